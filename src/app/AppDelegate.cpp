@@ -1,0 +1,65 @@
+#include "app/AppDelegate.h"
+
+#include "app/MessageBoxAlert.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QStyleFactory>
+
+AppDelegate::AppDelegate(QApplication& app) : m_app(app)
+{
+    QApplication::setApplicationName(QStringLiteral("GemGauge"));
+    QApplication::setOrganizationName(QStringLiteral("GemGauge"));
+    applyLightAppearance(app);
+    installMessageBoxAlerts();
+    connect(&app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applyLightAppearance(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    light.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    light.setColor(QPalette::ToolTipText, Qt::black);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    light.setColor(QPalette::Button, QColor(240, 240, 240));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::BrightText, Qt::red);
+    light.setColor(QPalette::Light, Qt::white);
+    light.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    light.setColor(QPalette::Dark, QColor(160, 160, 160));
+    light.setColor(QPalette::Mid, QColor(200, 200, 200));
+    light.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    light.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    light.setColor(QPalette::Link, QColor(0, 0, 255));
+    light.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::Base, QColor(236, 236, 236));
+    app.setPalette(light);
+}
+
+int AppDelegate::run()
+{
+    // Placeholder window until the home screen is in place.
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setWindowTitle(QStringLiteral("GemGauge"));
+    m_window->setCentralWidget(new QLabel(QStringLiteral("GemGauge")));
+    m_window->resize(1280, 800);
+    m_window->show();
+    return m_app.exec();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+}
