@@ -92,7 +92,8 @@ QList<Gemstone> parse(const QString& text)
 
 QList<Gemstone> loadFromData(const QByteArray& data)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not state kept for more input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(data);
     if (decoder.hasError()) {
         logError(QStringLiteral("The catalogue is not valid UTF-8 text."));
