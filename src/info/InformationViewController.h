@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+
+// The information screen: opens the Admin's Guide (tag 0) or the User's Guide (tag 1), each in
+// a new guide viewer presented as a modal window.
+class InformationViewController : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit InformationViewController(QWidget* parent = nullptr);
+
+    // Guide name of a button tag; the empty text for a tag without a guide.
+    static QString guideNameForTag(int tag);
+
+    // Opens the guide of the given button tag; any other tag opens an empty viewer.
+    void openGuide(int tag);
+
+    QPushButton* guideButton(int tag) const;
+
+private:
+    QPushButton* m_adminGuideButton = nullptr;
+    QPushButton* m_userGuideButton = nullptr;
+};

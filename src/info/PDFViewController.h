@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QPdfDocument;
+class QPdfView;
+
+// The guide viewer: shows one of the PDF documents shipped among the application's resources
+// (":/guides/<name>.pdf"), all pages in one scrolling column, fitted to the window's width.
+class PDFViewController : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PDFViewController(QWidget* parent = nullptr);
+
+    // Loads and shows the named guide. A name without a readable PDF leaves the view empty,
+    // without a message.
+    void setPdfName(const QString& name);
+    std::optional<QString> pdfName() const { return m_pdfName; }
+
+    static QString resourcePath(const QString& name);
+
+    QPdfView* pdfView() const { return m_pdfView; }
+    // The document on show, or null when the view is empty.
+    QPdfDocument* shownDocument() const;
+
+private:
+    QPdfView* m_pdfView = nullptr;
+    QPdfDocument* m_document = nullptr;
+    std::optional<QString> m_pdfName;
+};
