@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Catalogue ranges such as "2.60 - 2.70": the pieces between dashes once the spaces are removed.
+namespace RangeText {
+
+// Deletes every U+0020, splits at "-" and drops empty pieces ("2.6--2.7" gives two pieces,
+// "-2.6" one).
+QStringList pieces(const QString& field);
+
+// The piece read as a whole decimal number, 0 when it is not one.
+double pieceValue(const QString& piece);
+
+} // namespace RangeText
