@@ -6,6 +6,11 @@
 
 #include <optional>
 
+// The ten fields of a record in report order: the order of the report table's columns and of
+// the values in a written report file.
+enum class RecordField { Id, StoneName, Shape, Length, Width, Diameter, MaxDia, MinDia, Depth, Weight };
+inline constexpr int recordFieldCount = 10;
+
 // One report row. Records are shared: the producer and the report list hold the same object,
 // so an id written through the list is seen by every holder. An absent field shows as empty.
 class Record
@@ -21,6 +26,29 @@ public:
     std::optional<QString> maxDia;
     std::optional<QString> minDia;
     std::optional<QString> diameter;
+
+    std::optional<QString>& field(RecordField which)
+    {
+        switch (which) {
+        case RecordField::Id: return id;
+        case RecordField::StoneName: return stoneName;
+        case RecordField::Shape: return shape;
+        case RecordField::Length: return length;
+        case RecordField::Width: return width;
+        case RecordField::Diameter: return diameter;
+        case RecordField::MaxDia: return maxDia;
+        case RecordField::MinDia: return minDia;
+        case RecordField::Depth: return depth;
+        case RecordField::Weight: break;
+        }
+        return weight;
+    }
+    const std::optional<QString>& field(RecordField which) const
+    {
+        return const_cast<Record*>(this)->field(which);
+    }
+    // The field's text, empty when absent.
+    QString text(RecordField which) const { return field(which).value_or(QString()); }
 };
 
 using RecordPtr = QSharedPointer<Record>;

@@ -1,0 +1,132 @@
+// Report file writing and reading, and the record list model, at 100,000 records.
+#include "report/RecordListModel.h"
+#include "report/ReportFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QList<RecordPtr> makeRecords(int count)
+{
+    QList<RecordPtr> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto record = RecordPtr::create();
+        record->id = QString::number(i + 1);
+        record->stoneName = QStringLiteral("Sapphire");
+        if (i % 2) {
+            record->shape = QStringLiteral("Oval");
+            record->maxDia = QStringLiteral("8.12");
+            record->minDia = QStringLiteral("6.05");
+        } else {
+            record->shape = QStringLiteral("Round");
+            record->diameter = QStringLiteral("6.50");
+        }
+        record->depth = QStringLiteral("4.21");
+        record->weight = QStringLiteral("1.53");
+        records.append(record);
+    }
+    return records;
+}
+
+const QString separator = QStringLiteral(",");
+
+void BM_SaveReport(benchmark::State& state)
+{
+    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    for (auto _ : state) {
+        const QString text = ReportFile::makeCSVText(records, RecordListModel::columnTitles(), std::nullopt, separator);
+        if (!ReportFile::saveCSV(path, text).ok)
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveReport)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportReport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    ReportFile::saveCSV(path, ReportFile::makeCSVText(makeRecords(int(state.range(0))),
+                                                      RecordListModel::columnTitles(), std::nullopt, separator));
+    for (auto _ : state) {
+        const auto result = ReportFile::importCSV(path, RecordListModel::columnTitles(), separator);
+        if (result.records.size() != state.range(0))
+            state.SkipWithError("wrong record count");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportReport)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A hostile 50 MB file of random bytes: the import must stay linear.
+void BM_ImportRandomBytes(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("noise.csv");
+    {
+        QByteArray noise(qsizetype(state.range(0)) << 20, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            c = char(x);
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(noise) != noise.size())
+            state.SkipWithError("could not write the input");
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReportFile::importCSV(path, RecordListModel::columnTitles(), separator).ok);
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(BM_ImportRandomBytes)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_ModelAppend(benchmark::State& state)
+{
+    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    for (auto _ : state) {
+        RecordListModel model;
+        for (const RecordPtr& record : records)
+            model.appendRecord(record);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ModelAppend)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the table asks for when it paints a screenful of 40 rows at the end of a long list.
+void BM_ModelPresentScreenful(benchmark::State& state)
+{
+    RecordListModel model;
+    model.replaceAll(makeRecords(int(state.range(0))));
+    const int first = model.rowCount() - 40;
+    for (auto _ : state) {
+        for (int row = first; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                benchmark::DoNotOptimize(model.data(model.index(row, column)));
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_ModelPresentScreenful)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelRemoveFirstRow(benchmark::State& state)
+{
+    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    RecordListModel model;
+    model.replaceAll(records);
+    for (auto _ : state) {
+        model.removeRecordAt(0);
+        state.PauseTiming();
+        model.appendRecord(records.first());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ModelRemoveFirstRow)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
