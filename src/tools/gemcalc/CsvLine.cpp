@@ -1,0 +1,49 @@
+#include "CsvLine.h"
+
+namespace CsvLine {
+
+QStringList split(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+QString join(const QStringList& fields)
+{
+    QStringList out;
+    for (const QString& field : fields) {
+        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
+            QString escaped = field;
+            escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            out << u'"' + escaped + u'"';
+        } else {
+            out << field;
+        }
+    }
+    return out.join(u',');
+}
+
+} // namespace CsvLine

@@ -1,0 +1,440 @@
+#include "GemcalcTool.h"
+
+#include "CsvLine.h"
+
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/DictionaryFilter.h"
+#include "estimators/GemstoneMatching.h"
+#include "estimators/SgEstimator.h"
+#include "estimators/Shape.h"
+#include "estimators/WeightEstimator.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString dot = QStringLiteral(".");
+
+QString usageSummary()
+{
+    return QStringLiteral(
+        "usage: gemcalc weight --shape NAME [--stone NAME] [--length L] --width W --depth D\n"
+        "                      [--price-per-carat P] [--catalogue FILE]\n"
+        "       gemcalc weight --csv FILE [--catalogue FILE]\n"
+        "       gemcalc sg --shape NAME [--length L] --width W --depth D --weight WT [--catalogue FILE]\n"
+        "       gemcalc sg --csv FILE [--catalogue FILE]\n"
+        "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue FILE]\n"
+        "       gemcalc --help\n");
+}
+
+// Parses "--name value" / "--name=value" options of one command. Every option takes a value and
+// may be given once; no positional arguments.
+bool parseOptions(const QStringList& arguments, const QStringList& names, QHash<QString, QString>& values,
+                  bool& help, QString& problem)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    for (const QString& name : names)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    if (!parser.parse(arguments)) {
+        problem = parser.errorText();
+        return false;
+    }
+    help = parser.isSet(QStringLiteral("help"));
+    if (!parser.positionalArguments().isEmpty()) {
+        problem = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        return false;
+    }
+    for (const QString& name : names) {
+        const QStringList given = parser.values(name);
+        if (given.size() > 1) {
+            problem = QStringLiteral("--%1 given more than once").arg(name);
+            return false;
+        }
+        if (!given.isEmpty())
+            values.insert(name, given.first());
+    }
+    return true;
+}
+
+std::optional<Shape> shapeNamed(const QList<Shape>& shapes, const QString& name)
+{
+    for (const Shape& shape : shapes) {
+        if (shape.name.compare(name, Qt::CaseInsensitive) == 0)
+            return shape;
+    }
+    return std::nullopt;
+}
+
+QString alertText(const EstimatorAlert& alert)
+{
+    return alert.title + QStringLiteral(": ") + alert.message;
+}
+
+QString notFoundText()
+{
+    return QString::fromLatin1(EstimatorMessages::resultTitle) + QStringLiteral(": ")
+           + QString::fromLatin1(EstimatorMessages::notFound);
+}
+
+} // namespace
+
+GemcalcTool::GemcalcTool(QTextStream& out, QTextStream& err)
+    : m_out(out), m_err(err), m_cataloguePath(QString::fromLatin1(CatalogueLoader::shippedPath))
+{
+}
+
+QString GemcalcTool::helpText()
+{
+    return usageSummary() + QStringLiteral(R"(
+Estimates stone weights and specific gravities and looks up the gemstone catalogue, with the
+same rules and texts as the application. Numbers are read and written with "." decimals.
+
+Commands
+  weight      Prints "weight: TEXT" and "price: TEXT". --shape takes a shape name (Cushion,
+              Cabochon, Heart, Marquise, Oval, Pear, Round, Emerald, Rectangular); --stone a
+              catalogue stone name, both matched without regard to case. Without --stone the
+              S.G. is 0 and the weight 0.0. Without --price-per-carat the price is 0.0.
+              Oval: --length is the maximum and --width the minimum diameter. Round: --width is
+              the diameter and --length is not needed; every other shape needs --length.
+              A diamond cannot be cut Cushion or Cabochon, moissanite only Round.
+  sg          Prints "sg: TEXT", then "match: NAME" for each catalogue stone whose S.G. range
+              holds it, in catalogue order. --weight is in carats.
+  dictionary  Prints the catalogue rows, one per line: StoneID,StoneName,SgRange,Ri,Hardness.
+              --filter Name keeps names starting with --value (any case); S.G., R.I. and
+              Hardness keep stones whose range holds the number --value (a single number
+              holds every value at least as large). An empty --value keeps every stone.
+
+Options
+  --catalogue FILE  Use this catalogue file instead of the shipped one.
+  --csv FILE        (weight, sg) Read a parcel of stones from FILE ("-" for standard input):
+                    a header line naming the options (weight: shape, stone, length, width,
+                    depth, price-per-carat; sg: shape, length, width, depth, weight), then
+                    one stone per line. Prints a header and one CSV line per stone: the inputs,
+                    the results (weight, price / sg, matches joined by "; ") and an error
+                    column, which names the check or the unknown name that stopped that stone.
+  -h, --help        Show this text.
+
+Messages and exit codes
+  0  Done. A search that finds nothing prints "Result: Not Found in Record" on standard
+     error (after the "sg:" line for sg).
+  1  A check refused the stone, printed on standard error as "TITLE: MESSAGE", for example
+     "Warning: Please insert all value", "Warning: Min.Dia. should not be more than
+     Max.Dia.", "Warning: Value should not be 0". With --csv: at least one stone failed.
+  2  Usage error: unknown command or option, missing option, unknown shape or stone,
+     unreadable file. The problem and the usage are printed on standard error.
+)");
+}
+
+int GemcalcTool::run(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return usageError(QStringLiteral("no command given"));
+    const QString command = arguments.at(1);
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        m_out << helpText();
+        return 0;
+    }
+    QStringList rest = arguments.mid(2);
+    rest.prepend(arguments.at(0));
+    if (command == u"weight")
+        return runWeight(rest);
+    if (command == u"sg")
+        return runSg(rest);
+    if (command == u"dictionary")
+        return runDictionary(rest);
+    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+}
+
+int GemcalcTool::usageError(const QString& problem)
+{
+    m_err << "gemcalc: " << problem << "\n" << usageSummary();
+    return 2;
+}
+
+bool GemcalcTool::useCatalogue(const std::optional<QString>& path)
+{
+    if (!path)
+        return true;
+    const QFileInfo info(*path);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    m_cataloguePath = *path;
+    return true;
+}
+
+const QList<Gemstone>& GemcalcTool::catalogue()
+{
+    if (!m_catalogue)
+        m_catalogue = CatalogueLoader::loadFromFile(m_cataloguePath);
+    return *m_catalogue;
+}
+
+namespace {
+
+std::optional<QString> valueOf(const QHash<QString, QString>& values, const QString& name)
+{
+    const auto it = values.constFind(name);
+    return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+} // namespace
+
+GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
+{
+    Outcome outcome;
+    const QString shapeName = values.value(QStringLiteral("shape"));
+    const std::optional<Shape> shape = shapeNamed(makeWeightShapes(), shapeName);
+    if (!shape) {
+        outcome.code = 2;
+        outcome.error = QStringLiteral("unknown shape '%1'").arg(shapeName);
+        return outcome;
+    }
+    std::optional<Gemstone> stone;
+    if (const std::optional<QString> stoneName = valueOf(values, QStringLiteral("stone"));
+        stoneName && !stoneName->isEmpty()) {
+        for (const Gemstone& entry : catalogue()) {
+            if (entry.StoneName.compare(*stoneName, Qt::CaseInsensitive) == 0) {
+                stone = entry;
+                break;
+            }
+        }
+        if (!stone) {
+            outcome.code = 2;
+            outcome.error = QStringLiteral("unknown stone '%1'").arg(*stoneName);
+            return outcome;
+        }
+    }
+    if (const std::optional<EstimatorAlert> refusal = WeightEstimator::shapeRefusal(stone, *shape)) {
+        outcome.code = 1;
+        outcome.error = alertText(*refusal);
+        return outcome;
+    }
+
+    WeightInput input;
+    input.shape = shape;
+    input.stone = stone;
+    input.length = input.lengthField = values.value(QStringLiteral("length"));
+    input.width = input.widthField = values.value(QStringLiteral("width"));
+    input.depth = input.depthField = values.value(QStringLiteral("depth"));
+    input.pricePerCarat = values.value(QStringLiteral("price-per-carat"));
+    input.lengthEditable = shapeGroupForName(shape->name) != ShapeGroup::Round;
+    input.decimalSeparator = dot;
+    const WeightResult result = WeightEstimator::calculate(input);
+    if (result.alert) {
+        outcome.code = 1;
+        outcome.error = alertText(*result.alert);
+        return outcome;
+    }
+    outcome.results = QStringList{result.weightText, result.priceText};
+    return outcome;
+}
+
+GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
+{
+    Outcome outcome;
+    const QString shapeName = values.value(QStringLiteral("shape"));
+    const std::optional<Shape> shape = shapeNamed(makeGemStoneShapes(), shapeName);
+    if (!shape) {
+        outcome.code = 2;
+        outcome.error = QStringLiteral("unknown shape '%1'").arg(shapeName);
+        return outcome;
+    }
+    SgInput input;
+    input.shape = shape;
+    input.length = input.lengthField = values.value(QStringLiteral("length"));
+    input.width = input.widthField = values.value(QStringLiteral("width"));
+    input.depth = input.depthField = values.value(QStringLiteral("depth"));
+    input.weightField = values.value(QStringLiteral("weight"));
+    input.lengthEnabled = shapeGroupForName(shape->name) != ShapeGroup::Round;
+    input.decimalSeparator = dot;
+    const SgResult result = SgEstimator::calculate(input);
+    if (result.alert) {
+        outcome.code = 1;
+        outcome.error = alertText(*result.alert);
+        return outcome;
+    }
+    outcome.results = QStringList{result.sgText};
+    outcome.matches = GemstoneMatching::matchGemstones(result.sgText, catalogue());
+    return outcome;
+}
+
+int GemcalcTool::runWeight(const QStringList& arguments)
+{
+    Values values;
+    bool help = false;
+    QString problem;
+    const QStringList names{"shape", "stone", "length", "width", "depth", "price-per-carat", "catalogue", "csv"};
+    if (!parseOptions(arguments, names, values, help, problem))
+        return usageError(problem);
+    if (help) {
+        m_out << helpText();
+        return 0;
+    }
+    if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
+        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+    if (values.contains(QStringLiteral("csv"))) {
+        if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
+            return usageError(QStringLiteral("--csv takes the stones from the file; give no other stone options"));
+        return runCsv(values.value(QStringLiteral("csv")),
+                      {"shape", "stone", "length", "width", "depth", "price-per-carat"},
+                      {"shape", "width", "depth"}, {"weight", "price"}, &GemcalcTool::weightFor);
+    }
+    for (const char* required : {"shape", "width", "depth"}) {
+        if (!values.contains(QString::fromLatin1(required)))
+            return usageError(QStringLiteral("missing --%1").arg(QString::fromLatin1(required)));
+    }
+    const Outcome outcome = weightFor(values);
+    if (outcome.code == 2)
+        return usageError(outcome.error);
+    if (outcome.code == 1) {
+        m_err << outcome.error << "\n";
+        return 1;
+    }
+    m_out << "weight: " << outcome.results.at(0) << "\n"
+          << "price: " << outcome.results.at(1) << "\n";
+    return 0;
+}
+
+int GemcalcTool::runSg(const QStringList& arguments)
+{
+    Values values;
+    bool help = false;
+    QString problem;
+    const QStringList names{"shape", "length", "width", "depth", "weight", "catalogue", "csv"};
+    if (!parseOptions(arguments, names, values, help, problem))
+        return usageError(problem);
+    if (help) {
+        m_out << helpText();
+        return 0;
+    }
+    if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
+        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+    if (values.contains(QStringLiteral("csv"))) {
+        if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
+            return usageError(QStringLiteral("--csv takes the stones from the file; give no other stone options"));
+        return runCsv(values.value(QStringLiteral("csv")), {"shape", "length", "width", "depth", "weight"},
+                      {"shape", "width", "depth", "weight"}, {"sg", "matches"}, &GemcalcTool::sgFor);
+    }
+    for (const char* required : {"shape", "width", "depth", "weight"}) {
+        if (!values.contains(QString::fromLatin1(required)))
+            return usageError(QStringLiteral("missing --%1").arg(QString::fromLatin1(required)));
+    }
+    const Outcome outcome = sgFor(values);
+    if (outcome.code == 2)
+        return usageError(outcome.error);
+    if (outcome.code == 1) {
+        m_err << outcome.error << "\n";
+        return 1;
+    }
+    m_out << "sg: " << outcome.results.at(0) << "\n";
+    for (const Gemstone& stone : outcome.matches)
+        m_out << "match: " << stone.StoneName << "\n";
+    if (outcome.matches.isEmpty()) {
+        m_out.flush();
+        m_err << notFoundText() << "\n";
+    }
+    return 0;
+}
+
+int GemcalcTool::runDictionary(const QStringList& arguments)
+{
+    Values values;
+    bool help = false;
+    QString problem;
+    if (!parseOptions(arguments, {"filter", "value", "catalogue"}, values, help, problem))
+        return usageError(problem);
+    if (help) {
+        m_out << helpText();
+        return 0;
+    }
+    if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
+        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+    const bool hasFilter = values.contains(QStringLiteral("filter"));
+    if (hasFilter != values.contains(QStringLiteral("value")))
+        return usageError(QStringLiteral("--filter and --value go together"));
+    const QString filterType = values.value(QStringLiteral("filter"));
+    if (hasFilter && !QStringList{"Name", "S.G.", "R.I.", "Hardness"}.contains(filterType))
+        return usageError(QStringLiteral("unknown filter '%1'").arg(filterType));
+
+    const QList<Gemstone> rows =
+        hasFilter ? DictionaryFilter::filter(catalogue(), filterType, values.value(QStringLiteral("value")))
+                  : catalogue();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const Gemstone& stone = rows.at(row);
+        m_out << CsvLine::join({DictionaryFilter::stoneIdText(stone.StoneID, int(row)), stone.StoneName,
+                                stone.SgRange, stone.Ri, stone.Hardness})
+              << "\n";
+    }
+    // Only a search can come back empty-handed; an empty catalogue simply lists nothing.
+    if (hasFilter && !values.value(QStringLiteral("value")).isEmpty() && rows.isEmpty())
+        m_err << notFoundText() << "\n";
+    return 0;
+}
+
+int GemcalcTool::runCsv(const QString& path, const QStringList& inputColumns, const QStringList& requiredColumns,
+                        const QStringList& resultColumns, Outcome (GemcalcTool::*compute)(const Values&))
+{
+    QFile file;
+    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
+                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly | QIODevice::Text));
+    if (!opened)
+        return usageError(QStringLiteral("cannot read '%1'").arg(path));
+    QTextStream in(&file);
+
+    QString headerLine;
+    while (headerLine.trimmed().isEmpty() && !in.atEnd())
+        headerLine = in.readLine();
+    QStringList header;
+    for (const QString& name : CsvLine::split(headerLine))
+        header << name.trimmed().toLower();
+    for (const QString& name : header) {
+        if (!inputColumns.contains(name))
+            return usageError(QStringLiteral("unknown column '%1' in '%2'").arg(name, path));
+        if (header.count(name) > 1)
+            return usageError(QStringLiteral("column '%1' given more than once in '%2'").arg(name, path));
+    }
+    for (const QString& name : requiredColumns) {
+        if (!header.contains(name))
+            return usageError(QStringLiteral("missing column '%1' in '%2'").arg(name, path));
+    }
+
+    m_out << CsvLine::join(inputColumns + resultColumns + QStringList{QStringLiteral("error")}) << "\n";
+    int code = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cells = CsvLine::split(line);
+        Values values;
+        for (qsizetype i = 0; i < header.size(); ++i)
+            values.insert(header.at(i), i < cells.size() ? cells.at(i) : QString());
+
+        Outcome outcome;
+        if (cells.size() != header.size()) {
+            outcome.code = 1;
+            outcome.error = QStringLiteral("expected %1 fields, found %2").arg(header.size()).arg(cells.size());
+        } else {
+            outcome = (this->*compute)(values);
+        }
+        QStringList fields;
+        for (const QString& name : inputColumns)
+            fields << values.value(name);
+        if (outcome.code == 0) {
+            fields << outcome.results;
+            if (resultColumns.contains(QStringLiteral("matches")))
+                fields << GemstoneMatching::concatenatedStones(outcome.matches, dot);
+            fields << QString();
+        } else {
+            for (qsizetype i = 0; i < resultColumns.size(); ++i)
+                fields << QString();
+            fields << outcome.error;
+            code = 1;
+        }
+        m_out << CsvLine::join(fields) << "\n";
+    }
+    return code;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "catalogue/Gemstone.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+// The gemcalc command line: weight, S.G. and dictionary look-ups on the domain library, one stone
+// from options or a parcel from a CSV file. Decimals are always ".". Exit codes: 0 done, 1 a check
+// refused a stone, 2 usage error.
+class GemcalcTool
+{
+public:
+    GemcalcTool(QTextStream& out, QTextStream& err);
+
+    // arguments[0] is the program name.
+    int run(const QStringList& arguments);
+
+    static QString helpText();
+
+private:
+    // One stone's inputs: option name → text, only the options given.
+    using Values = QHash<QString, QString>;
+
+    struct Outcome
+    {
+        int code = 0;        // 0 result, 1 refused by a check, 2 unknown shape or stone
+        QString error;       // "TITLE: MESSAGE", or the usage problem
+        QStringList results; // weight and price, or the S.G.
+        QList<Gemstone> matches;
+    };
+
+    int runWeight(const QStringList& arguments);
+    int runSg(const QStringList& arguments);
+    int runDictionary(const QStringList& arguments);
+
+    Outcome weightFor(const Values& values);
+    Outcome sgFor(const Values& values);
+
+    // Reads a parcel: a header naming the options, then one stone per line; prints one CSV result
+    // line per stone.
+    int runCsv(const QString& path, const QStringList& inputColumns, const QStringList& requiredColumns,
+               const QStringList& resultColumns, Outcome (GemcalcTool::*compute)(const Values&));
+
+    bool useCatalogue(const std::optional<QString>& path);
+    const QList<Gemstone>& catalogue();
+    int usageError(const QString& problem);
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+    QString m_cataloguePath;
+    std::optional<QList<Gemstone>> m_catalogue;
+};
