@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/MessageBoxAlert.h"
+#include "app/WindowController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,11 +52,7 @@ void AppDelegate::applyLightAppearance(QApplication& app)
 
 int AppDelegate::run()
 {
-    // Placeholder window until the home screen is in place.
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("GemGauge"));
-    m_window->setCentralWidget(new QLabel(QStringLiteral("GemGauge")));
-    m_window->resize(1280, 800);
+    m_window = std::make_unique<WindowController>();
     m_window->show();
     return m_app.exec();
 }

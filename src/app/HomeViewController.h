@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+
+class DictionaryDataViewController;
+class DictionaryFilterViewController;
+class GemstoneEstimatorViewController;
+class MeasurementsViewController;
+class QAbstractButton;
+class QFrame;
+class ReportViewController;
+class SMDeviceStatusViewController;
+class SMGemstoneViewController;
+class SMWeightEstimatorViewController;
+class SideDictionaryMenuViewController;
+class WeightMeasurementsViewController;
+
+// Content of the main window. Owns one instance of every tool screen, places them in four
+// containers, switches between the four tools, opens the Tutorial, Contact and Information pages,
+// and enables the tools according to whether the gauge is connected.
+class HomeViewController : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Tag { WeightEstimator = 0, GemstoneEstimator = 1, Dictionary = 2, Report = 3, Tutorial = 4, ContactUs = 5 };
+
+    explicit HomeViewController(QWidget* parent = nullptr);
+
+    // Navigation entry of the given tag (0..5); any other tag only writes "No Item selected".
+    void tapNavigationAction(int tag);
+    void showInformation();
+    void enableViews();
+
+    int mode() const { return m_mode; }
+    bool deviceConnectFlag() const { return m_deviceConnectFlag; }
+
+    QWidget* smDeviceStatusContainer = nullptr;
+    QWidget* smMeasurementContainer = nullptr;
+    QWidget* measurementReadingContainer = nullptr;
+    QWidget* detailContainer = nullptr;
+
+    QFrame* BorderweightEstimator = nullptr;
+    QFrame* borderGemstone = nullptr;
+    QFrame* borderDictionary = nullptr;
+    QFrame* borderReport = nullptr;
+    QFrame* borderTutorial = nullptr;
+    QFrame* borderContactUs = nullptr;
+
+    QAbstractButton* btnWeightEstimator = nullptr;
+    QAbstractButton* btnGemstoneEstimator = nullptr;
+    QAbstractButton* btnDictionary = nullptr;
+    QAbstractButton* btnRecordList = nullptr;
+    QAbstractButton* btnTutorial = nullptr;
+    QAbstractButton* btnContactUs = nullptr;
+    QAbstractButton* btnInformation = nullptr;
+
+    // Child screens, created on first use and kept for the life of the home screen.
+    SMDeviceStatusViewController* smDeviceStatusViewController();
+    DictionaryFilterViewController* dictionaryViewFilterController();
+    MeasurementsViewController* measurementsViewController();
+    DictionaryDataViewController* dictionaryViewController();
+    WeightMeasurementsViewController* weightMeasurementsViewController();
+    GemstoneEstimatorViewController* gemstoneEstimatorViewController();
+    ReportViewController* reportViewController();
+    SMWeightEstimatorViewController* smWeightEstimatorViewController();
+    SMGemstoneViewController* smGemstoneViewController();
+    SideDictionaryMenuViewController* sideDictionaryMenuViewController();
+
+    // The screens currently embedded in the detail, side-menu and top containers.
+    QWidget* previousViewController() const { return m_previousViewController; }
+    QWidget* previousSideMenuVC() const { return m_previousSideMenuVC; }
+    QWidget* previousTopController() const { return m_previousTopController; }
+
+private:
+    void buildLayout();
+    QAbstractButton* addNavigationEntry(class QHBoxLayout* bar, const QString& title, const QString& tip, int tag,
+                                        QFrame** border);
+    void showTopController(QWidget* screen);
+    void showDetailController(QWidget* screen);
+    void showSideMenuController(QWidget* screen);
+    void hideAllBorders();
+    void showTool(int tag);
+    void applyModeDelegates();
+    void setContainersEnabled(bool enabled, bool includingDetail);
+
+    int m_mode = 0;
+    bool m_deviceConnectFlag = false;
+    QWidget* m_previousViewController = nullptr;
+    QWidget* m_previousSideMenuVC = nullptr;
+    QWidget* m_previousTopController = nullptr;
+
+    SMDeviceStatusViewController* m_smDeviceStatus = nullptr;
+    DictionaryFilterViewController* m_dictionaryFilter = nullptr;
+    MeasurementsViewController* m_measurements = nullptr;
+    DictionaryDataViewController* m_dictionaryData = nullptr;
+    WeightMeasurementsViewController* m_weightMeasurements = nullptr;
+    GemstoneEstimatorViewController* m_gemstoneEstimator = nullptr;
+    ReportViewController* m_report = nullptr;
+    SMWeightEstimatorViewController* m_smWeightEstimator = nullptr;
+    SMGemstoneViewController* m_smGemstone = nullptr;
+    SideDictionaryMenuViewController* m_sideDictionaryMenu = nullptr;
+};
