@@ -264,48 +264,26 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
 
 int GemcalcTool::runWeight(const QStringList& arguments)
 {
-    Values values;
-    bool help = false;
-    QString problem;
-    const QStringList names{"shape", "stone", "length", "width", "depth", "price-per-carat", "catalogue", "csv"};
-    if (!parseOptions(arguments, names, values, help, problem))
-        return usageError(problem);
-    if (help) {
-        m_out << helpText();
-        return 0;
-    }
-    if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
-        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
-    if (values.contains(QStringLiteral("csv"))) {
-        if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
-            return usageError(QStringLiteral("--csv takes the stones from the file; give no other stone options"));
-        return runCsv(values.value(QStringLiteral("csv")),
-                      {"shape", "stone", "length", "width", "depth", "price-per-carat"},
-                      {"shape", "width", "depth"}, {"weight", "price"}, &GemcalcTool::weightFor);
-    }
-    for (const char* required : {"shape", "width", "depth"}) {
-        if (!values.contains(QString::fromLatin1(required)))
-            return usageError(QStringLiteral("missing --%1").arg(QString::fromLatin1(required)));
-    }
-    const Outcome outcome = weightFor(values);
-    if (outcome.code == 2)
-        return usageError(outcome.error);
-    if (outcome.code == 1) {
-        m_err << outcome.error << "\n";
-        return 1;
-    }
-    m_out << "weight: " << outcome.results.at(0) << "\n"
-          << "price: " << outcome.results.at(1) << "\n";
-    return 0;
+    return runStoneCommand(arguments, {{"shape", "stone", "length", "width", "depth", "price-per-carat"},
+                                       {"shape", "width", "depth"},
+                                       {"weight", "price"},
+                                       &GemcalcTool::weightFor});
 }
 
 int GemcalcTool::runSg(const QStringList& arguments)
 {
+    return runStoneCommand(arguments, {{"shape", "length", "width", "depth", "weight"},
+                                       {"shape", "width", "depth", "weight"},
+                                       {"sg", "matches"},
+                                       &GemcalcTool::sgFor});
+}
+
+int GemcalcTool::runStoneCommand(const QStringList& arguments, const StoneCommand& command)
+{
     Values values;
     bool help = false;
     QString problem;
-    const QStringList names{"shape", "length", "width", "depth", "weight", "catalogue", "csv"};
-    if (!parseOptions(arguments, names, values, help, problem))
+    if (!parseOptions(arguments, command.inputs + QStringList{"catalogue", "csv"}, values, help, problem))
         return usageError(problem);
     if (help) {
         m_out << helpText();
@@ -316,26 +294,29 @@ int GemcalcTool::runSg(const QStringList& arguments)
     if (values.contains(QStringLiteral("csv"))) {
         if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
             return usageError(QStringLiteral("--csv takes the stones from the file; give no other stone options"));
-        return runCsv(values.value(QStringLiteral("csv")), {"shape", "length", "width", "depth", "weight"},
-                      {"shape", "width", "depth", "weight"}, {"sg", "matches"}, &GemcalcTool::sgFor);
+        return runCsv(values.value(QStringLiteral("csv")), command);
     }
-    for (const char* required : {"shape", "width", "depth", "weight"}) {
-        if (!values.contains(QString::fromLatin1(required)))
-            return usageError(QStringLiteral("missing --%1").arg(QString::fromLatin1(required)));
+    for (const QString& required : command.required) {
+        if (!values.contains(required))
+            return usageError(QStringLiteral("missing --%1").arg(required));
     }
-    const Outcome outcome = sgFor(values);
+    const Outcome outcome = (this->*command.compute)(values);
     if (outcome.code == 2)
         return usageError(outcome.error);
     if (outcome.code == 1) {
         m_err << outcome.error << "\n";
         return 1;
     }
-    m_out << "sg: " << outcome.results.at(0) << "\n";
-    for (const Gemstone& stone : outcome.matches)
-        m_out << "match: " << stone.StoneName << "\n";
-    if (outcome.matches.isEmpty()) {
-        m_out.flush();
-        m_err << notFoundText() << "\n";
+    // "weight: …", "price: …" or "sg: …", then the matching stones of an S.G.
+    for (qsizetype i = 0; i < outcome.results.size(); ++i)
+        m_out << command.resultColumns.at(i) << ": " << outcome.results.at(i) << "\n";
+    if (command.resultColumns.contains(QStringLiteral("matches"))) {
+        for (const Gemstone& stone : outcome.matches)
+            m_out << "match: " << stone.StoneName << "\n";
+        if (outcome.matches.isEmpty()) {
+            m_out.flush();
+            m_err << notFoundText() << "\n";
+        }
     }
     return 0;
 }
@@ -375,9 +356,10 @@ int GemcalcTool::runDictionary(const QStringList& arguments)
     return 0;
 }
 
-int GemcalcTool::runCsv(const QString& path, const QStringList& inputColumns, const QStringList& requiredColumns,
-                        const QStringList& resultColumns, Outcome (GemcalcTool::*compute)(const Values&))
+int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
 {
+    const QStringList& inputColumns = command.inputs;
+    const QStringList& resultColumns = command.resultColumns;
     QFile file;
     const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
                                      : (file.setFileName(path), file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -397,7 +379,7 @@ int GemcalcTool::runCsv(const QString& path, const QStringList& inputColumns, co
         if (header.count(name) > 1)
             return usageError(QStringLiteral("column '%1' given more than once in '%2'").arg(name, path));
     }
-    for (const QString& name : requiredColumns) {
+    for (const QString& name : command.required) {
         if (!header.contains(name))
             return usageError(QStringLiteral("missing column '%1' in '%2'").arg(name, path));
     }
@@ -418,7 +400,7 @@ int GemcalcTool::runCsv(const QString& path, const QStringList& inputColumns, co
             outcome.code = 1;
             outcome.error = QStringLiteral("expected %1 fields, found %2").arg(header.size()).arg(cells.size());
         } else {
-            outcome = (this->*compute)(values);
+            outcome = (this->*command.compute)(values);
         }
         QStringList fields;
         for (const QString& name : inputColumns)

@@ -35,6 +35,17 @@ private:
         QList<Gemstone> matches;
     };
 
+    // A command that computes one stone: its options (without --catalogue and --csv), the
+    // required ones, the names of its results and the computation.
+    struct StoneCommand
+    {
+        QStringList inputs;
+        QStringList required;
+        QStringList resultColumns;
+        Outcome (GemcalcTool::*compute)(const Values&);
+    };
+
+    int runStoneCommand(const QStringList& arguments, const StoneCommand& command);
     int runWeight(const QStringList& arguments);
     int runSg(const QStringList& arguments);
     int runDictionary(const QStringList& arguments);
@@ -44,8 +55,7 @@ private:
 
     // Reads a parcel: a header naming the options, then one stone per line; prints one CSV result
     // line per stone.
-    int runCsv(const QString& path, const QStringList& inputColumns, const QStringList& requiredColumns,
-               const QStringList& resultColumns, Outcome (GemcalcTool::*compute)(const Values&));
+    int runCsv(const QString& path, const StoneCommand& command);
 
     bool useCatalogue(const std::optional<QString>& path);
     const QList<Gemstone>& catalogue();
