@@ -66,6 +66,13 @@ public:
         addPort(QStringLiteral("ttyUSB0"), Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB0"));
     }
 
+    // A motherboard UART (type 4, a 16550A) with no USB device above it.
+    void addBuiltInPort()
+    {
+        addDevice(QStringLiteral("pnp0/00:01"), {});
+        addPort(QStringLiteral("ttyS0"), QStringLiteral("pnp0/00:01"), QStringLiteral("4"));
+    }
+
 private:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     void mkdir(const QString& relative) { QVERIFY(QDir(m_dir.path()).mkpath(relative)); }
@@ -105,8 +112,7 @@ private Q_SLOTS:
     {
         SysfsTree tree;
         tree.addUsbSerialAdapter();
-        tree.addDevice(QStringLiteral("pnp0/00:01"), {});
-        tree.addPort(QStringLiteral("ttyS0"), QStringLiteral("pnp0/00:01"), QStringLiteral("4"));
+        tree.addBuiltInPort();
         tree.addDevice(QStringLiteral("platform/serial8250"), {});
         tree.addPort(QStringLiteral("ttyS1"), QStringLiteral("platform/serial8250"), QStringLiteral("0"));
         tree.addVirtualTerminal(QStringLiteral("tty0"));
@@ -179,8 +185,7 @@ private Q_SLOTS:
     {
         SysfsTree tree;
         tree.addUsbSerialAdapter();
-        tree.addDevice(QStringLiteral("pnp0/00:01"), {});
-        tree.addPort(QStringLiteral("ttyS0"), QStringLiteral("pnp0/00:01"), QStringLiteral("4"));
+        tree.addBuiltInPort();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
         NotificationLog log(SerialNames);
@@ -198,8 +203,7 @@ private Q_SLOTS:
     {
         SysfsTree tree;
         tree.addUsbSerialAdapter();
-        tree.addDevice(QStringLiteral("pnp0/00:01"), {});
-        tree.addPort(QStringLiteral("ttyS0"), QStringLiteral("pnp0/00:01"), QStringLiteral("4"));
+        tree.addBuiltInPort();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
         NotificationLog log(SerialNames);
