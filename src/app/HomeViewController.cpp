@@ -375,8 +375,11 @@ void HomeViewController::showTool(int tag)
         status->unhideReportButton();
         status->hideRecordButton();
         status->btnClearAll->setEnabled(m_deviceConnectFlag);
-        // The dictionary needs no gauge: undo whatever the previous tool disabled.
+        // The dictionary needs no gauge: undo whatever the previous tool disabled. Skipped when
+        // another tool was chosen in the meantime, whose inputs must keep their state.
         runOnNextTurn(this, [this] {
+            if (m_mode != Dictionary)
+                return;
             for (QWidget* container : {smMeasurementContainer, measurementReadingContainer, detailContainer})
                 setSubviewsEnabled(container, true);
         });
@@ -389,8 +392,11 @@ void HomeViewController::showTool(int tag)
         status->hideReportButton();
         status->unhideReportButton();
         status->hideRecordButton();
-        // The report table is usable without the gauge.
-        runOnNextTurn(this, [this] { setSubviewsEnabled(detailContainer, true); });
+        // The report table is usable without the gauge (unless another tool came first).
+        runOnNextTurn(this, [this] {
+            if (m_mode == Report)
+                setSubviewsEnabled(detailContainer, true);
+        });
         break;
     default:
         break;
