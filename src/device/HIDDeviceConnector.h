@@ -38,12 +38,28 @@ public:
     double receiveDataOffset() const;
 
     // Decodes one input report into its reading text; updates the sign carry-over, the raw value
-    // and applies the zero point. Short reports are ignored (returns an empty text).
+    // and applies the zero point, then posts "HIDDeviceDataReceived". Reports shorter than two
+    // bytes are ignored (returns an empty text, posts nothing); bytes past the second are unused.
     QString handleInputReport(const QByteArray& report);
+
+    // The reading text of a value in hundredths: 1234 -> "12.34", -5 -> "-0.05".
+    static QString readingText(qint32 hundredths);
+
+    // Most USB preparation attempts made when the device shows no interface.
+    static constexpr int MaxUsbAttempts = 3;
 
 private:
     HIDDeviceConnector();
     ~HIDDeviceConnector() override;
+
+    void initUSB();
+    void initHID();
+    void termHID();
+    void update_toDevice();
+    void sendOutputReport(char byte0, char byte1);
+    void onInputReport(quint64 session, const QByteArray& report);
+    void onDeviceRemoved(quint64 session);
+    void resetLink();
 
     struct Private;
     std::unique_ptr<Private> d;
