@@ -2,8 +2,14 @@
 
 #include "app/MessageBoxAlert.h"
 #include "app/WindowController.h"
+#include "device/HIDDeviceConnector.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "device/SimulatedGaugeWindow.h"
+#include "device/monitors/DeviceListing.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
@@ -52,11 +58,38 @@ void AppDelegate::applyLightAppearance(QApplication& app)
 
 int AppDelegate::run()
 {
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption listDevices(QStringLiteral("list-devices"),
+                                         QStringLiteral("Print the HID, USB and serial devices present and exit."));
+    parser.addOption(listDevices);
+    const QCommandLineOption simulatedGauge(QStringLiteral("simulated-gauge"),
+                                            QStringLiteral("Use a software gauge with its own control window."));
+    parser.addOption(simulatedGauge);
+    // Unknown options are only reported: a stray argument must not stop the application.
+    if (!parser.parse(m_app.arguments()))
+        qInfo("%s", qPrintable(parser.errorText()));
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp();
+    // Handled before any window exists: the listing must also work where there is no display.
+    if (parser.isSet(listDevices))
+        return DeviceListing::printDeviceListing();
+
     m_window = std::make_unique<WindowController>();
     m_window->show();
+
+    if (parser.isSet(simulatedGauge)) {
+        auto gauge = std::make_unique<SimulatedGaugeBackend>();
+        // A child window of the main one, so it stays in front of it and closes with it.
+        auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
+        HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
+        gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40, m_window->y() + 140);
+        gaugeWindow->show();
+    }
     return m_app.exec();
 }
 
 void AppDelegate::applicationWillTerminate()
 {
+    HIDDeviceConnector::sharedInstance().applicationTerminated();
 }
