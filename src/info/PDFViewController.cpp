@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 PDFViewController::PDFViewController(QWidget* parent)
     : QDialog(parent)
     , m_pdfView(new QPdfView(this))
@@ -30,9 +32,25 @@ PDFViewController::PDFViewController(QWidget* parent)
     resize(size);
 }
 
+namespace {
+
+QString& guideFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 QString PDFViewController::resourcePath(const QString& name)
 {
-    return QStringLiteral(":/guides/%1.pdf").arg(name);
+    const QString folder = guideFolder().isEmpty() ? QStringLiteral(":/guides") : guideFolder();
+    return QStringLiteral("%1/%2.pdf").arg(folder, name);
+}
+
+QString PDFViewController::setGuideFolder(const QString& folder)
+{
+    return std::exchange(guideFolder(), folder);
 }
 
 void PDFViewController::setPdfName(const QString& name)

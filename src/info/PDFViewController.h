@@ -22,7 +22,11 @@ public:
     void setPdfName(const QString& name);
     std::optional<QString> pdfName() const { return m_pdfName; }
 
+    // Where the named guide is looked up; ":/guides/<name>.pdf" unless another folder is set.
     static QString resourcePath(const QString& name);
+    // Replaces the folder the guides are looked up in (tests point it at a fixture); returns the
+    // previous folder. An empty text restores the application's resources.
+    static QString setGuideFolder(const QString& folder);
 
     QPdfView* pdfView() const { return m_pdfView; }
     // The document on show, or null when the view is empty.

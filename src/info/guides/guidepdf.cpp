@@ -27,6 +27,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -126,6 +127,11 @@ void styleHeadingsAndCode(QTextDocument& doc)
             blockFormat.setBackground(QColor(242, 242, 242));
             blockFormat.setLeftMargin(8);
             cursor.setBlockFormat(blockFormat);
+            // Small enough that a 100-character line (a report file's title line) fits the page.
+            cursor.select(QTextCursor::BlockUnderCursor);
+            QTextCharFormat charFormat;
+            charFormat.setFontPointSize(7.5);
+            cursor.mergeCharFormat(charFormat);
         }
     }
 }
@@ -137,23 +143,50 @@ void styleTables(QTextDocument& doc)
         auto* table = qobject_cast<QTextTable*>(frame);
         if (!table)
             continue;
+        // Ruled rows rather than a grid: a line under every row, a tinted title row.
         QTextTableFormat format = table->format();
-        format.setBorder(0.6);
-        format.setBorderBrush(QColor(160, 160, 160));
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorder(0);
         format.setBorderCollapse(true);
-        format.setCellPadding(3);
+        format.setCellPadding(0);
         format.setCellSpacing(0);
-        format.setHeaderRowCount(1);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         format.setTopMargin(4);
-        format.setBottomMargin(8);
+        format.setBottomMargin(10);
         table->setFormat(format);
-        for (int column = 0; column < table->columns(); ++column) {
-            QTextTableCell cell = table->cellAt(0, column);
-            QTextCharFormat cellFormat = cell.format();
-            cellFormat.setBackground(QColor(226, 233, 243));
-            cell.setFormat(cellFormat);
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setTopPadding(2);
+                cellFormat.setBottomPadding(2);
+                cellFormat.setLeftPadding(4);
+                cellFormat.setRightPadding(8);
+                cellFormat.setBottomBorder(row == 0 ? 1.2 : 0.6);
+                cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                cellFormat.setBottomBorderBrush(row == 0 ? kAccent : QColor(190, 190, 190));
+                if (row == 0)
+                    cellFormat.setBackground(QColor(226, 233, 243));
+                cell.setFormat(cellFormat);
+            }
+        }
+    }
+}
+
+// Qt's layout has no keep-with-next: a heading in the last eighth of a page starts the next page.
+void keepHeadingsWithText(QTextDocument& doc)
+{
+    const qreal pageHeight = doc.pageSize().height();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0)
+            continue;
+        const qreal top = doc.documentLayout()->blockBoundingRect(block).top();
+        const qreal left = pageHeight - std::fmod(top, pageHeight);
+        if (top > 0 && left < pageHeight / 8) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            // The layout only updates the changed block; everything after it moves.
+            doc.markContentsDirty(0, doc.characterCount());
         }
     }
 }
@@ -201,6 +234,7 @@ bool render(const QString& inputPath, const QString& outputPath, const QString& 
     const qreal band = kResolution * 0.35;   // header and footer bands, a third of an inch each
     const QSizeF bodySize(paintRect.width(), paintRect.height() - 2 * band);
     doc.setPageSize(bodySize);
+    keepHeadingsWithText(doc);
 
     QPainter painter;
     if (!painter.begin(&writer)) {
