@@ -118,6 +118,7 @@ void HomeViewController::buildLayout()
 
     auto* navigationBar = new QWidget(this);
     navigationBar->setObjectName(QStringLiteral("navigationBar"));
+    m_navigationBar = navigationBar;
     auto* bar = new QHBoxLayout(navigationBar);
     bar->setContentsMargins(8, 6, 8, 0);
     bar->setSpacing(4);
@@ -401,6 +402,25 @@ void HomeViewController::showTool(int tag)
     default:
         break;
     }
+    updateTabOrder();
+}
+
+// Tab walks the window as it reads: the tool's inputs, the reading strip, the detail view, the
+// status panel, then the navigation bar. Screens moved between containers would otherwise keep
+// their place in the chain from when they were created.
+void HomeViewController::updateTabOrder()
+{
+    QList<QWidget*> chain;
+    for (QWidget* area :
+         {smMeasurementContainer, measurementReadingContainer, detailContainer, smDeviceStatusContainer, m_navigationBar}) {
+        for (QWidget* w : area->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && w->window() == window()
+                && !w->focusProxy())
+                chain.append(w);
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 // Points the reading panel and the weight side menu at the current tool (also after a modal page).

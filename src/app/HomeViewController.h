@@ -81,6 +81,7 @@ private:
     void hideAllBorders();
     void showTool(int tag);
     void applyModeDelegates();
+    void updateTabOrder();
     void setContainersEnabled(bool enabled, bool includingDetail);
 
     int m_mode = 0;
@@ -88,6 +89,7 @@ private:
     QWidget* m_previousViewController = nullptr;
     QWidget* m_previousSideMenuVC = nullptr;
     QWidget* m_previousTopController = nullptr;
+    QWidget* m_navigationBar = nullptr;
 
     SMDeviceStatusViewController* m_smDeviceStatus = nullptr;
     DictionaryFilterViewController* m_dictionaryFilter = nullptr;

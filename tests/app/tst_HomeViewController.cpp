@@ -92,7 +92,7 @@ private Q_SLOTS:
     void enabledState();
     void roundLocksLengthAfterConnecting_data();
     void roundLocksLengthAfterConnecting();
-    void shortcutsSwitchTools();
+    void shortcutsAndTabOrder();
     void wholeWindowWithSimulatedGauge();
 
 private:
@@ -385,7 +385,7 @@ void tst_HomeViewController::roundLocksLengthAfterConnecting()
     QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("on"));
 }
 
-void tst_HomeViewController::shortcutsSwitchTools()
+void tst_HomeViewController::shortcutsAndTabOrder()
 {
     WindowController window;
     window.show();
@@ -398,6 +398,14 @@ void tst_HomeViewController::shortcutsSwitchTools()
         settle();
         QCOMPARE(home->mode(), tag);
     }
+
+    // Tab goes from the tool's inputs to the reading strip before the status panel.
+    const QWidget* readingFirst = home->measurementsViewController()->dropdownValues;
+    const QWidget* statusFirst = home->smDeviceStatusViewController()->btnConnect;
+    const QWidget* w = home->smWeightEstimatorViewController()->dropdownGemstone;
+    for (int steps = 0; steps < 200 && w != readingFirst && w != statusFirst; ++steps)
+        w = w->nextInFocusChain();
+    QCOMPARE(w, readingFirst);
 }
 
 void tst_HomeViewController::wholeWindowWithSimulatedGauge()
