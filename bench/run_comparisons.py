@@ -1,0 +1,125 @@
+"""Second half of bench/run: the comparisons that are not Google Benchmark programs, then the
+summary of every figure with the ratios against the obvious way. Called as
+run_comparisons.py <build dir> <results dir>."""
+import csv
+import glob
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build, results = sys.argv[1], sys.argv[2]
+
+TITLES = ["StoneID", "StoneName", "Shape", "Length(mm.)", "Width(mm.)", "Diameter(mm.)",
+          "MaxDia(mm.)", "MinDia(mm.)", "Depth(mm.)", "Weight(ct.)"]
+
+
+def report_text(count):
+    """Byte for byte the file BM_ImportReport reads: the same 100,000 records as written by
+    the application (header, then ten values each padded with four spaces)."""
+    lines = [",".join(TITLES)]
+    for i in range(count):
+        if i % 2:
+            values = [str(i + 1), "Sapphire", "Oval", "", "", "", "8.12", "6.05", "4.21", "1.53"]
+        else:
+            values = [str(i + 1), "Sapphire", "Round", "", "", "6.50", "", "", "4.21", "1.53"]
+        lines.append(",".join("    " + v for v in values))
+    return "\n".join(lines) + "\n"
+
+
+def python_import(path):
+    """The same work as the import: columns by title, wrong-width lines skipped, values trimmed."""
+    records = []
+    with open(path, newline="", encoding="utf-8") as f:
+        reader = csv.reader(f, delimiter=",")
+        header = next(reader)
+        columns = {title: i for i, title in enumerate(header) if title in TITLES}
+        for row in reader:
+            if len(row) != len(header):
+                continue
+            records.append({t: row[i].strip(" \t") for t, i in columns.items()})
+    return records
+
+
+def best_of(fn, runs=5):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
+def probe(name, runs=5):
+    exe = os.path.join(build, "bench", name)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    startups, rss = [], []
+    for _ in range(runs):
+        env["GEMGAUGE_PROBE_LAUNCH_NS"] = str(time.time_ns())
+        line = subprocess.run([exe], env=env, capture_output=True, text=True, timeout=60).stdout
+        m = re.search(r"startup_ms=([\d.]+) rss_kib=(\d+)", line)
+        if not m:
+            raise SystemExit(f"{name} printed no figures: {line!r}")
+        startups.append(float(m.group(1)))
+        rss.append(int(m.group(2)))
+    return statistics.median(startups), statistics.median(rss)
+
+
+# Google Benchmark figures, in milliseconds of real time per iteration.
+figures = {}
+for path in sorted(glob.glob(os.path.join(results, "bench_*.json"))):
+    with open(path) as f:
+        data = json.load(f)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+            continue
+        figures[b["name"]] = (b["real_time"] * scale[b["time_unit"]], os.path.basename(path)[:-5])
+
+with tempfile.TemporaryDirectory() as tmp:
+    path = os.path.join(tmp, "report.csv")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(report_text(100000))
+    assert len(python_import(path)) == 100000
+    figures["Python csv import/100000"] = (best_of(lambda: python_import(path)) * 1e3, "python3")
+
+app_ms, app_rss = probe("startup_probe")
+min_ms, min_rss = probe("startup_probe_minimal")
+
+print()
+print(f"{'benchmark':58} {'ms':>12}  program")
+for name, (ms, program) in sorted(figures.items(), key=lambda kv: (kv[1][1], kv[0])):
+    print(f"{name:58} {ms:12.4f}  {program}")
+
+# Product benchmark (regular expression over the names) -> the same work done the obvious way.
+PAIRS = [
+    (r"BM_ParseCatalogue/10000", "BM_Obvious_ParseCatalogue/10000"),
+    (r"dictionaryFilter10000/1", "BM_Obvious_FilterByName"),
+    (r"dictionaryFilter10000/0", "BM_Obvious_FilterBySg"),
+    (r"matching10000", "BM_Obvious_MatchSg"),
+    (r"BM_.*(InputReport|ReadingText).*", "BM_Obvious_ReadingText"),
+    (r"BM_SaveReport/100000", "BM_Obvious_SaveReport/100000"),
+    (r"BM_ImportReport/100000", "BM_Obvious_ImportReport/100000"),
+    (r"BM_ImportReport/100000", "Python csv import/100000"),
+    (r"BM_ModelAppend/100000", "BM_Obvious_ModelAppend/100000"),
+    (r"BM_ModelPresentScreenful/100000", "BM_Obvious_ModelPresentScreenful/100000"),
+]
+print()
+print("ratio = obvious way / product (above 1: the product is faster)")
+for pattern, baseline in PAIRS:
+    if baseline not in figures:
+        continue
+    for name, (ms, _) in sorted(figures.items()):
+        if re.fullmatch(pattern, name) and not name.startswith("BM_Obvious") and ms > 0:
+            print(f"  {name:45} {ms:10.4f} ms   vs {baseline:40} {figures[baseline][0]:10.4f} ms"
+                  f"   ratio {figures[baseline][0] / ms:7.2f}")
+
+print()
+print(f"start-up to first shown window: gemgauge {app_ms:.1f} ms, bare Qt window {min_ms:.1f} ms,"
+      f" ratio {app_ms / min_ms:.2f}")
+print(f"idle memory (RSS):              gemgauge {app_rss} KiB, bare Qt window {min_rss} KiB,"
+      f" ratio {app_rss / min_rss:.2f}")

@@ -1,0 +1,154 @@
+// Unplug and Disconnect drills with the simulated gauge behind the real connector and status
+// panel: readings that arrived stay in order, none arrives after the link is gone, the
+// disconnection is announced once, and the gauge can be connected again.
+#include "app/Global.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+#include "device/HIDDeviceConnector.h"
+#include "device/SMDeviceStatusViewController.h"
+#include "device/SimulatedGaugeBackend.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class tst_GaugeDrills : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void linkLostWhileReportsStream_data();
+    void linkLostWhileReportsStream();
+    void reconnectsAfterUnplug();
+
+private:
+    // Lets every report and removal sent so far reach the connector.
+    void deliverPending();
+    void measure(int hundredths);
+
+    SimulatedGaugeBackend* m_gauge = nullptr;
+    std::unique_ptr<SMDeviceStatusViewController> m_panel;
+    std::unique_ptr<QObject> m_observer;
+    QStringList m_readings;
+    int m_disconnections = 0;
+};
+
+void tst_GaugeDrills::init()
+{
+    auto gauge = std::make_unique<SimulatedGaugeBackend>();
+    m_gauge = gauge.get();
+    HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
+    m_panel = std::make_unique<SMDeviceStatusViewController>();
+    m_readings.clear();
+    m_disconnections = 0;
+    m_observer = std::make_unique<QObject>();
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(m_observer.get(), NotificationNames::HIDDeviceDataReceived,
+                       [this](const QVariant& object) { m_readings << object.toMap().value("data").toString(); });
+    center.addObserver(m_observer.get(), NotificationNames::HIDDeviceDisconnected,
+                       [this](const QVariant&) { ++m_disconnections; });
+    Global::shared().set_usb_device_reading(QStringLiteral("0.00"));
+
+    m_panel->btnConnect->click();
+    QVERIFY(HIDDeviceConnector::sharedInstance().connectionStatus());
+}
+
+void tst_GaugeDrills::cleanup()
+{
+    m_observer.reset();
+    m_panel.reset();
+    HIDDeviceConnector::sharedInstance().setBackend(nullptr);
+    m_gauge = nullptr;
+}
+
+void tst_GaugeDrills::deliverPending()
+{
+    m_gauge->waitForWorker();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+void tst_GaugeDrills::measure(int hundredths)
+{
+    m_gauge->setPosition(hundredths);
+    m_gauge->measure();
+}
+
+void tst_GaugeDrills::linkLostWhileReportsStream_data()
+{
+    QTest::addColumn<bool>("unplug");
+    QTest::addColumn<bool>("pressDisconnect");
+    QTest::addColumn<QStringList>("expected"); // readings that must arrive, in order
+
+    const QStringList streamed{"12.34", "-0.05", "327.67", "0.00", "7.10"};
+    // Reports the gauge sent before it was pulled are delivered ahead of its removal.
+    QTest::newRow("unplugged mid-stream") << true << false << streamed;
+    // After Disconnect the gauge is silent, even for reports already waiting in the queue.
+    QTest::newRow("Disconnect with reports queued") << false << true << QStringList{};
+    // Both at once: still one announcement and nothing after Disconnect.
+    QTest::newRow("unplugged, then Disconnect before the removal arrives") << true << true << QStringList{};
+}
+
+void tst_GaugeDrills::linkLostWhileReportsStream()
+{
+    QFETCH(bool, unplug);
+    QFETCH(bool, pressDisconnect);
+    QFETCH(QStringList, expected);
+
+    measure(100);
+    deliverPending();
+    QCOMPARE(m_readings, QStringList{"1.00"});
+    m_readings.clear();
+
+    for (int hundredths : {1234, -5, 32767, 0, 710})
+        measure(hundredths);
+    m_gauge->waitForWorker(); // every report is now queued for the main thread
+    if (unplug)
+        m_gauge->setPlugged(false);
+    if (pressDisconnect)
+        m_panel->btnDisconnnect->click();
+    deliverPending();
+
+    QCOMPARE(m_readings, expected);
+    QCOMPARE(m_disconnections, 1);
+    QCOMPARE(Global::shared().usb_device_reading(), expected.isEmpty() ? QStringLiteral("1.00") : expected.last());
+    QVERIFY(!HIDDeviceConnector::sharedInstance().connectionStatus());
+    QVERIFY(HIDDeviceConnector::sharedInstance().myDictionary().isEmpty());
+
+    // A gauge that is gone stays silent, and a second Disconnect announces nothing.
+    m_readings.clear();
+    measure(500);
+    m_gauge->injectReport(SimulatedGaugeBackend::encodeReport(600));
+    m_panel->btnDisconnnect->click();
+    deliverPending();
+    QCOMPARE(m_readings, QStringList{});
+    QCOMPARE(m_disconnections, 1);
+}
+
+void tst_GaugeDrills::reconnectsAfterUnplug()
+{
+    measure(250);
+    m_gauge->setPlugged(false);
+    deliverPending();
+    QCOMPARE(m_disconnections, 1);
+
+    // Connect while the gauge is out finds nothing and announces nothing.
+    m_panel->btnConnect->click();
+    QVERIFY(!HIDDeviceConnector::sharedInstance().connectionStatus());
+
+    m_gauge->setPlugged(true);
+    m_panel->btnConnect->click();
+    QVERIFY(HIDDeviceConnector::sharedInstance().connectionStatus());
+    m_readings.clear();
+    measure(-1234);
+    deliverPending();
+    QCOMPARE(m_readings, QStringList{"-12.34"});
+    QCOMPARE(Global::shared().usb_device_reading(), QStringLiteral("-12.34"));
+}
+
+QTEST_MAIN(tst_GaugeDrills)
+#include "tst_GaugeDrills.moc"
