@@ -12,7 +12,6 @@ SimulatedGaugeBackend::SimulatedGaugeBackend(QObject* parent) : GaugeBackend(par
     m_thread.setObjectName(QStringLiteral("SimulatedGauge"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
 }
 
@@ -20,6 +19,7 @@ SimulatedGaugeBackend::~SimulatedGaugeBackend()
 {
     m_thread.quit();
     m_thread.wait();
+    delete m_worker; // its thread has finished, so nothing of it can still run
 }
 
 QByteArray SimulatedGaugeBackend::encodeReport(int hundredths)
