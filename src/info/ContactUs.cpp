@@ -62,7 +62,7 @@ ContactUs::ContactUs(QWidget* parent) : QDialog(parent)
     m_email = new QPushButton(QStringLiteral("E-mail technical support"), this);
     m_email->setObjectName(QStringLiteral("btnEmail"));
     for (QPushButton* button : {m_visitWebsite, m_email}) {
-        button->setMinimumHeight(36);
+        button->setMinimumSize(210, 36);
         button->setAutoDefault(false);
     }
     connect(m_visitWebsite, &QPushButton::clicked, this, &ContactUs::openWebsite);

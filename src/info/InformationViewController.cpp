@@ -3,7 +3,6 @@
 #include "info/ModalPresenter.h"
 #include "info/PDFViewController.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -41,13 +40,17 @@ InformationViewController::InformationViewController(QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("InformationViewController"));
     setWindowTitle(QStringLiteral("Information and Help"));
 
-    const QString version = QCoreApplication::applicationVersion();
-    auto* heading = new QLabel(version.isEmpty() ? QStringLiteral("GemGauge")
-                                                 : QStringLiteral("GemGauge %1").arg(version), this);
+    auto* heading = new QLabel(QStringLiteral("GemGauge"), this);
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.6);
     headingFont.setBold(true);
     heading->setFont(headingFont);
+
+    // The version users quote to technical support.
+    auto* version = makeCaption(QStringLiteral("Version %1").arg(QStringLiteral(GEMGAUGE_VERSION)), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    version->setContentsMargins(0, 0, 0, 0);
 
     auto* intro = makeCaption(
         QStringLiteral("Weight and specific-gravity estimation for stones measured with the USB gauge. "
@@ -71,6 +74,7 @@ InformationViewController::InformationViewController(QWidget* parent) : QDialog(
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(10);
     layout->addWidget(heading);
+    layout->addWidget(version);
     layout->addWidget(intro);
     layout->addWidget(m_userGuideButton);
     layout->addWidget(makeCaption(m_userGuideButton->toolTip() + QLatin1Char('.'), this));

@@ -136,7 +136,8 @@ void tst_InformationViewController::defaultPresenterShowsModalWindowDeletedOnClo
     QCOMPARE(viewer->windowModality(), Qt::ApplicationModal);
     QCOMPARE(QApplication::activeModalWidget(), viewer.data());
 
-    viewer->close();
+    // Escape and the window's close button both end in reject().
+    viewer->reject();
     QTRY_VERIFY(viewer.isNull());
 }
 

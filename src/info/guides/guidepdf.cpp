@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -107,8 +108,25 @@ void preparePictures(QTextDocument& doc, const QDir& baseDir)
     }
 }
 
-void styleHeadingsAndCode(QTextDocument& doc)
+// A fenced code line cannot wrap: its font is made small enough for the longest line to fit.
+qreal codePointSize(const QTextBlock& block, qreal availableWidth, QPaintDevice* device)
 {
+    QFont font = block.begin().atEnd() ? block.charFormat().font() : block.begin().fragment().charFormat().font();
+    qreal size = 7.5;
+    for (; size > 5.5; size -= 0.25) {
+        font.setPointSizeF(size);
+        if (QFontMetricsF(font, device).horizontalAdvance(block.text()) <= availableWidth)
+            break;
+    }
+    return size;
+}
+
+void styleHeadingsAndCode(QTextDocument& doc, qreal pageWidth, QPaintDevice* device)
+{
+    const qreal codeIndent = 8;   // 96-dpi pixels, like every length of a text format
+    const qreal codeWidth = pageWidth - 2 * codeIndent * device->logicalDpiX() / 96.0;
+    // The whole of a code block shares one size, set by its longest line.
+    qreal blockSize = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
         QTextBlockFormat blockFormat = block.blockFormat();
@@ -124,13 +142,19 @@ void styleHeadingsAndCode(QTextDocument& doc)
             cursor.mergeCharFormat(charFormat);
         } else if (blockFormat.nonBreakableLines()) {
             // Fenced code: a grey band with a fixed-pitch font.
+            const bool firstOfBlock = !block.previous().isValid() || !block.previous().blockFormat().nonBreakableLines();
+            if (firstOfBlock) {
+                blockSize = 7.5;
+                for (QTextBlock line = block; line.isValid() && line.blockFormat().nonBreakableLines(); line = line.next())
+                    blockSize = qMin(blockSize, codePointSize(line, codeWidth, device));
+            }
             blockFormat.setBackground(QColor(242, 242, 242));
-            blockFormat.setLeftMargin(8);
+            blockFormat.setLeftMargin(codeIndent);
+            blockFormat.setRightMargin(codeIndent);
             cursor.setBlockFormat(blockFormat);
-            // Small enough that a 100-character line (a report file's title line) fits the page.
             cursor.select(QTextCursor::BlockUnderCursor);
             QTextCharFormat charFormat;
-            charFormat.setFontPointSize(7.5);
+            charFormat.setFontPointSize(blockSize);
             cursor.mergeCharFormat(charFormat);
         }
     }
@@ -227,10 +251,10 @@ bool render(const QString& inputPath, const QString& outputPath, const QString& 
     doc.setDocumentMargin(0);
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     preparePictures(doc, QFileInfo(inputPath).absoluteDir());
-    styleHeadingsAndCode(doc);
+    const QRectF paintRect = writer.pageLayout().paintRectPixels(kResolution);
+    styleHeadingsAndCode(doc, paintRect.width(), &writer);
     styleTables(doc);
 
-    const QRectF paintRect = writer.pageLayout().paintRectPixels(kResolution);
     const qreal band = kResolution * 0.35;   // header and footer bands, a third of an inch each
     const QSizeF bodySize(paintRect.width(), paintRect.height() - 2 * band);
     doc.setPageSize(bodySize);
