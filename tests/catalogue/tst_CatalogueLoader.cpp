@@ -160,7 +160,7 @@ void tst_CatalogueLoader::unreadableInputGivesEmptyCatalogue_data()
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("Latin-1 text") << (kHeader + "\n" + row("1", QString::fromLatin1("Gr\xFCn"))).toLatin1();
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\xFF\xFE\xC0\x80", 22);
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\xFF\xFE\xC0\x80", 20);
     QTest::newRow("truncated sequence at the end") << (kHeader + "\n" + row("1", "Amber")).toUtf8() + "\xE2\x82";
     QTest::newRow("encoded surrogate") << (kHeader + "\n" + row("1", "Amber")).toUtf8() + "\xED\xA0\x80";
 }
