@@ -1,59 +1,292 @@
 #include "estimators/WeightMeasurementsViewController.h"
 
-#include <QFormLayout>
+#include "app/FocusAwareTextField.h"
+#include "app/HomeViewController.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+#include "device/MeasurementsViewController.h"
+#include "estimators/WeightEstimatorSharedValues.h"
+
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+WeightEstimatorSharedValues& sharedValues()
+{
+    return WeightEstimatorSharedValues::shared();
+}
+
+void setTextIfChanged(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+// Draws a vector picture as large as the widget allows, in proportion and centred.
+class ShapePicture : public QWidget
+{
+public:
+    explicit ShapePicture(QWidget* parent) : QWidget(parent)
+    {
+        setMinimumSize(200, 160);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    QString resource() const { return m_resource; }
+
+    void setResource(const QString& resource)
+    {
+        m_resource = resource;
+        m_renderer.load(resource);
+        if (!m_renderer.isValid())
+            qWarning().noquote() << "missing shape picture" << resource;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_renderer.isValid())
+            return;
+        const QRect area = rect().adjusted(12, 12, -12, -12);
+        QSize size = m_renderer.defaultSize();
+        if (size.isEmpty())
+            size = area.size();
+        size.scale(area.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(area.center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_renderer.render(&painter, target);
+    }
+
+private:
+    QSvgRenderer m_renderer;
+    QString m_resource;
+};
+
+} // namespace
 
 WeightMeasurementsViewController::WeightMeasurementsViewController(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WeightMeasurementsViewController"));
-    shapeImageView = new QLabel(this);
-    shapeImageView->setAlignment(Qt::AlignCenter);
-    shapeImageView->setMinimumSize(240, 240);
+    buildLayout();
+
+    // Loading: observers, the shared dimensions emptied (which empties both views), delegates.
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::WeightEstimatorLengthUpdated, [this](const QVariant&) { updateLength(); });
+    center.addObserver(this, NotificationNames::WeightEstimatorWidthUpdated, [this](const QVariant&) { updateWidth(); });
+    center.addObserver(this, NotificationNames::WeightEstimatorDepthUpdated, [this](const QVariant&) { updateDepth(); });
+    clearMeasurements();
+    for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth}) {
+        field->setFocusAwareDelegate(this);
+        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    }
+}
+
+void WeightMeasurementsViewController::buildLayout()
+{
+    auto* picture = new ShapePicture(this);
+    picture->setObjectName(QStringLiteral("shapeImageView"));
+    shapeImageView = picture;
+
+    lblShapeName = new QLabel(this);
+    lblShapeName->setAlignment(Qt::AlignCenter);
+    QFont titleFont = lblShapeName->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    lblShapeName->setFont(titleFont);
 
     lblLength = new QLabel(tr("Length"), this);
     lblWidth = new QLabel(tr("Width"), this);
     lblDepth = new QLabel(tr("Depth"), this);
-    txtfLength = new QLineEdit(this);
-    txtfWidth = new QLineEdit(this);
-    txtfDepth = new QLineEdit(this);
+    txtfLength = new FocusAwareTextField(this);
+    txtfLength->setObjectName(QStringLiteral("txtfLength"));
+    txtfWidth = new FocusAwareTextField(this);
+    txtfWidth->setObjectName(QStringLiteral("txtfWidth"));
+    txtfDepth = new FocusAwareTextField(this);
+    txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
 
-    lengthStackView = new QWidget(this);
-    auto* lengthRow = new QHBoxLayout(lengthStackView);
-    lengthRow->setContentsMargins(0, 0, 0, 0);
-    lengthRow->addWidget(lblLength);
-    lengthRow->addWidget(txtfLength, 1);
+    QFont fieldFont = txtfLength->font();
+    fieldFont.setPointSizeF(fieldFont.pointSizeF() * 1.25);
+    const std::pair<QLabel*, FocusAwareTextField*> rows[] = {
+        {lblLength, txtfLength}, {lblWidth, txtfWidth}, {lblDepth, txtfDepth}};
+    for (const auto& [label, field] : rows) {
+        label->setFont(fieldFont);
+        label->setBuddy(field);
+        label->setMinimumWidth(QFontMetrics(fieldFont).horizontalAdvance(QStringLiteral("Diameter")) + 16);
+        field->setFont(fieldFont);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setFixedWidth(140);
+    }
 
-    auto* fields = new QFormLayout;
-    fields->addRow(lengthStackView);
-    fields->addRow(lblWidth, txtfWidth);
-    fields->addRow(lblDepth, txtfDepth);
+    const auto slotRow = [&fieldFont](QLabel* label, QLineEdit* field, QWidget* row) {
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(label);
+        layout->addWidget(field);
+        auto* unit = new QLabel(tr("mm"), row);
+        unit->setFont(fieldFont);
+        layout->addWidget(unit);
+        return row;
+    };
+    // The length caption and field share one row so that Round can hide both.
+    lengthStackView = slotRow(lblLength, txtfLength, new QWidget(this));
+    lengthStackView->setObjectName(QStringLiteral("lengthStackView"));
+
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(10);
+    fields->addWidget(lengthStackView);
+    fields->addWidget(slotRow(lblWidth, txtfWidth, new QWidget(this)));
+    fields->addWidget(slotRow(lblDepth, txtfDepth, new QWidget(this)));
+
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(fields);
+    centred->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 24);
+    layout->setSpacing(12);
+    layout->addWidget(lblShapeName);
     layout->addWidget(shapeImageView, 1);
-    layout->addLayout(fields);
-    layout->addStretch(1);
+    layout->addLayout(centred);
+}
+
+MeasurementsViewController* WeightMeasurementsViewController::readingPanelFor(const QWidget* screen)
+{
+    // Embedded screens sit in one of the home screen's containers; a screen taken out is
+    // parented to the home screen itself.
+    const QWidget* container = screen ? screen->parentWidget() : nullptr;
+    for (QWidget* w = const_cast<QWidget*>(container); w; w = w->parentWidget()) {
+        if (auto* home = qobject_cast<HomeViewController*>(w))
+            return w == container ? nullptr : home->measurementsViewController();
+    }
+    return nullptr;
+}
+
+// ---- shape --------------------------------------------------------------------------------
+
+void WeightMeasurementsViewController::setShape(const std::optional<Shape>& newShape)
+{
+    m_shape = newShape;
+    if (MeasurementsViewController* panel = readingPanelFor(this))
+        panel->setSelectedShape(m_shape);
+    lengthStackView->show();
+    const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);
+    if (m_shape) {
+        static_cast<ShapePicture*>(shapeImageView)->setResource(QStringLiteral(":/shapes/%1.svg").arg(m_shape->imageName));
+        lblShapeName->setText(m_shape->name);
+    }
+    if (labels.recognised) {
+        lblLength->setText(labels.length);
+        lblWidth->setText(labels.width);
+        lblDepth->setText(labels.depth);
+        if (labels.hideLengthRow)
+            lengthStackView->hide();
+    }
+    for (QLineEdit* field : {txtfLength, txtfWidth, txtfDepth})
+        field->clearFocus();
+}
+
+QString WeightMeasurementsViewController::shapeImageResource() const
+{
+    return static_cast<const ShapePicture*>(shapeImageView)->resource();
+}
+
+// ---- shared values ------------------------------------------------------------------------
+
+void WeightMeasurementsViewController::controlTextDidChange(QLineEdit* field)
+{
+    if (field == txtfLength)
+        sharedValues().setLength(field->text());
+    else if (field == txtfWidth)
+        sharedValues().setWidth(field->text());
+    else if (field == txtfDepth)
+        sharedValues().setDepth(field->text());
+    else
+        qInfo().noquote() << "unsupported";
+}
+
+void WeightMeasurementsViewController::updateLength()
+{
+    setTextIfChanged(txtfLength, sharedValues().length());
+}
+
+void WeightMeasurementsViewController::updateWidth()
+{
+    setTextIfChanged(txtfWidth, sharedValues().width());
+}
+
+void WeightMeasurementsViewController::updateDepth()
+{
+    setTextIfChanged(txtfDepth, sharedValues().depth());
+}
+
+// ---- focus and readings -------------------------------------------------------------------
+
+void WeightMeasurementsViewController::textFieldDidGainFocus(FocusAwareTextField* field)
+{
+    const QLineEdit* const fields[] = {txtfLength, txtfWidth, txtfDepth};
+    const auto slot = std::find(std::begin(fields), std::end(fields), field) - std::begin(fields);
+    if (slot == 3) {
+        qInfo().noquote() << "not supported";
+        return;
+    }
+    selectReadingField(this, int(slot), lengthStackView->isHidden());
+}
+
+void WeightMeasurementsViewController::selectReadingField(const QWidget* screen, int slot, bool lengthEntryAbsent)
+{
+    MeasurementsViewController* panel = readingPanelFor(screen);
+    if (!panel)
+        return;
+    // The console names the fields as they have always been logged (the width line included).
+    static const char* const consoleLines[] = {"txfLength", "txtfWeight", "txtfDepth"};
+    qInfo().noquote() << consoleLines[slot];
+    panel->setSelectedField(slot == 0 || !lengthEntryAbsent ? slot : slot - 1);
 }
 
 void WeightMeasurementsViewController::measurementEntered(DimensionType dimension, const QString& value)
 {
-    QLineEdit* const target[] = {txtfLength, txtfWidth, txtfDepth};
-    target[int(dimension)]->setText(value);
+    qInfo().noquote() << "Enter in Weight";
+    qInfo().noquote() << dimensionTypeName(dimension);
+    qInfo().noquote() << value;
+    switch (dimension) {
+    case DimensionType::length:
+        sharedValues().setLength(value);
+        break;
+    case DimensionType::width:
+        sharedValues().setWidth(value);
+        break;
+    case DimensionType::depth:
+        sharedValues().setDepth(value);
+        break;
+    }
 }
 
 void WeightMeasurementsViewController::clearMeasurements()
 {
-    for (QLineEdit* field : {txtfLength, txtfWidth, txtfDepth})
-        field->clear();
+    sharedValues().setLength(QString());
+    sharedValues().setWidth(QString());
+    sharedValues().setDepth(QString());
 }
+
+// ---- side menu reports --------------------------------------------------------------------
 
 void WeightMeasurementsViewController::updateShape(const Shape& newShape)
 {
-    shape = newShape;
+    setShape(newShape);
 }
 
+// The detail view shows only the shape and the dimensions; the rest is the report's business.
 void WeightMeasurementsViewController::updateGemstone(const Gemstone&) {}
 void WeightMeasurementsViewController::updateWeight(const QString&) {}
 void WeightMeasurementsViewController::updatePrice(const QString&) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FocusAwareTextField.h"
 #include "device/MeasurementsDelegate.h"
 #include "estimators/GemstoneWeightDelegate.h"
 
@@ -7,15 +8,34 @@
 
 #include <optional>
 
+class MeasurementsViewController;
 class QLabel;
 class QLineEdit;
 
-// Detail view of the weight estimator: the shape's picture and the three dimension fields.
-class WeightMeasurementsViewController : public QWidget, public MeasurementsDelegate, public GemstoneWeightDelegate
+// Detail view of the weight estimator: the shape's picture and the three dimension fields, which
+// mirror the weight estimator's shared values.
+class WeightMeasurementsViewController : public QWidget,
+                                         public MeasurementsDelegate,
+                                         public GemstoneWeightDelegate,
+                                         public FocusAwareTextFieldDelegate
 {
     Q_OBJECT
 public:
     explicit WeightMeasurementsViewController(QWidget* parent = nullptr);
+
+    // The home screen's reading panel while the screen is embedded in one of the home screen's
+    // containers; null otherwise.
+    static MeasurementsViewController* readingPanelFor(const QWidget* screen);
+    // Points the home screen's reading panel at the dimension whose field (slot 0 length, 1 width,
+    // 2 depth) a screen's user focused. Without a length entry the panel's list starts at width.
+    static void selectReadingField(const QWidget* screen, int slot, bool lengthEntryAbsent);
+
+    const std::optional<Shape>& shape() const { return m_shape; }
+    // Shows the shape: picture, captions, the length row (hidden for Round), and hands the shape
+    // to the reading panel.
+    void setShape(const std::optional<Shape>& shape);
+    // Resource path of the picture shown, empty before the first shape.
+    QString shapeImageResource() const;
 
     // MeasurementsDelegate
     void measurementEntered(DimensionType dimension, const QString& value) override;
@@ -30,13 +50,26 @@ public:
     void addRecordRequested(const RecordPtr& record) override;
     void removeRecordRequested() override;
 
-    QLabel* shapeImageView = nullptr;
+    // FocusAwareTextFieldDelegate
+    void textFieldDidGainFocus(FocusAwareTextField* field) override;
+
+    void controlTextDidChange(QLineEdit* field);
+
+    QWidget* shapeImageView = nullptr;
+    QLabel* lblShapeName = nullptr;
     QLabel* lblLength = nullptr;
     QLabel* lblWidth = nullptr;
     QLabel* lblDepth = nullptr;
-    QLineEdit* txtfLength = nullptr;
-    QLineEdit* txtfWidth = nullptr;
-    QLineEdit* txtfDepth = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
+    FocusAwareTextField* txtfWidth = nullptr;
+    FocusAwareTextField* txtfDepth = nullptr;
     QWidget* lengthStackView = nullptr;
-    std::optional<Shape> shape;
+
+private:
+    void buildLayout();
+    void updateLength();
+    void updateWidth();
+    void updateDepth();
+
+    std::optional<Shape> m_shape;
 };
