@@ -50,7 +50,7 @@ InformationViewController::InformationViewController(QWidget* parent) : QDialog(
     auto* version = makeCaption(QStringLiteral("Version %1").arg(QStringLiteral(GEMGAUGE_VERSION)), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    version->setContentsMargins(0, 0, 0, 0);
+    version->setContentsMargins(4, 0, 4, 0);
 
     auto* intro = makeCaption(
         QStringLiteral("Weight and specific-gravity estimation for stones measured with the USB gauge. "
