@@ -1,5 +1,6 @@
 #include "app/HomeViewController.h"
 
+#include "app/FocusAwareTextField.h"
 #include "app/NextTurn.h"
 #include "app/NotificationCenter.h"
 #include "app/NotificationNames.h"

@@ -1,40 +1,315 @@
 #include "estimators/GemstoneEstimatorViewController.h"
 
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QTableWidget>
+#include "app/Alert.h"
+#include "app/FocusAwareTextField.h"
+#include "app/HomeViewController.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+#include "app/NumericText.h"
+#include "catalogue/AppData.h"
+#include "device/MeasurementsViewController.h"
+#include "estimators/EstimatorAlert.h"
+#include "estimators/GemstoneEstimatorSharedValues.h"
+#include "estimators/GemstoneMatchModel.h"
+#include "estimators/GemstoneMatching.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
-GemstoneEstimatorViewController::GemstoneEstimatorViewController(QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int rowHeight = 21;
+constexpr QSize pictureSize(200, 150);
+
+GemstoneEstimatorSharedValues& sharedValues()
 {
-    setObjectName(QStringLiteral("GemstoneEstimatorViewController"));
-    txtfLength = new QLineEdit(this);
-    txtfWidth = new QLineEdit(this);
-    txtfDepth = new QLineEdit(this);
-    tableView = new QTableWidget(0, 1, this);
-    tableView->setHorizontalHeaderLabels({tr("Matching gemstones")});
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Length"), txtfLength);
-    form->addRow(tr("Width"), txtfWidth);
-    form->addRow(tr("Depth"), txtfDepth);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(tableView, 1);
+    return GemstoneEstimatorSharedValues::shared();
 }
 
-void GemstoneEstimatorViewController::measurementEntered(DimensionType, const QString&) {}
-void GemstoneEstimatorViewController::clearMeasurements() {}
+void setTextIfChanged(QLineEdit* field, const QString& text)
+{
+    // Rewriting an equal text would move the cursor of the field being typed in.
+    if (field->text() != text)
+        field->setText(text);
+}
+
+QString matchCountText(qsizetype count)
+{
+    if (count == 1)
+        return GemstoneEstimatorViewController::tr("1 matching stone");
+    return GemstoneEstimatorViewController::tr("%1 matching stones").arg(count);
+}
+
+} // namespace
+
+GemstoneEstimatorViewController::GemstoneEstimatorViewController(QWidget* parent)
+    : QWidget(parent), m_model(new GemstoneMatchModel(this)), m_sorted(new QSortFilterProxyModel(this))
+{
+    setObjectName(QStringLiteral("GemstoneEstimatorViewController"));
+    buildLayout();
+
+    // Loading: observers, then the shared dimensions emptied (both views' fields follow), then
+    // the focus delegates.
+    mirrorSharedValues(this, txtfLength, txtfWidth, txtfDepth);
+    sharedValues().clear();
+    for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth})
+        field->setFocusAwareDelegate(this);
+}
+
+void GemstoneEstimatorViewController::buildLayout()
+{
+    imageViewShape = new QLabel(this);
+    imageViewShape->setObjectName(QStringLiteral("imageViewShape"));
+    imageViewShape->setFixedSize(pictureSize);
+    imageViewShape->setAlignment(Qt::AlignCenter);
+
+    lblLength = new QLabel(tr("Length"), this);
+    lblWidth = new QLabel(tr("Width"), this);
+    lblDepth = new QLabel(tr("Depth"), this);
+    txtfLength = new FocusAwareTextField(this);
+    txtfWidth = new FocusAwareTextField(this);
+    txtfDepth = new FocusAwareTextField(this);
+    txtfLength->setObjectName(QStringLiteral("txtfLength"));
+    txtfWidth->setObjectName(QStringLiteral("txtfWidth"));
+    txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                             static_cast<QLineEdit*>(txtfDepth)}) {
+        field->setPlaceholderText(tr("mm"));
+        field->setMaximumWidth(140);
+        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    }
+
+    // The length caption and field live in one row that Round hides.
+    lengthStackView = new QWidget(this);
+    lengthStackView->setObjectName(QStringLiteral("lengthStackView"));
+    auto* lengthRow = new QHBoxLayout(lengthStackView);
+    lengthRow->setContentsMargins(0, 0, 0, 0);
+    lblLength->setMinimumWidth(80);
+    lblWidth->setMinimumWidth(80);
+    lblDepth->setMinimumWidth(80);
+    lengthRow->addWidget(lblLength);
+    lengthRow->addWidget(txtfLength);
+    lengthRow->addStretch(1);
+
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(lblWidth);
+    widthRow->addWidget(txtfWidth);
+    widthRow->addStretch(1);
+    auto* depthRow = new QHBoxLayout;
+    depthRow->addWidget(lblDepth);
+    depthRow->addWidget(txtfDepth);
+    depthRow->addStretch(1);
+
+    auto* fields = new QVBoxLayout;
+    fields->addStretch(1);
+    fields->addWidget(lengthStackView);
+    fields->addLayout(widthRow);
+    fields->addLayout(depthRow);
+    fields->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(imageViewShape);
+    top->addSpacing(16);
+    top->addLayout(fields, 1);
+
+    auto* heading = new QLabel(tr("Matching stones"), this);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    lblMatchCount = new QLabel(this);
+    lblMatchCount->setObjectName(QStringLiteral("lblMatchCount"));
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading);
+    headingRow->addStretch(1);
+    headingRow->addWidget(lblMatchCount);
+
+    // Header clicks sort the proxy only; the model keeps catalogue order for the record.
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(GemstoneMatchModel::SortKeyRole);
+    m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_sorted->setSortLocaleAware(true);
+
+    tblVIewEstimatedGemstones = new QTableView(this);
+    tblVIewEstimatedGemstones->setObjectName(QStringLiteral("tblVIewEstimatedGemstones"));
+    tblVIewEstimatedGemstones->setModel(m_sorted);
+    tblVIewEstimatedGemstones->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblVIewEstimatedGemstones->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblVIewEstimatedGemstones->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblVIewEstimatedGemstones->setAlternatingRowColors(true);
+    tblVIewEstimatedGemstones->setWordWrap(false);
+    QHeaderView* rows = tblVIewEstimatedGemstones->verticalHeader();
+    rows->setVisible(false);
+    // Fixed heights keep the view fast with thousands of rows.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(rowHeight);
+    QHeaderView* columns = tblVIewEstimatedGemstones->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(GemstoneMatchModel::StoneName, QHeaderView::Stretch);
+    for (int column = GemstoneMatchModel::SpecificGravity; column < GemstoneMatchModel::ColumnCount; ++column)
+        tblVIewEstimatedGemstones->setColumnWidth(column, 130);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    columns->setSortIndicatorClearable(true);
+    tblVIewEstimatedGemstones->setSortingEnabled(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addLayout(headingRow);
+    layout->addWidget(tblVIewEstimatedGemstones, 1);
+
+    setTabOrder(txtfLength, txtfWidth);
+    setTabOrder(txtfWidth, txtfDepth);
+    setTabOrder(txtfDepth, tblVIewEstimatedGemstones);
+}
+
+bool GemstoneEstimatorViewController::event(QEvent* event)
+{
+    // The reading panel is shared by the tools: back in the detail area after another tool, it
+    // must list this tool's dimensions again, or a reading could land in the wrong slot.
+    if (event->type() == QEvent::ParentChange && m_shape) {
+        if (HomeViewController* home = homeScreenOf(this); home && parentWidget() == home->detailContainer)
+            home->measurementsViewController()->setSelectedShape(m_shape);
+    }
+    return QWidget::event(event);
+}
+
+void GemstoneEstimatorViewController::mirrorSharedValues(QObject* observer, QLineEdit* length, QLineEdit* width,
+                                                         QLineEdit* depth)
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(observer, NotificationNames::GemstoneEstimatorLengthUpdated,
+                       [length](const QVariant&) { setTextIfChanged(length, sharedValues().length()); });
+    center.addObserver(observer, NotificationNames::GemstoneEstimatorWidthUpdated,
+                       [width](const QVariant&) { setTextIfChanged(width, sharedValues().width()); });
+    center.addObserver(observer, NotificationNames::GemstoneEstimatorDepthUpdated,
+                       [depth](const QVariant&) { setTextIfChanged(depth, sharedValues().depth()); });
+}
+
+HomeViewController* GemstoneEstimatorViewController::homeScreenOf(const QWidget* screen)
+{
+    for (QWidget* ancestor = screen->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* home = qobject_cast<HomeViewController*>(ancestor))
+            return home;
+    }
+    return nullptr;
+}
+
+void GemstoneEstimatorViewController::selectReadingDimension(const QWidget* screen, const FocusAwareTextField* field,
+                                                             const std::array<FocusAwareTextField*, 3>& fields,
+                                                             bool lengthAbsent)
+{
+    HomeViewController* home = homeScreenOf(screen);
+    if (!home)
+        return;
+    static const char* const consoleLines[] = {"txfLength", "txtfWeight", "txtfDepth"};
+    for (int slot = 0; slot < 3; ++slot) {
+        if (field == fields[slot]) {
+            qInfo().noquote() << consoleLines[slot];
+            home->measurementsViewController()->setSelectedField(slot > 0 && lengthAbsent ? slot - 1 : slot);
+            return;
+        }
+    }
+    qInfo().noquote() << "not supported";
+}
+
+// ---- fields --------------------------------------------------------------------------------
+
+void GemstoneEstimatorViewController::controlTextDidChange(QLineEdit* field)
+{
+    if (field == txtfLength)
+        sharedValues().setLength(field->text());
+    else if (field == txtfWidth)
+        sharedValues().setWidth(field->text());
+    else if (field == txtfDepth)
+        sharedValues().setDepth(field->text());
+    else
+        qInfo().noquote() << "unsupported";
+}
+
+void GemstoneEstimatorViewController::textFieldDidGainFocus(FocusAwareTextField* field)
+{
+    selectReadingDimension(this, field, {txtfLength, txtfWidth, txtfDepth}, lengthStackView->isHidden());
+}
+
+// ---- MeasurementsDelegate ------------------------------------------------------------------
+
+void GemstoneEstimatorViewController::measurementEntered(DimensionType dimension, const QString& value)
+{
+    qInfo().noquote() << "Enter in Gem";
+    qInfo().noquote() << dimensionTypeName(dimension);
+    qInfo().noquote() << value;
+    switch (dimension) {
+    case DimensionType::length: sharedValues().setLength(value); break;
+    case DimensionType::width: sharedValues().setWidth(value); break;
+    case DimensionType::depth: sharedValues().setDepth(value); break;
+    }
+}
+
+void GemstoneEstimatorViewController::clearMeasurements()
+{
+    sharedValues().clear();
+}
+
+// ---- GemstoneSpecificationDelegate ---------------------------------------------------------
 
 void GemstoneEstimatorViewController::updateShape(const Shape& newShape)
 {
-    shape = newShape;
+    m_shape = newShape;
+    if (HomeViewController* home = homeScreenOf(this))
+        home->measurementsViewController()->setSelectedShape(m_shape);
+    lengthStackView->show();
+    showShapePicture();
+    const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);
+    if (labels.recognised) {
+        lblLength->setText(labels.length);
+        lblWidth->setText(labels.width);
+        lblDepth->setText(labels.depth);
+        lengthStackView->setVisible(!labels.hideLengthRow);
+    }
+    sharedValues().clear();
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                             static_cast<QLineEdit*>(txtfDepth)})
+        field->clearFocus();
 }
 
-void GemstoneEstimatorViewController::updateSpecificGravity(const QString&) {}
+void GemstoneEstimatorViewController::showShapePicture()
+{
+    // Drawn from the vector picture at the screen's pixel ratio, in proportion; blank when missing.
+    const QIcon picture(QStringLiteral(":/shapes/%1.svg").arg(m_shape->imageName));
+    imageViewShape->setPixmap(picture.pixmap(pictureSize, devicePixelRatioF()));
+}
+
+void GemstoneEstimatorViewController::updateSpecificGravity(const QString& sgText)
+{
+    setFilteredGemstones(GemstoneMatching::matchGemstones(sgText, AppData::shared().gemstones()));
+    if (!filteredGemstones().isEmpty())
+        return;
+    showAlert(QString::fromLatin1(EstimatorMessages::resultTitle), QString::fromLatin1(EstimatorMessages::notFound),
+              AlertStyle::Warning);
+    // Same as the status panel's Clear All: the estimator's inputs are emptied.
+    NotificationCenter::defaultCenter().post(NotificationNames::ClearAllFields);
+}
 
 QString GemstoneEstimatorViewController::concatenatedStones()
 {
-    return QString();
+    return GemstoneMatching::concatenatedStones(filteredGemstones(), NumericText::localeDecimalSeparator());
+}
+
+const QList<Gemstone>& GemstoneEstimatorViewController::filteredGemstones() const
+{
+    return m_model->gemstones();
+}
+
+void GemstoneEstimatorViewController::setFilteredGemstones(const QList<Gemstone>& gemstones)
+{
+    m_model->setGemstones(gemstones);
+    lblMatchCount->setText(matchCountText(gemstones.size()));
 }

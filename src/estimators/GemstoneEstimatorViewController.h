@@ -1,19 +1,30 @@
 #pragma once
 
+#include "app/FocusAwareTextField.h"
+#include "catalogue/Gemstone.h"
 #include "device/MeasurementsDelegate.h"
 #include "estimators/GemstoneSpecificationDelegate.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <array>
 
 #include <optional>
 
+class GemstoneMatchModel;
+class HomeViewController;
+class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QSortFilterProxyModel;
+class QTableView;
 
-// Detail view of the gemstone estimator: the dimension fields and the matching catalogue stones.
+// Detail view of the gemstone estimator: the picture of the shape, the dimension fields (mirrors of
+// the shared values) and the table of catalogue stones whose S.G. range holds the computed S.G.
 class GemstoneEstimatorViewController : public QWidget,
                                         public MeasurementsDelegate,
-                                        public GemstoneSpecificationDelegate
+                                        public GemstoneSpecificationDelegate,
+                                        public FocusAwareTextFieldDelegate
 {
     Q_OBJECT
 public:
@@ -25,12 +36,53 @@ public:
 
     // GemstoneSpecificationDelegate
     void updateShape(const Shape& shape) override;
+    // Matches the S.G. against the catalogue; no match alerts and clears the estimator's inputs.
     void updateSpecificGravity(const QString& sgText) override;
     QString concatenatedStones() override;
 
-    QLineEdit* txtfLength = nullptr;
-    QLineEdit* txtfWidth = nullptr;
-    QLineEdit* txtfDepth = nullptr;
-    QTableWidget* tableView = nullptr;
-    std::optional<Shape> shape;
+    // FocusAwareTextFieldDelegate
+    void textFieldDidGainFocus(FocusAwareTextField* field) override;
+
+    const std::optional<Shape>& shape() const { return m_shape; }
+
+    // Keeps the three fields showing the shared length, width and depth texts.
+    static void mirrorSharedValues(QObject* observer, QLineEdit* length, QLineEdit* width, QLineEdit* depth);
+    // The home screen a screen sits in, if any.
+    static HomeViewController* homeScreenOf(const QWidget* screen);
+    // A dimension field of a gemstone estimator screen gained focus: the home screen's reading panel
+    // selects that dimension. fields are the screen's length, width and depth fields; without a
+    // length entry the width and depth move up one position. Other fields only log.
+    static void selectReadingDimension(const QWidget* screen, const FocusAwareTextField* field,
+                                       const std::array<FocusAwareTextField*, 3>& fields, bool lengthAbsent);
+
+    // The matches of the last calculation in catalogue order, whatever order the table is sorted in.
+    const QList<Gemstone>& filteredGemstones() const;
+    void setFilteredGemstones(const QList<Gemstone>& gemstones);
+
+    // The table's source model and the sorting proxy the view shows.
+    GemstoneMatchModel* matchModel() const { return m_model; }
+    QSortFilterProxyModel* sortedMatches() const { return m_sorted; }
+
+    QTableView* tblVIewEstimatedGemstones = nullptr;
+    QLabel* imageViewShape = nullptr;
+    QLabel* lblLength = nullptr;
+    QLabel* lblWidth = nullptr;
+    QLabel* lblDepth = nullptr;
+    QLabel* lblMatchCount = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
+    FocusAwareTextField* txtfWidth = nullptr;
+    FocusAwareTextField* txtfDepth = nullptr;
+    QWidget* lengthStackView = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void buildLayout();
+    void controlTextDidChange(QLineEdit* field);
+    void showShapePicture();
+
+    GemstoneMatchModel* m_model = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
+    std::optional<Shape> m_shape;
 };

@@ -1,36 +1,360 @@
 #include "estimators/SMGemstoneViewController.h"
 
-#include "estimators/Shape.h"
+#include "app/Alert.h"
+#include "app/FocusAwareTextField.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+#include "app/NumericText.h"
+#include "catalogue/AppData.h"
+#include "estimators/EstimatorAlert.h"
+#include "estimators/GemstoneEstimatorSharedValues.h"
+#include "estimators/GemstoneEstimatorViewController.h"
+#include "estimators/GemstoneSpecificationDelegate.h"
+#include "estimators/SgEstimator.h"
+#include "report/Record.h"
 
 #include <QComboBox>
-#include <QFormLayout>
+#include <QDebug>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SMGemstoneViewController::SMGemstoneViewController(QWidget* parent) : QWidget(parent)
+namespace {
+
+// Background of the locked length field: 236/255 grey, opaque.
+const QColor lockedFieldColour = QColor::fromRgbF(236 / 255.0f, 236 / 255.0f, 236 / 255.0f, 1.0f);
+
+GemstoneEstimatorSharedValues& sharedValues()
+{
+    return GemstoneEstimatorSharedValues::shared();
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void showWarning(const char* message)
+{
+    showAlert(QString::fromLatin1(EstimatorMessages::warningTitle), QString::fromLatin1(message), AlertStyle::Warning);
+}
+
+} // namespace
+
+SMGemstoneViewController::SMGemstoneViewController(QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_shapes(AppData::shared().gemStoneShapes())
 {
     setObjectName(QStringLiteral("SMGemstoneViewController"));
-    dropdownShape = new QComboBox(this);
-    for (const Shape& shape : makeGemStoneShapes())
-        dropdownShape->addItem(shape.name);
-    txtfWeight = new QLineEdit(this);
-    txtfLength = new QLineEdit(this);
-    txtfWidth = new QLineEdit(this);
-    txtfDepth = new QLineEdit(this);
-    txtfSG = new QLineEdit(this);
-    btnCalculate = new QPushButton(tr("Calculate"), this);
+    buildLayout();
 
-    auto* form = new QFormLayout;
-    form->addRow(tr("Weight (ct)"), txtfWeight);
-    form->addRow(tr("Shape"), dropdownShape);
-    form->addRow(tr("Length"), txtfLength);
-    form->addRow(tr("Width"), txtfWidth);
-    form->addRow(tr("Depth"), txtfDepth);
-    form->addRow(tr("S.G."), txtfSG);
+    // Loading: observers, focus delegates, then the shape list with its first entry chosen.
+    subscribe();
+    for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth})
+        field->setFocusAwareDelegate(this);
+    fillShapes();
+}
+
+void SMGemstoneViewController::buildLayout()
+{
+    const auto caption = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setMinimumWidth(72);
+        return label;
+    };
+    const auto unit = [this](const QString& text) { return new QLabel(text, this); };
+
+    dropdownShape = new QComboBox(this);
+    dropdownShape->setObjectName(QStringLiteral("dropdownShape"));
+    lblLength = caption(tr("Length"));
+    lblWidth = caption(tr("Width"));
+    lblLengthSIUnit = unit(tr("mm"));
+    txtfLength = new FocusAwareTextField(this);
+    txtfWidth = new FocusAwareTextField(this);
+    txtfDepth = new FocusAwareTextField(this);
+    txtfWeight = new QLineEdit(this);
+    txtfSG = new QLineEdit(this);
+    txtfLength->setObjectName(QStringLiteral("txtfLength"));
+    txtfWidth->setObjectName(QStringLiteral("txtfWidth"));
+    txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
+    txtfWeight->setObjectName(QStringLiteral("txtfWeight"));
+    txtfSG->setObjectName(QStringLiteral("txtfSG"));
+    txtfWeight->setToolTip(tr("Weight of the stone in carats; Enter calculates"));
+    txtfSG->setToolTip(tr("Specific gravity computed from the weight and the dimensions"));
+
+    // The result is what the user came for: large and easy to read.
+    QFont resultFont = txtfSG->font();
+    resultFont.setPointSizeF(resultFont.pointSizeF() * 1.6);
+    resultFont.setBold(true);
+    txtfSG->setFont(resultFont);
+    txtfSG->setMinimumHeight(QFontMetrics(resultFont).height() + 12);
+
+    btnCalculate = new QPushButton(tr("Calculate"), this);
+    btnCalculate->setObjectName(QStringLiteral("btnCalculate"));
+    btnCalculate->setMinimumHeight(32);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    grid->addWidget(caption(tr("Shape")), row, 0);
+    grid->addWidget(dropdownShape, row++, 1, 1, 2);
+    grid->addWidget(lblLength, row, 0);
+    grid->addWidget(txtfLength, row, 1);
+    grid->addWidget(lblLengthSIUnit, row++, 2);
+    grid->addWidget(lblWidth, row, 0);
+    grid->addWidget(txtfWidth, row, 1);
+    grid->addWidget(unit(tr("mm")), row++, 2);
+    grid->addWidget(caption(tr("Depth")), row, 0);
+    grid->addWidget(txtfDepth, row, 1);
+    grid->addWidget(unit(tr("mm")), row++, 2);
+    grid->addWidget(caption(tr("Weight")), row, 0);
+    grid->addWidget(txtfWeight, row, 1);
+    grid->addWidget(unit(tr("ct")), row++, 2);
+
+    auto* result = new QGridLayout;
+    result->setColumnStretch(1, 1);
+    result->addWidget(caption(tr("S.G.")), 0, 0);
+    result->addWidget(txtfSG, 0, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(10);
+    layout->addLayout(grid);
     layout->addWidget(btnCalculate);
+    layout->addSpacing(6);
+    layout->addLayout(result);
     layout->addStretch(1);
+
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                             static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG})
+        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    connect(btnCalculate, &QPushButton::clicked, this, &SMGemstoneViewController::calculateAction);
+    // Enter in the weight field, typically the last input, calculates.
+    connect(txtfWeight, &QLineEdit::returnPressed, this, [this] {
+        if (btnCalculate->isEnabled())
+            calculateAction();
+    });
+
+    setTabOrder(dropdownShape, txtfLength);
+    setTabOrder(txtfLength, txtfWidth);
+    setTabOrder(txtfWidth, txtfDepth);
+    setTabOrder(txtfDepth, txtfWeight);
+    setTabOrder(txtfWeight, btnCalculate);
+    setTabOrder(btnCalculate, txtfSG);
+}
+
+void SMGemstoneViewController::subscribe()
+{
+    GemstoneEstimatorViewController::mirrorSharedValues(this, txtfLength, txtfWidth, txtfDepth);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::ClearAllFields, [this](const QVariant&) { resetValue(); });
+    center.addObserver(this, NotificationNames::AddReport2, [this](const QVariant&) { addRecord2(); });
+}
+
+void SMGemstoneViewController::fillShapes()
+{
+    {
+        const QSignalBlocker quiet(dropdownShape);
+        dropdownShape->clear();
+        for (const Shape& shape : m_shapes)
+            dropdownShape->addItem(shape.name);
+        dropdownShape->setCurrentIndex(-1);
+    }
+    // A selection made here is reported like a user's: the first shape is chosen at once.
+    connect(dropdownShape, &QComboBox::currentIndexChanged, this, &SMGemstoneViewController::comboBoxSelectionDidChange);
+    dropdownShape->setCurrentIndex(0);
+}
+
+bool SMGemstoneViewController::event(QEvent* event)
+{
+    // The delegate is wired after this menu is created; the first time the menu is placed in the
+    // home screen, its detail view learns the shape chosen at load.
+    if (event->type() == QEvent::ParentChange && delegate && delegate != m_delegateToldShape && m_selectedShape
+        && GemstoneEstimatorViewController::homeScreenOf(this)) {
+        m_delegateToldShape = delegate;
+        delegate->updateShape(*m_selectedShape);
+    }
+    return QWidget::event(event);
+}
+
+// ---- shape ---------------------------------------------------------------------------------
+
+void SMGemstoneViewController::comboBoxSelectionDidChange()
+{
+    const int index = dropdownShape->currentIndex();
+    // Nothing selected (the list being emptied): no shape is chosen.
+    if (index < 0 || index >= m_shapes.size())
+        return;
+    setSelectedShape(m_shapes.at(index));
+}
+
+void SMGemstoneViewController::setSelectedShape(const Shape& shape)
+{
+    m_selectedShape = shape;
+    setLengthFieldEnabled(true);
+    resetValue();
+
+    const ShapeLabels::SideMenu labels = ShapeLabels::forSideMenu(shape);
+    if (labels.recognised) {
+        if (!labels.lengthEnabled)
+            setLengthFieldEnabled(false);
+        lblLength->setText(labels.lengthLabel);
+        lblWidth->setText(labels.widthLabel);
+    }
+    if (delegate) {
+        m_delegateToldShape = delegate;
+        delegate->updateShape(shape);
+    }
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                             static_cast<QLineEdit*>(txtfDepth)})
+        field->clearFocus();
+}
+
+void SMGemstoneViewController::setLengthFieldEnabled(bool enabled)
+{
+    m_lengthEditable = enabled;
+    // Unlocking does not wake the field while the whole menu is switched off (gauge not connected).
+    txtfLength->setEnabled(enabled && dropdownShape->isEnabled());
+    const QColor text = enabled ? QColor(Qt::black) : QColor(Qt::gray);
+    setTextColour(lblLength, text);
+    setTextColour(lblLengthSIUnit, text);
+    QPalette field = txtfLength->palette();
+    if (enabled) {
+        field.setColor(QPalette::Active, QPalette::Base, Qt::white);
+        field.setColor(QPalette::Inactive, QPalette::Base, Qt::white);
+        field.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Disabled, QPalette::Base));
+    } else {
+        field.setColor(QPalette::Base, lockedFieldColour);
+    }
+    txtfLength->setPalette(field);
+}
+
+// ---- fields --------------------------------------------------------------------------------
+
+void SMGemstoneViewController::resetValue()
+{
+    sharedValues().clear();
+    txtfWeight->clear();
+    txtfSG->clear();
+}
+
+void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
+{
+    if (field == txtfLength) {
+        sharedValues().setLength(field->text());
+    } else if (field == txtfWidth) {
+        sharedValues().setWidth(field->text());
+    } else if (field == txtfDepth) {
+        sharedValues().setDepth(field->text());
+    } else if (field == txtfSG || field == txtfWeight) {
+        const QString kept = NumericText::applyNumberFieldRule(field->text(), field == txtfWeight, decimalSeparator);
+        if (kept != field->text())
+            field->setText(kept);
+    } else {
+        qInfo().noquote() << "unsupported";
+    }
+}
+
+void SMGemstoneViewController::textFieldDidGainFocus(FocusAwareTextField* field)
+{
+    GemstoneEstimatorViewController::selectReadingDimension(this, field, {txtfLength, txtfWidth, txtfDepth},
+                                                            !isLengthEditable());
+}
+
+// ---- calculation ---------------------------------------------------------------------------
+
+void SMGemstoneViewController::calculateAction()
+{
+    SgInput input;
+    input.shape = m_selectedShape;
+    input.length = sharedValues().length();
+    input.width = sharedValues().width();
+    input.depth = sharedValues().depth();
+    input.lengthEnabled = isLengthEditable();
+    input.lengthField = txtfLength->text();
+    input.widthField = txtfWidth->text();
+    input.depthField = txtfDepth->text();
+    input.weightField = txtfWeight->text();
+    input.decimalSeparator = decimalSeparator;
+
+    const SgResult result = SgEstimator::calculate(input);
+    if (result.alert) {
+        showAlert(result.alert->title, result.alert->message, AlertStyle::Warning);
+        return;
+    }
+    txtfSG->setText(result.displayText);
+    m_calculatedInputs = calculationInputs();
+    if (delegate)
+        delegate->updateSpecificGravity(result.sgText);
+}
+
+QStringList SMGemstoneViewController::calculationInputs() const
+{
+    return {m_selectedShape ? m_selectedShape->name : QString(), txtfLength->text(), txtfWidth->text(),
+            txtfDepth->text(), txtfWeight->text()};
+}
+
+// ---- report record -------------------------------------------------------------------------
+
+bool SMGemstoneViewController::recordFieldsComplete()
+{
+    if (isLengthEditable() && txtfLength->text().isEmpty())
+        return false;
+    for (const QLineEdit* field : {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfDepth), txtfWeight}) {
+        if (field->text().isEmpty())
+            return false;
+    }
+    return !delegate || !delegate->concatenatedStones().isEmpty();
+}
+
+void SMGemstoneViewController::addRecord2()
+{
+    if (!recordFieldsComplete()) {
+        showWarning(EstimatorMessages::insertAllValues);
+        return;
+    }
+    // The matches name the stone that was calculated; a record of other measurements under those
+    // names would be wrong.
+    if (delegate && m_calculatedInputs != calculationInputs()) {
+        showAlert(QString::fromLatin1(EstimatorMessages::warningTitle),
+                  tr("The values have changed since the last calculation. Please press Calculate again."),
+                  AlertStyle::Warning);
+        return;
+    }
+
+    qInfo().noquote() << "Creating record in gemstone estimator....";
+    auto record = RecordPtr::create();
+    record->id = QStringLiteral("hi");
+    if (delegate)
+        record->stoneName = delegate->concatenatedStones();
+    if (m_selectedShape)
+        record->shape = m_selectedShape->name;
+    record->depth = txtfDepth->text();
+    record->weight = txtfWeight->text();
+    switch (shapeGroupForName(m_selectedShape ? m_selectedShape->name : QString())) {
+    case ShapeGroup::Straight:
+        record->length = txtfLength->text();
+        record->width = txtfWidth->text();
+        break;
+    case ShapeGroup::Oval:
+        record->maxDia = txtfLength->text();
+        record->minDia = txtfWidth->text();
+        break;
+    case ShapeGroup::Round:
+        record->diameter = txtfWidth->text();
+        break;
+    case ShapeGroup::Unknown:
+        qInfo().noquote() << "unsupportabe shape";
+        break;
+    }
+
+    NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, QVariant::fromValue(record));
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
 }
