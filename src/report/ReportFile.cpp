@@ -105,7 +105,9 @@ SaveResult saveCSV(const QString& path, const QString& text)
         result.error = file.errorString();
     } else {
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size()) {
+        // Flushed and checked here: a write that fails only when the buffer is flushed (disk
+        // full) would otherwise go unnoticed by commit(), which then replaces the old file.
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
             result.error = file.errorString();
             file.cancelWriting();
         } else if (!file.commit()) {

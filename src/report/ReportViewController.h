@@ -1,21 +1,74 @@
 #pragma once
 
+#include "app/FocusAwareTextFieldDelegate.h"
 #include "device/MeasurementsDelegate.h"
 #include "estimators/GemstoneWeightDelegate.h"
+#include "report/RecordListModel.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class FocusAwareTextField;
+class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QPrinter;
+class QPushButton;
+class QTableView;
 
-// The report tool: the table of measured stones and the dimension fields of the next one.
-class ReportViewController : public QWidget, public MeasurementsDelegate, public GemstoneWeightDelegate
+// The report tool: the page heading, the table of measured stones, the dimension fields of the
+// next stone (mirrors of the weight estimator's), and the five report actions.
+class ReportViewController : public QWidget,
+                             public MeasurementsDelegate,
+                             public GemstoneWeightDelegate,
+                             public FocusAwareTextFieldDelegate
 {
     Q_OBJECT
+
 public:
+    enum ReportAction { ClearList = 0, ImportFile = 1, SaveFile = 2, Print = 3, ExportToSpreadsheet = 4 };
+    enum class UnsavedChoice { Save, Discard, Cancel };
+
     explicit ReportViewController(QWidget* parent = nullptr);
+    ~ReportViewController() override;
+
+    // Seams for everything that would wait for the user or leave the application. Tests replace
+    // them; the defaults show the platform's dialogs.
+    // The chosen path, or empty when cancelled.
+    std::function<QString(const QString& proposedPath)> chooseSavePath;
+    std::function<QString(const QString& folder)> chooseImportPath;
+    // Shows the print dialog for the prepared printer; true when the user asked to print.
+    std::function<bool(QPrinter& printer)> runPrintDialog;
+    std::function<void(const QString& path)> openInSpreadsheet;
+    std::function<UnsavedChoice()> askToSaveChanges;
+
+    RecordListModel* recordListModel() const { return m_model; }
+    const QList<RecordPtr>& recordList() const { return m_model->recordList(); }
+
+    // The record list's operations.
+    void appendRecord(const RecordPtr& record);
+    void removeSelectedRecord();
+    void clearRecordList();
+
+    // The report action of the given tag (the tag of the control that was used).
+    void exportAction(int tag);
+
+    // The report file text; the heading block only after the export action.
+    QString makeCSVText() const;
+    // Writes the report (no heading block) to the path; false, with an alert, on failure.
+    bool saveCSV(const QString& path);
+    // Replaces the report with the records of the file; an unreadable file changes nothing.
+    bool importCSV(const QString& path);
+    void exportToSpreadsheet();
+    void printReport();
+
+    // With unsaved records, asks whether to save them first. True when the caller may go on
+    // (saved, discarded, or nothing to lose).
+    bool confirmUnsavedRecords();
+
+    // Where the export copy is written: temp.csv in the documents folder.
+    static QString exportPath();
 
     // MeasurementsDelegate
     void measurementEntered(DimensionType dimension, const QString& value) override;
@@ -30,10 +83,42 @@ public:
     void addRecordRequested(const RecordPtr& record) override;
     void removeRecordRequested() override;
 
-    QLineEdit* txtfLength = nullptr;
-    QLineEdit* txtfWidth = nullptr;
-    QLineEdit* txtfDepth = nullptr;
-    QWidget* lengthStackView = nullptr;
-    QTableWidget* tableView = nullptr;
+    // FocusAwareTextFieldDelegate
+    void textFieldDidGainFocus(FocusAwareTextField* field) override;
+
+    int reportAction = 0;
+    QString decimalSeparator;
     std::optional<Shape> shape;
+
+    QLineEdit* txtfHeading = nullptr;
+    QTableView* reportTableView = nullptr;
+    QLabel* shapeImageView = nullptr;
+    QLabel* lblLength = nullptr;
+    QLabel* lblWidth = nullptr;
+    QLabel* lblDepth = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
+    FocusAwareTextField* txtfWidth = nullptr;
+    FocusAwareTextField* txtfDepth = nullptr;
+    QWidget* lengthStackView = nullptr;
+    // The five action controls, by tag.
+    QList<QPushButton*> actionButtons;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void subscribe();
+    void installDefaultSeams();
+    void controlTextDidChange(QLineEdit* field);
+    void updateLength();
+    void updateWidth();
+    void updateDepth();
+    void selectFirstRow();
+    QString makeCSVText(bool withHeading) const;
+    void saveAction();
+    void importAction();
+    class MeasurementsViewController* readingPanel() const;
+
+    RecordListModel* m_model = nullptr;
 };
