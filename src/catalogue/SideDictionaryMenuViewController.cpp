@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -34,8 +35,13 @@ SideDictionaryMenuViewController::SideDictionaryMenuViewController(QWidget* pare
     txtfSG = new QLineEdit(this);
     txtfRI = new QLineEdit(this);
     txtfHardness = new QLineEdit(this);
-    for (QLineEdit* field : {txtfSG, txtfRI, txtfHardness})
+    // Shown, not typed: a read-only field drawn on the panel's colour so it does not invite typing.
+    for (QLineEdit* field : {txtfSG, txtfRI, txtfHardness}) {
         field->setReadOnly(true);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        field->setPalette(palette);
+    }
     txtfSG->setObjectName(QStringLiteral("txtfSG"));
     txtfRI->setObjectName(QStringLiteral("txtfRI"));
     txtfHardness->setObjectName(QStringLiteral("txtfHardness"));
@@ -46,7 +52,14 @@ SideDictionaryMenuViewController::SideDictionaryMenuViewController(QWidget* pare
     form->addRow(tr("R.I."), txtfRI);
     form->addRow(tr("Hardness"), txtfHardness);
 
+    auto* heading = new QLabel(tr("Gemstone Dictionary"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(heading);
     layout->addLayout(form);
     layout->addStretch(1);
 
