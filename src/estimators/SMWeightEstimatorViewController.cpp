@@ -189,6 +189,7 @@ void SMWeightEstimatorViewController::buildLayout()
 
     auto* resultForm = new QFormLayout;
     resultForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    resultForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resultForm->addRow(tr("Weight"), withUnit(txtfWeight, new QLabel(tr("ct"), this)));
     resultForm->addRow(tr("Price"), withUnit(txtfPrice, new QLabel(this)));
 
@@ -352,8 +353,11 @@ void SMWeightEstimatorViewController::setLengthSlotEnabled(bool enabled)
     const QColor caption = enabled ? QColor(Qt::black) : QColor(Qt::gray);
     setTextColor(lblLength, caption);
     setTextColor(lblLengthSIUnit, caption);
+    // The disabled look (no gauge) stays the style's own.
     QPalette palette = txfLength->palette();
-    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(236, 236, 236));
+    const QColor base = enabled ? QColor(Qt::white) : QColor(236, 236, 236);
+    palette.setColor(QPalette::Active, QPalette::Base, base);
+    palette.setColor(QPalette::Inactive, QPalette::Base, base);
     txfLength->setPalette(palette);
     txfLength->setReadOnly(!enabled);
     txfLength->setEnabled(enabled && HIDDeviceConnector::sharedInstance().connectionStatus());
@@ -517,7 +521,8 @@ void SMWeightEstimatorViewController::addRecord()
     if (!validateFields())
         return;
     NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, QVariant::fromValue(createRecord()));
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
+    // A confirmation, not a problem: shown without the warning sign.
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Informational);
 }
 
 void SMWeightEstimatorViewController::addAction()
