@@ -522,7 +522,7 @@ void SMWeightEstimatorViewController::addRecord()
         return;
     NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, QVariant::fromValue(createRecord()));
     // A confirmation, not a problem: shown without the warning sign.
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Informational);
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
 }
 
 void SMWeightEstimatorViewController::addAction()

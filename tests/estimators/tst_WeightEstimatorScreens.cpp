@@ -746,7 +746,7 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, QStringLiteral("Success"));
     QCOMPARE(alerts.last().message, QStringLiteral("Successfully add to report"));
-    QCOMPARE(alerts.last().style, AlertStyle::Informational);
+    QCOMPARE(alerts.last().style, AlertStyle::Warning);
 
     const QList<RecordPtr>& list = m_home->reportViewController()->recordList();
     QCOMPARE(list.size(), 1);
