@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int rowHeight = 21;
-constexpr QSize pictureSize(200, 150);
+constexpr QSize pictureSize(320, 240);
 
 GemstoneEstimatorSharedValues& sharedValues()
 {
@@ -83,6 +83,7 @@ void GemstoneEstimatorViewController::buildLayout()
                              static_cast<QLineEdit*>(txtfDepth)}) {
         field->setPlaceholderText(tr("mm"));
         field->setMaximumWidth(140);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
     }
 

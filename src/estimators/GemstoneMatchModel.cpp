@@ -36,6 +36,8 @@ void GemstoneMatchModel::setGemstones(const QList<Gemstone>& gemstones)
     beginResetModel();
     m_gemstones = gemstones;
     m_decimalSeparator = NumericText::localeDecimalSeparator();
+    for (QList<double>& keys : m_sortKeys)
+        keys.clear();
     endResetModel();
 }
 
@@ -78,7 +80,7 @@ int GemstoneMatchModel::columnCount(const QModelIndex& parent) const
 
 QVariant GemstoneMatchModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_gemstones.size())
+    if (!index.isValid() || index.row() >= m_gemstones.size() || index.column() >= ColumnCount)
         return {};
     const Gemstone& stone = m_gemstones.at(index.row());
     switch (role) {
@@ -87,10 +89,21 @@ QVariant GemstoneMatchModel::data(const QModelIndex& index, int role) const
     case SortKeyRole:
         if (index.column() == StoneName)
             return stone.StoneName;
-        return numericSortKey(numericField(stone, index.column()));
+        return sortKey(index.row(), index.column());
     default:
         return {};
     }
+}
+
+double GemstoneMatchModel::sortKey(int row, int column) const
+{
+    QList<double>& keys = m_sortKeys.at(column - SpecificGravity);
+    if (keys.isEmpty()) {
+        keys.reserve(m_gemstones.size());
+        for (const Gemstone& stone : m_gemstones)
+            keys.append(numericSortKey(numericField(stone, column)));
+    }
+    return keys.at(row);
 }
 
 QVariant GemstoneMatchModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // The catalogue stones that match a computed S.G., one row per stone in list order, with the
 // name, S.G. range, R.I. and hardness. Numbers are shown with the locale's decimal separator.
 // SortKeyRole gives a key that sorts the numeric columns by value (lower end of a range).
@@ -33,6 +35,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    double sortKey(int row, int column) const;
+
     QList<Gemstone> m_gemstones;
     QString m_decimalSeparator;
+    // Sort keys of the three number columns, worked out for a whole column when first asked for:
+    // a sort asks for them n log n times.
+    mutable std::array<QList<double>, 3> m_sortKeys;
 };

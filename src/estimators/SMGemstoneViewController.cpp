@@ -17,11 +17,11 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -98,43 +98,49 @@ void SMGemstoneViewController::buildLayout()
     btnCalculate->setObjectName(QStringLiteral("btnCalculate"));
     btnCalculate->setMinimumHeight(32);
 
-    auto* grid = new QGridLayout;
+    const auto heading = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        return label;
+    };
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    // One grid for all rows, so that captions, fields and units line up.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 10, 12, 10);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    grid->addWidget(caption(tr("Shape")), row, 0);
-    grid->addWidget(dropdownShape, row++, 1, 1, 2);
-    grid->addWidget(lblLength, row, 0);
-    grid->addWidget(txtfLength, row, 1);
-    grid->addWidget(lblLengthSIUnit, row++, 2);
-    grid->addWidget(lblWidth, row, 0);
-    grid->addWidget(txtfWidth, row, 1);
-    grid->addWidget(unit(tr("mm")), row++, 2);
-    grid->addWidget(caption(tr("Depth")), row, 0);
-    grid->addWidget(txtfDepth, row, 1);
-    grid->addWidget(unit(tr("mm")), row++, 2);
-    grid->addWidget(caption(tr("Weight")), row, 0);
-    grid->addWidget(txtfWeight, row, 1);
-    grid->addWidget(unit(tr("ct")), row++, 2);
-
-    auto* result = new QGridLayout;
-    result->setColumnStretch(1, 1);
-    result->addWidget(caption(tr("S.G.")), 0, 0);
-    result->addWidget(txtfSG, 0, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(10);
-    layout->addLayout(grid);
-    layout->addWidget(btnCalculate);
-    layout->addSpacing(6);
-    layout->addLayout(result);
-    layout->addStretch(1);
+    const auto addRow = [&](QWidget* label, QWidget* field, QWidget* unitLabel) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1, 1, unitLabel ? 1 : 2);
+        if (unitLabel)
+            grid->addWidget(unitLabel, row, 2);
+        ++row;
+    };
+    grid->addWidget(heading(tr("Gemstone Estimator")), row++, 0, 1, 3);
+    addRow(caption(tr("Shape")), dropdownShape, nullptr);
+    grid->addWidget(heading(tr("Measurements")), row++, 0, 1, 3);
+    addRow(lblLength, txtfLength, lblLengthSIUnit);
+    addRow(lblWidth, txtfWidth, unit(tr("mm")));
+    addRow(caption(tr("Depth")), txtfDepth, unit(tr("mm")));
+    addRow(caption(tr("Weight")), txtfWeight, unit(tr("ct")));
+    grid->addWidget(btnCalculate, row++, 0, 1, 3);
+    grid->addWidget(line, row++, 0, 1, 3);
+    grid->addWidget(heading(tr("Specific Gravity")), row++, 0, 1, 3);
+    addRow(caption(tr("S.G.")), txtfSG, unit(QString()));
+    grid->setRowStretch(row, 1);
 
     for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG})
+                             static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG}) {
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    }
     connect(btnCalculate, &QPushButton::clicked, this, &SMGemstoneViewController::calculateAction);
     // Enter in the weight field, typically the last input, calculates.
     connect(txtfWeight, &QLineEdit::returnPressed, this, [this] {

@@ -16,6 +16,7 @@
 #include "estimators/GemstoneMatchModel.h"
 #include "estimators/SMGemstoneViewController.h"
 #include "report/Record.h"
+#include "report/ReportViewController.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -647,8 +648,12 @@ void tst_GemstoneEstimatorScreens::records()
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
     QCOMPARE(m_alerts->last().message, QStringLiteral("Successfully add to report"));
+    // The report list holds the very record that was posted.
+    const QList<RecordPtr>& list = m_home->reportViewController()->recordList();
+    QCOMPARE(list.size(), 1);
     QCOMPARE(postedRecords().size(), 1);
-    const RecordPtr record = postedRecords().first();
+    const RecordPtr record = list.first();
+    QCOMPARE(record, postedRecords().first());
     const auto text = [](const std::optional<QString>& field) { return field.value_or(QStringLiteral("-")); };
     QCOMPARE(text(record->stoneName), expected[0]);
     QCOMPARE(text(record->shape), m_menu->selectedShape()->name);
@@ -710,7 +715,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
 
     QTest::mouseClick(status->btnRecord2, Qt::LeftButton);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
-    const QList<RecordPtr> list = postedRecords();
+    const QList<RecordPtr>& list = home->reportViewController()->recordList();
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first()->maxDia, std::optional<QString>("8.00"));
     QCOMPARE(list.first()->minDia, std::optional<QString>("6.00"));

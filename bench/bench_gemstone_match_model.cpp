@@ -1,0 +1,57 @@
+#include "estimators/GemstoneMatchModel.h"
+
+#include <QSortFilterProxyModel>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Matches with S.G. ranges, refractive indices and hardnesses in no particular order.
+QList<Gemstone> matches(int count)
+{
+    QList<Gemstone> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int spread = (i * 7919) % 700;
+        Gemstone stone;
+        stone.StoneName = QStringLiteral("Stone %1").arg(spread * 100 + i % 100, 5, 10, QLatin1Char('0'));
+        const double lo = 1.0 + spread / 100.0;
+        stone.SgRange = QStringLiteral("%1 - %2").arg(lo, 0, 'f', 2).arg(lo + 0.1, 0, 'f', 2);
+        stone.Ri = QStringLiteral("1.5%1-1.6%1").arg(i % 10);
+        stone.Hardness = QString::number(1 + spread % 10);
+        list.append(stone);
+    }
+    return list;
+}
+
+// A new list of matches shown in a table sorted by a header click: the model reset, the
+// proxy's re-sort, and the cells of one screenful (40 rows).
+void showSortedMatches(benchmark::State& state)
+{
+    const QList<Gemstone> stones = matches(int(state.range(0)));
+    const int sortColumn = int(state.range(1));
+    GemstoneMatchModel model;
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(GemstoneMatchModel::SortKeyRole);
+    sorted.sort(sortColumn);
+    for (auto _ : state) {
+        model.setGemstones(stones);
+        for (int row = 0; row < 40 && row < sorted.rowCount(); ++row) {
+            for (int column = 0; column < GemstoneMatchModel::ColumnCount; ++column)
+                benchmark::DoNotOptimize(sorted.index(row, column).data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(showSortedMatches)
+    ->ArgNames({"matches", "sortColumn"})
+    ->Args({1000, -1})
+    ->Args({10000, -1})
+    ->Args({10000, GemstoneMatchModel::StoneName})
+    ->Args({10000, GemstoneMatchModel::SpecificGravity})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
