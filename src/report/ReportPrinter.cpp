@@ -2,12 +2,14 @@
 
 #include <QAbstractItemModel>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -27,10 +29,7 @@ void drawHeader(QPainter& painter, const QAbstractItemModel& model, const QList<
 {
     const QRect area(0, 0, tableWidth, ReportPrinter::headerHeight);
     painter.fillRect(area, headerColour);
-    QFont bold = painter.font();
-    bold.setBold(true);
-    painter.save();
-    painter.setFont(bold);
+    // Regular weight: the columns are as wide as the screen's titles, and bold ones would not fit.
     int x = 0;
     for (int column = 0; column < widths.size(); ++column) {
         const QRect cell(x, 0, widths.at(column), ReportPrinter::headerHeight);
@@ -40,7 +39,6 @@ void drawHeader(QPainter& painter, const QAbstractItemModel& model, const QList<
         painter.setPen(Qt::black);
         x += widths.at(column);
     }
-    painter.restore();
     painter.setPen(gridColour);
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.setPen(Qt::black);
@@ -75,7 +73,20 @@ int ReportPrinter::print(QPagedPaintDevice& device, const QTableView& table)
 int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& model, const QList<int>& columnWidths,
                          const QFont& font)
 {
-    const int tableWidth = std::max(1, std::accumulate(columnWidths.cbegin(), columnWidths.cend(), 0));
+    QFont printFont = font;
+    printFont.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
+
+    // Text runs a little wider on paper than on the hinted screen: widen a column whose title
+    // would not fit, so no title is cut short.
+    const QFontMetricsF metrics(printFont, &device);
+    QList<int> widths = columnWidths;
+    for (int column = 0; column < widths.size(); ++column) {
+        const QString title = model.headerData(column, Qt::Horizontal).toString();
+        const int needed = int(std::ceil(metrics.horizontalAdvance(title))) + 2 * cellPadding + 2;
+        widths[column] = std::max(widths.at(column), needed);
+    }
+    const int tableWidth = std::max(1, std::accumulate(widths.cbegin(), widths.cend(), 0));
+
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
@@ -84,9 +95,6 @@ int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& mo
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const qreal scale = printable.width() / tableWidth;
     const qreal pageHeight = printable.height() / scale;
-
-    QFont printFont = font;
-    printFont.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
     // Every page starts from the same painter state: the engine resets it on a new page.
     auto startPage = [&] {
         painter.resetTransform();
@@ -96,7 +104,7 @@ int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& mo
     };
 
     startPage();
-    drawHeader(painter, model, columnWidths, tableWidth);
+    drawHeader(painter, model, widths, tableWidth);
     const int rowCount = model.rowCount();
     int pages = 1;
     int top = headerHeight;
@@ -107,7 +115,7 @@ int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& mo
             startPage();
             top = 0;
         }
-        drawRow(painter, model, columnWidths, row, top);
+        drawRow(painter, model, widths, row, top);
         top += rowHeight;
     }
     painter.end();

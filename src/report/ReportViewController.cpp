@@ -38,15 +38,16 @@
 namespace {
 
 constexpr int rowHeight = 21;
-constexpr int shapePictureSize = 180;
+constexpr int shapePictureWidth = 200;
+constexpr int shapePictureHeight = 130;
 
 // The picture drawn sharp at the screen's pixel ratio, kept in proportion; null when missing.
-QPixmap renderPicture(const QString& resource, int size, qreal pixelRatio)
+QPixmap renderPicture(const QString& resource, const QSize& size, qreal pixelRatio)
 {
     QSvgRenderer renderer(resource);
     if (!renderer.isValid())
         return {};
-    QSize pixels = renderer.defaultSize().scaled(size, size, Qt::KeepAspectRatio) * pixelRatio;
+    QSize pixels = renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) * pixelRatio;
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -146,16 +147,17 @@ void ReportViewController::buildLayout()
     reportTableView->verticalHeader()->setDefaultSectionSize(rowHeight);
     reportTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     reportTableView->horizontalHeader()->setStretchLastSection(true);
-    // Wide enough for every title; the stone name column gets room for joined names.
+    // Wide enough for every title; the name and shape columns get room for their texts.
     const QFontMetrics headerMetrics(reportTableView->horizontalHeader()->font());
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        const int titleWidth = headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 24;
-        reportTableView->setColumnWidth(column, std::max(column == 1 ? 160 : 72, titleWidth));
+        const int titleWidth = headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 10;
+        const int minimum = column == 1 ? 120 : column == 2 ? 84 : 56;
+        reportTableView->setColumnWidth(column, std::max(minimum, titleWidth));
     }
 
     shapeImageView = new QLabel(this);
     shapeImageView->setObjectName(QStringLiteral("shapeImageView"));
-    shapeImageView->setFixedSize(shapePictureSize, shapePictureSize);
+    shapeImageView->setFixedSize(shapePictureWidth, shapePictureHeight);
     shapeImageView->setAlignment(Qt::AlignCenter);
 
     lblLength = new QLabel(tr("Length"), this);
@@ -181,18 +183,17 @@ void ReportViewController::buildLayout()
     fields->addRow(lblWidth, txtfWidth);
     fields->addRow(lblDepth, txtfDepth);
 
-    auto* shapeColumn = new QVBoxLayout;
-    shapeColumn->addWidget(shapeImageView, 0, Qt::AlignHCenter);
-    shapeColumn->addLayout(fields);
-    shapeColumn->addStretch(1);
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(reportTableView, 1);
-    body->addLayout(shapeColumn);
+    // The next stone's picture and dimensions sit under the table, which keeps the full width
+    // so that every column, weight included, is in view.
+    auto* nextStoneRow = new QHBoxLayout;
+    nextStoneRow->addWidget(shapeImageView);
+    nextStoneRow->addLayout(fields);
+    nextStoneRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(headingRow);
-    layout->addLayout(body, 1);
+    layout->addWidget(reportTableView, 1);
+    layout->addLayout(nextStoneRow);
 
     setTabOrder(txtfHeading, reportTableView);
 }
@@ -523,7 +524,7 @@ void ReportViewController::updateShape(const Shape& newShape)
         panel->setSelectedShape(shape);
     lengthStackView->show();
     shapeImageView->setPixmap(renderPicture(QStringLiteral(":/shapes/GE_%1.svg").arg(newShape.imageName),
-                                            shapePictureSize, devicePixelRatioF()));
+                                            QSize(shapePictureWidth, shapePictureHeight), devicePixelRatioF()));
     const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(shape);
     if (labels.recognised) {
         lblLength->setText(labels.length);
