@@ -332,7 +332,7 @@ void tst_ReportFile::nonUtf8FileKeepsAccents_data()
     QTest::newRow("Latin-1") << QByteArray("StoneName,Shape\nCitrin\xE9,Oval\n") << "Citrin\u00E9";
     QTest::newRow("Windows-1252") << QByteArray("StoneName,Shape\nSpinel \x96 Burma,Oval\n") << "Spinel \u2013 Burma";
     QTest::newRow("UTF-16 with mark")
-        << QByteArray("\xFF\xFES\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0\xE9\0\n\0", 30) << "\u00E9";
+        << QByteArray("\xFF\xFES\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0\xE9\0\n\0", 26) << "\u00E9";
 }
 
 void tst_ReportFile::nonUtf8FileKeepsAccents()
