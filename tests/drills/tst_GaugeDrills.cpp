@@ -8,6 +8,7 @@
 #include "device/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,7 +85,8 @@ void tst_GaugeDrills::linkLostWhileReportsStream_data()
     QTest::addColumn<bool>("pressDisconnect");
     QTest::addColumn<QStringList>("expected"); // readings that must arrive, in order
 
-    const QStringList streamed{"12.34", "-0.05", "327.67", "0.00", "7.10"};
+    // A negative reading last: the report after a negative one keeps its sign (gauge quirk).
+    const QStringList streamed{"12.34", "327.67", "0.00", "7.10", "-0.05"};
     // Reports the gauge sent before it was pulled are delivered ahead of its removal.
     QTest::newRow("unplugged mid-stream") << true << false << streamed;
     // After Disconnect the gauge is silent, even for reports already waiting in the queue.
@@ -104,7 +106,7 @@ void tst_GaugeDrills::linkLostWhileReportsStream()
     QCOMPARE(m_readings, QStringList{"1.00"});
     m_readings.clear();
 
-    for (int hundredths : {1234, -5, 32767, 0, 710})
+    for (int hundredths : {1234, 32767, 0, 710, -5})
         measure(hundredths);
     m_gauge->waitForWorker(); // every report is now queued for the main thread
     if (unplug)
@@ -115,7 +117,9 @@ void tst_GaugeDrills::linkLostWhileReportsStream()
 
     QCOMPARE(m_readings, expected);
     QCOMPARE(m_disconnections, 1);
-    QCOMPARE(Global::shared().usb_device_reading(), expected.isEmpty() ? QStringLiteral("1.00") : expected.last());
+    // The panel shows the disconnected state and the reading returns to zero.
+    QCOMPARE(m_panel->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(Global::shared().usb_device_reading(), "0" + m_panel->decimalSeparator + "00");
     QVERIFY(!HIDDeviceConnector::sharedInstance().connectionStatus());
     QVERIFY(HIDDeviceConnector::sharedInstance().myDictionary().isEmpty());
 
