@@ -8,6 +8,7 @@
 #include "app/NumericText.h"
 #include "catalogue/AppData.h"
 #include "device/MeasurementsViewController.h"
+#include "estimators/DimensionFields.h"
 #include "estimators/EstimatorAlert.h"
 #include "estimators/GemstoneEstimatorSharedValues.h"
 #include "estimators/GemstoneMatchModel.h"
@@ -33,13 +34,6 @@ GemstoneEstimatorSharedValues& sharedValues()
     return GemstoneEstimatorSharedValues::shared();
 }
 
-void setTextIfChanged(QLineEdit* field, const QString& text)
-{
-    // Rewriting an equal text would move the cursor of the field being typed in.
-    if (field->text() != text)
-        field->setText(text);
-}
-
 QString matchCountText(qsizetype count)
 {
     if (count == 1)
@@ -57,7 +51,7 @@ GemstoneEstimatorViewController::GemstoneEstimatorViewController(QWidget* parent
 
     // Loading: observers, then the shared dimensions emptied (both views' fields follow), then
     // the focus delegates.
-    mirrorSharedValues(this, txtfLength, txtfWidth, txtfDepth);
+    dimensionFields().mirror(this);
     sharedValues().clear();
     for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth})
         field->setFocusAwareDelegate(this);
@@ -176,68 +170,28 @@ bool GemstoneEstimatorViewController::event(QEvent* event)
     // The reading panel is shared by the tools: back in the detail area after another tool, it
     // must list this tool's dimensions again, or a reading could land in the wrong slot.
     if (event->type() == QEvent::ParentChange && m_shape) {
-        if (HomeViewController* home = homeScreenOf(this); home && parentWidget() == home->detailContainer)
+        if (HomeViewController* home = DimensionFields::homeScreenOf(this); home && parentWidget() == home->detailContainer)
             home->measurementsViewController()->setSelectedShape(m_shape);
     }
     return QWidget::event(event);
 }
 
-void GemstoneEstimatorViewController::mirrorSharedValues(QObject* observer, QLineEdit* length, QLineEdit* width,
-                                                         QLineEdit* depth)
+DimensionFields GemstoneEstimatorViewController::dimensionFields() const
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(observer, NotificationNames::GemstoneEstimatorLengthUpdated,
-                       [length](const QVariant&) { setTextIfChanged(length, sharedValues().length()); });
-    center.addObserver(observer, NotificationNames::GemstoneEstimatorWidthUpdated,
-                       [width](const QVariant&) { setTextIfChanged(width, sharedValues().width()); });
-    center.addObserver(observer, NotificationNames::GemstoneEstimatorDepthUpdated,
-                       [depth](const QVariant&) { setTextIfChanged(depth, sharedValues().depth()); });
-}
-
-HomeViewController* GemstoneEstimatorViewController::homeScreenOf(const QWidget* screen)
-{
-    for (QWidget* ancestor = screen->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto* home = qobject_cast<HomeViewController*>(ancestor))
-            return home;
-    }
-    return nullptr;
-}
-
-void GemstoneEstimatorViewController::selectReadingDimension(const QWidget* screen, const FocusAwareTextField* field,
-                                                             const std::array<FocusAwareTextField*, 3>& fields,
-                                                             bool lengthAbsent)
-{
-    HomeViewController* home = homeScreenOf(screen);
-    if (!home)
-        return;
-    static const char* const consoleLines[] = {"txfLength", "txtfWeight", "txtfDepth"};
-    for (int slot = 0; slot < 3; ++slot) {
-        if (field == fields[slot]) {
-            qInfo().noquote() << consoleLines[slot];
-            home->measurementsViewController()->setSelectedField(slot > 0 && lengthAbsent ? slot - 1 : slot);
-            return;
-        }
-    }
-    qInfo().noquote() << "not supported";
+    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
 }
 
 // ---- fields --------------------------------------------------------------------------------
 
 void GemstoneEstimatorViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (field == txtfLength)
-        sharedValues().setLength(field->text());
-    else if (field == txtfWidth)
-        sharedValues().setWidth(field->text());
-    else if (field == txtfDepth)
-        sharedValues().setDepth(field->text());
-    else
+    if (!dimensionFields().storeTypedText(field))
         qInfo().noquote() << "unsupported";
 }
 
 void GemstoneEstimatorViewController::textFieldDidGainFocus(FocusAwareTextField* field)
 {
-    selectReadingDimension(this, field, {txtfLength, txtfWidth, txtfDepth}, lengthStackView->isHidden());
+    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, lengthStackView->isHidden());
 }
 
 // ---- MeasurementsDelegate ------------------------------------------------------------------
@@ -247,11 +201,7 @@ void GemstoneEstimatorViewController::measurementEntered(DimensionType dimension
     qInfo().noquote() << "Enter in Gem";
     qInfo().noquote() << dimensionTypeName(dimension);
     qInfo().noquote() << value;
-    switch (dimension) {
-    case DimensionType::length: sharedValues().setLength(value); break;
-    case DimensionType::width: sharedValues().setWidth(value); break;
-    case DimensionType::depth: sharedValues().setDepth(value); break;
-    }
+    dimensionFields().enter(dimension, value);
 }
 
 void GemstoneEstimatorViewController::clearMeasurements()
@@ -264,8 +214,8 @@ void GemstoneEstimatorViewController::clearMeasurements()
 void GemstoneEstimatorViewController::updateShape(const Shape& newShape)
 {
     m_shape = newShape;
-    if (HomeViewController* home = homeScreenOf(this))
-        home->measurementsViewController()->setSelectedShape(m_shape);
+    if (MeasurementsViewController* panel = DimensionFields::readingPanelOf(this))
+        panel->setSelectedShape(m_shape);
     lengthStackView->show();
     showShapePicture();
     const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);

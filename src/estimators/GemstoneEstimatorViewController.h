@@ -8,12 +8,10 @@
 #include <QList>
 #include <QWidget>
 
-#include <array>
-
 #include <optional>
 
+class DimensionFields;
 class GemstoneMatchModel;
-class HomeViewController;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -45,16 +43,6 @@ public:
 
     const std::optional<Shape>& shape() const { return m_shape; }
 
-    // Keeps the three fields showing the shared length, width and depth texts.
-    static void mirrorSharedValues(QObject* observer, QLineEdit* length, QLineEdit* width, QLineEdit* depth);
-    // The home screen a screen sits in, if any.
-    static HomeViewController* homeScreenOf(const QWidget* screen);
-    // A dimension field of a gemstone estimator screen gained focus: the home screen's reading panel
-    // selects that dimension. fields are the screen's length, width and depth fields; without a
-    // length entry the width and depth move up one position. Other fields only log.
-    static void selectReadingDimension(const QWidget* screen, const FocusAwareTextField* field,
-                                       const std::array<FocusAwareTextField*, 3>& fields, bool lengthAbsent);
-
     // The matches of the last calculation in catalogue order, whatever order the table is sorted in.
     const QList<Gemstone>& filteredGemstones() const;
     void setFilteredGemstones(const QList<Gemstone>& gemstones);
@@ -79,6 +67,7 @@ protected:
 
 private:
     void buildLayout();
+    DimensionFields dimensionFields() const;
     void controlTextDidChange(QLineEdit* field);
     void showShapePicture();
 

@@ -6,9 +6,9 @@
 #include "app/NotificationNames.h"
 #include "app/NumericText.h"
 #include "catalogue/AppData.h"
+#include "estimators/DimensionFields.h"
 #include "estimators/EstimatorAlert.h"
 #include "estimators/GemstoneEstimatorSharedValues.h"
-#include "estimators/GemstoneEstimatorViewController.h"
 #include "estimators/GemstoneSpecificationDelegate.h"
 #include "estimators/SgEstimator.h"
 #include "report/Record.h"
@@ -158,7 +158,7 @@ void SMGemstoneViewController::buildLayout()
 
 void SMGemstoneViewController::subscribe()
 {
-    GemstoneEstimatorViewController::mirrorSharedValues(this, txtfLength, txtfWidth, txtfDepth);
+    dimensionFields().mirror(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, NotificationNames::ClearAllFields, [this](const QVariant&) { resetValue(); });
     center.addObserver(this, NotificationNames::AddReport2, [this](const QVariant&) { addRecord2(); });
@@ -183,7 +183,7 @@ bool SMGemstoneViewController::event(QEvent* event)
     // The delegate is wired after this menu is created; the first time the menu is placed in the
     // home screen, its detail view learns the shape chosen at load.
     if (event->type() == QEvent::ParentChange && delegate && delegate != m_delegateToldShape && m_selectedShape
-        && GemstoneEstimatorViewController::homeScreenOf(this)) {
+        && DimensionFields::homeScreenOf(this)) {
         m_delegateToldShape = delegate;
         delegate->updateShape(*m_selectedShape);
     }
@@ -251,15 +251,16 @@ void SMGemstoneViewController::resetValue()
     txtfSG->clear();
 }
 
+DimensionFields SMGemstoneViewController::dimensionFields() const
+{
+    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
+}
+
 void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (field == txtfLength) {
-        sharedValues().setLength(field->text());
-    } else if (field == txtfWidth) {
-        sharedValues().setWidth(field->text());
-    } else if (field == txtfDepth) {
-        sharedValues().setDepth(field->text());
-    } else if (field == txtfSG || field == txtfWeight) {
+    if (dimensionFields().storeTypedText(field))
+        return;
+    if (field == txtfSG || field == txtfWeight) {
         const QString kept = NumericText::applyNumberFieldRule(field->text(), field == txtfWeight, decimalSeparator);
         if (kept != field->text())
             field->setText(kept);
@@ -270,8 +271,7 @@ void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
 
 void SMGemstoneViewController::textFieldDidGainFocus(FocusAwareTextField* field)
 {
-    GemstoneEstimatorViewController::selectReadingDimension(this, field, {txtfLength, txtfWidth, txtfDepth},
-                                                            !isLengthEditable());
+    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, !isLengthEditable());
 }
 
 // ---- calculation ---------------------------------------------------------------------------

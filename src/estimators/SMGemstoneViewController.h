@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DimensionFields;
 class GemstoneSpecificationDelegate;
 class QComboBox;
 class QLabel;
@@ -64,6 +65,7 @@ protected:
 private:
     void buildLayout();
     void subscribe();
+    DimensionFields dimensionFields() const;
     void fillShapes();
     void setSelectedShape(const Shape& shape);
     void setLengthFieldEnabled(bool enabled);

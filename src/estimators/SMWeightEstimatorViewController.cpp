@@ -8,10 +8,10 @@
 #include "app/NumericText.h"
 #include "catalogue/AppData.h"
 #include "device/HIDDeviceConnector.h"
+#include "estimators/DimensionFields.h"
 #include "estimators/GemstoneWeightDelegate.h"
 #include "estimators/WeightEstimator.h"
 #include "estimators/WeightEstimatorSharedValues.h"
-#include "estimators/WeightMeasurementsViewController.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -84,10 +84,8 @@ SMWeightEstimatorViewController::SMWeightEstimatorViewController(QWidget* parent
 
     // Loading: observers, the reading shown as zero, delegates, the length slot and a reset, then
     // the lists with their first entries chosen (each choice goes through the selection handler).
+    dimensionFields().mirror(this);
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::WeightEstimatorLengthUpdated, [this](const QVariant&) { updateLength(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorWidthUpdated, [this](const QVariant&) { updateWidth(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorDepthUpdated, [this](const QVariant&) { updateDepth(); });
     center.addObserver(this, NotificationNames::ClearAllFields, [this](const QVariant&) { resetValue(); });
     center.addObserver(this, NotificationNames::AddReport, [this](const QVariant&) { addRecord(); });
 
@@ -383,13 +381,9 @@ void SMWeightEstimatorViewController::restoreStoneText()
 
 void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (field == txfLength) {
-        sharedValues().setLength(field->text());
-    } else if (field == txtfDiameter) {
-        sharedValues().setWidth(field->text());
-    } else if (field == txtfDepth) {
-        sharedValues().setDepth(field->text());
-    } else if (field == txtfPricePerCatet || field == txtfPrice || field == txtfWeight) {
+    if (dimensionFields().storeTypedText(field))
+        return;
+    if (field == txtfPricePerCatet || field == txtfPrice || field == txtfWeight) {
         // Only the price per carat is read as a number here, so only it checks the separator.
         const bool checkSeparator = field == txtfPricePerCatet;
         setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator, decimalSeparator));
@@ -406,32 +400,16 @@ void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
     }
 }
 
-void SMWeightEstimatorViewController::updateLength()
+DimensionFields SMWeightEstimatorViewController::dimensionFields() const
 {
-    setTextIfChanged(txfLength, sharedValues().length());
-}
-
-void SMWeightEstimatorViewController::updateWidth()
-{
-    setTextIfChanged(txtfDiameter, sharedValues().width());
-}
-
-void SMWeightEstimatorViewController::updateDepth()
-{
-    setTextIfChanged(txtfDepth, sharedValues().depth());
+    return DimensionFields(sharedValues(), txfLength, txtfDiameter, txtfDepth);
 }
 
 // ---- focus --------------------------------------------------------------------------------
 
 void SMWeightEstimatorViewController::textFieldDidGainFocus(FocusAwareTextField* field)
 {
-    const QLineEdit* const fields[] = {txfLength, txtfDiameter, txtfDepth};
-    const auto slot = std::find(std::begin(fields), std::end(fields), field) - std::begin(fields);
-    if (slot == 3) {
-        qInfo().noquote() << "not supported";
-        return;
-    }
-    WeightMeasurementsViewController::selectReadingField(this, int(slot), !isLengthEditable());
+    dimensionFields().selectReadingField(DimensionFields::embeddedReadingPanel(this), field, !isLengthEditable());
 }
 
 // ---- actions ------------------------------------------------------------------------------
@@ -464,9 +442,7 @@ void SMWeightEstimatorViewController::calculateAction()
 
 void SMWeightEstimatorViewController::resetValue()
 {
-    sharedValues().setLength(QString());
-    sharedValues().setWidth(QString());
-    sharedValues().setDepth(QString());
+    sharedValues().clear();
     txtfPricePerCatet->setText(QStringLiteral("0"));
     txtfWeight->clear();
     txtfPrice->clear();

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class DimensionFields;
 class GemstoneWeightDelegate;
 class QComboBox;
 class QLabel;
@@ -84,9 +85,7 @@ private:
     void fillComboBoxes();
     void appear();
     void setLengthSlotEnabled(bool enabled);
-    void updateLength();
-    void updateWidth();
-    void updateDepth();
+    DimensionFields dimensionFields() const;
     void restoreStoneText();
 
     QList<Shape> m_shapes;

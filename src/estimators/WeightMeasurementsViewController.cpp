@@ -1,10 +1,8 @@
 #include "estimators/WeightMeasurementsViewController.h"
 
 #include "app/FocusAwareTextField.h"
-#include "app/HomeViewController.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
 #include "device/MeasurementsViewController.h"
+#include "estimators/DimensionFields.h"
 #include "estimators/WeightEstimatorSharedValues.h"
 
 #include <QDebug>
@@ -14,20 +12,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
-
-WeightEstimatorSharedValues& sharedValues()
-{
-    return WeightEstimatorSharedValues::shared();
-}
-
-void setTextIfChanged(QLineEdit* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
 
 // Draws a vector picture as large as the widget allows, in proportion and centred.
 class ShapePicture : public QWidget
@@ -80,10 +65,7 @@ WeightMeasurementsViewController::WeightMeasurementsViewController(QWidget* pare
     buildLayout();
 
     // Loading: observers, the shared dimensions emptied (which empties both views), delegates.
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::WeightEstimatorLengthUpdated, [this](const QVariant&) { updateLength(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorWidthUpdated, [this](const QVariant&) { updateWidth(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorDepthUpdated, [this](const QVariant&) { updateDepth(); });
+    dimensionFields().mirror(this);
     clearMeasurements();
     for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth}) {
         field->setFocusAwareDelegate(this);
@@ -160,16 +142,9 @@ void WeightMeasurementsViewController::buildLayout()
     layout->addLayout(centred);
 }
 
-MeasurementsViewController* WeightMeasurementsViewController::readingPanelFor(const QWidget* screen)
+DimensionFields WeightMeasurementsViewController::dimensionFields() const
 {
-    // Embedded screens sit in one of the home screen's containers; a screen taken out is
-    // parented to the home screen itself.
-    const QWidget* container = screen ? screen->parentWidget() : nullptr;
-    for (QWidget* w = const_cast<QWidget*>(container); w; w = w->parentWidget()) {
-        if (auto* home = qobject_cast<HomeViewController*>(w))
-            return w == container ? nullptr : home->measurementsViewController();
-    }
-    return nullptr;
+    return DimensionFields(WeightEstimatorSharedValues::shared(), txtfLength, txtfWidth, txtfDepth);
 }
 
 // ---- shape --------------------------------------------------------------------------------
@@ -177,7 +152,7 @@ MeasurementsViewController* WeightMeasurementsViewController::readingPanelFor(co
 void WeightMeasurementsViewController::setShape(const std::optional<Shape>& newShape)
 {
     m_shape = newShape;
-    if (MeasurementsViewController* panel = readingPanelFor(this))
+    if (MeasurementsViewController* panel = DimensionFields::embeddedReadingPanel(this))
         panel->setSelectedShape(m_shape);
     lengthStackView->show();
     const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);
@@ -205,53 +180,16 @@ QString WeightMeasurementsViewController::shapeImageResource() const
 
 void WeightMeasurementsViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (field == txtfLength)
-        sharedValues().setLength(field->text());
-    else if (field == txtfWidth)
-        sharedValues().setWidth(field->text());
-    else if (field == txtfDepth)
-        sharedValues().setDepth(field->text());
-    else
+    if (!dimensionFields().storeTypedText(field))
         qInfo().noquote() << "unsupported";
-}
-
-void WeightMeasurementsViewController::updateLength()
-{
-    setTextIfChanged(txtfLength, sharedValues().length());
-}
-
-void WeightMeasurementsViewController::updateWidth()
-{
-    setTextIfChanged(txtfWidth, sharedValues().width());
-}
-
-void WeightMeasurementsViewController::updateDepth()
-{
-    setTextIfChanged(txtfDepth, sharedValues().depth());
 }
 
 // ---- focus and readings -------------------------------------------------------------------
 
 void WeightMeasurementsViewController::textFieldDidGainFocus(FocusAwareTextField* field)
 {
-    const QLineEdit* const fields[] = {txtfLength, txtfWidth, txtfDepth};
-    const auto slot = std::find(std::begin(fields), std::end(fields), field) - std::begin(fields);
-    if (slot == 3) {
-        qInfo().noquote() << "not supported";
-        return;
-    }
-    selectReadingField(this, int(slot), lengthStackView->isHidden());
-}
-
-void WeightMeasurementsViewController::selectReadingField(const QWidget* screen, int slot, bool lengthEntryAbsent)
-{
-    MeasurementsViewController* panel = readingPanelFor(screen);
-    if (!panel)
-        return;
-    // The console names the fields as they have always been logged (the width line included).
-    static const char* const consoleLines[] = {"txfLength", "txtfWeight", "txtfDepth"};
-    qInfo().noquote() << consoleLines[slot];
-    panel->setSelectedField(slot == 0 || !lengthEntryAbsent ? slot : slot - 1);
+    dimensionFields().selectReadingField(DimensionFields::embeddedReadingPanel(this), field,
+                                         lengthStackView->isHidden());
 }
 
 void WeightMeasurementsViewController::measurementEntered(DimensionType dimension, const QString& value)
@@ -259,24 +197,12 @@ void WeightMeasurementsViewController::measurementEntered(DimensionType dimensio
     qInfo().noquote() << "Enter in Weight";
     qInfo().noquote() << dimensionTypeName(dimension);
     qInfo().noquote() << value;
-    switch (dimension) {
-    case DimensionType::length:
-        sharedValues().setLength(value);
-        break;
-    case DimensionType::width:
-        sharedValues().setWidth(value);
-        break;
-    case DimensionType::depth:
-        sharedValues().setDepth(value);
-        break;
-    }
+    dimensionFields().enter(dimension, value);
 }
 
 void WeightMeasurementsViewController::clearMeasurements()
 {
-    sharedValues().setLength(QString());
-    sharedValues().setWidth(QString());
-    sharedValues().setDepth(QString());
+    WeightEstimatorSharedValues::shared().clear();
 }
 
 // ---- side menu reports --------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class MeasurementsViewController;
+class DimensionFields;
 class QLabel;
 class QLineEdit;
 
@@ -22,13 +22,6 @@ class WeightMeasurementsViewController : public QWidget,
     Q_OBJECT
 public:
     explicit WeightMeasurementsViewController(QWidget* parent = nullptr);
-
-    // The home screen's reading panel while the screen is embedded in one of the home screen's
-    // containers; null otherwise.
-    static MeasurementsViewController* readingPanelFor(const QWidget* screen);
-    // Points the home screen's reading panel at the dimension whose field (slot 0 length, 1 width,
-    // 2 depth) a screen's user focused. Without a length entry the panel's list starts at width.
-    static void selectReadingField(const QWidget* screen, int slot, bool lengthEntryAbsent);
 
     const std::optional<Shape>& shape() const { return m_shape; }
     // Shows the shape: picture, captions, the length row (hidden for Round), and hands the shape
@@ -67,9 +60,7 @@ public:
 
 private:
     void buildLayout();
-    void updateLength();
-    void updateWidth();
-    void updateDepth();
+    DimensionFields dimensionFields() const;
 
     std::optional<Shape> m_shape;
 };

@@ -2,11 +2,11 @@
 
 #include "app/Alert.h"
 #include "app/FocusAwareTextField.h"
-#include "app/HomeViewController.h"
 #include "app/NotificationCenter.h"
 #include "app/NotificationNames.h"
 #include "app/NumericText.h"
 #include "device/MeasurementsViewController.h"
+#include "estimators/DimensionFields.h"
 #include "estimators/WeightEstimatorSharedValues.h"
 #include "report/ReportFile.h"
 #include "report/ReportPrinter.h"
@@ -68,12 +68,6 @@ WeightEstimatorSharedValues& sharedValues()
     return WeightEstimatorSharedValues::shared();
 }
 
-void setTextIfChanged(QLineEdit* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
-
 } // namespace
 
 ReportViewController::ReportViewController(QWidget* parent)
@@ -88,9 +82,7 @@ ReportViewController::ReportViewController(QWidget* parent)
     // Loading: observers first, then the shared dimensions emptied (their notifications reach
     // the fields), then the focus delegates.
     subscribe();
-    sharedValues().setLength(QString());
-    sharedValues().setWidth(QString());
-    sharedValues().setDepth(QString());
+    sharedValues().clear();
     for (FocusAwareTextField* field : {txtfLength, txtfDepth, txtfWidth})
         field->setFocusAwareDelegate(this);
 
@@ -201,9 +193,7 @@ void ReportViewController::buildLayout()
 void ReportViewController::subscribe()
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::WeightEstimatorLengthUpdated, [this](const QVariant&) { updateLength(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorWidthUpdated, [this](const QVariant&) { updateWidth(); });
-    center.addObserver(this, NotificationNames::WeightEstimatorDepthUpdated, [this](const QVariant&) { updateDepth(); });
+    dimensionFields().mirror(this);
     center.addObserver(this, NotificationNames::UpdateRecordList, [this](const QVariant& object) {
         if (object.canConvert<RecordPtr>()) {
             if (RecordPtr record = object.value<RecordPtr>())
@@ -441,78 +431,32 @@ bool ReportViewController::eventFilter(QObject* watched, QEvent* event)
 
 // ---- dimension fields ----------------------------------------------------------------------
 
+DimensionFields ReportViewController::dimensionFields() const
+{
+    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
+}
+
 void ReportViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (field == txtfLength)
-        sharedValues().setLength(field->text());
-    else if (field == txtfWidth)
-        sharedValues().setWidth(field->text());
-    else if (field == txtfDepth)
-        sharedValues().setDepth(field->text());
-    else
+    if (!dimensionFields().storeTypedText(field))
         qInfo().noquote() << "unsupported";
-}
-
-void ReportViewController::updateLength()
-{
-    setTextIfChanged(txtfLength, sharedValues().length());
-}
-
-void ReportViewController::updateWidth()
-{
-    setTextIfChanged(txtfWidth, sharedValues().width());
-}
-
-void ReportViewController::updateDepth()
-{
-    setTextIfChanged(txtfDepth, sharedValues().depth());
-}
-
-MeasurementsViewController* ReportViewController::readingPanel() const
-{
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto* home = qobject_cast<HomeViewController*>(ancestor))
-            return home->measurementsViewController();
-    }
-    return nullptr;
 }
 
 void ReportViewController::textFieldDidGainFocus(FocusAwareTextField* field)
 {
-    MeasurementsViewController* panel = readingPanel();
-    if (!panel)
-        return;
-    const bool lengthHidden = lengthStackView->isHidden();
-    if (field == txtfLength) {
-        qInfo().noquote() << "txfLength";
-        panel->setSelectedField(0);
-    } else if (field == txtfWidth) {
-        qInfo().noquote() << "txtfWeight";
-        panel->setSelectedField(lengthHidden ? 0 : 1);
-    } else if (field == txtfDepth) {
-        qInfo().noquote() << "txtfDepth";
-        panel->setSelectedField(lengthHidden ? 1 : 2);
-    } else {
-        qInfo().noquote() << "not supported";
-    }
+    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, lengthStackView->isHidden());
 }
 
 // ---- MeasurementsDelegate ------------------------------------------------------------------
 
 void ReportViewController::measurementEntered(DimensionType dimension, const QString& value)
 {
-    switch (dimension) {
-    case DimensionType::length: sharedValues().setLength(value); break;
-    case DimensionType::width: sharedValues().setWidth(value); break;
-    case DimensionType::depth: sharedValues().setDepth(value); break;
-    }
+    dimensionFields().enter(dimension, value);
 }
 
 void ReportViewController::clearMeasurements()
 {
-    sharedValues().setLength(QString());
-    sharedValues().setWidth(QString());
-    sharedValues().setDepth(QString());
+    sharedValues().clear();
 }
 
 // ---- GemstoneWeightDelegate ----------------------------------------------------------------
@@ -520,7 +464,7 @@ void ReportViewController::clearMeasurements()
 void ReportViewController::updateShape(const Shape& newShape)
 {
     shape = newShape;
-    if (MeasurementsViewController* panel = readingPanel())
+    if (MeasurementsViewController* panel = DimensionFields::readingPanelOf(this))
         panel->setSelectedShape(shape);
     lengthStackView->show();
     shapeImageView->setPixmap(renderPicture(QStringLiteral(":/shapes/GE_%1.svg").arg(newShape.imageName),

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class DimensionFields;
 class FocusAwareTextField;
 class QLabel;
 class QLineEdit;
@@ -110,15 +111,12 @@ private:
     void buildLayout();
     void subscribe();
     void installDefaultSeams();
+    DimensionFields dimensionFields() const;
     void controlTextDidChange(QLineEdit* field);
-    void updateLength();
-    void updateWidth();
-    void updateDepth();
     void selectFirstRow();
     QString makeCSVText(bool withHeading) const;
     void saveAction();
     void importAction();
-    class MeasurementsViewController* readingPanel() const;
 
     RecordListModel* m_model = nullptr;
 };
