@@ -1,3 +1,5 @@
+#include "FixtureCatalogue.h"
+
 #include "catalogue/DictionaryFilter.h"
 
 #include <QObject>
@@ -7,33 +9,14 @@
 
 namespace {
 
-Gemstone stone(const QString& name, const QString& sgRange, const QString& ri = QString(),
-               const QString& hardness = QString())
-{
-    Gemstone gemstone;
-    gemstone.StoneName = name;
-    gemstone.SgRange = sgRange;
-    gemstone.Ri = ri;
-    gemstone.Hardness = hardness;
-    return gemstone;
-}
-
-QStringList names(const QList<Gemstone>& stones)
-{
-    QStringList out;
-    for (const Gemstone& gemstone : stones)
-        out << gemstone.StoneName;
-    return out;
-}
-
 const QList<Gemstone>& catalogue()
 {
     static const QList<Gemstone> stones{
-        stone("Garnet", "3.50-4.30", "1.72-1.94", "6.5-7.5"),
-        stone("Quartz", "2.60-2.70", "1.544-1.553", "7"),
-        stone("Ruby", "3.97-4.05", "1.762 - 1.770", "9"),
-        stone("Rutile", "4.20-4.30", "2.6", "6-6.5"),
-        stone("Topaz", "3.49-3.57", "", "8"),
+        makeStone("Garnet", "3.50-4.30", "1.72-1.94", "6.5-7.5"),
+        makeStone("Quartz", "2.60-2.70", "1.544-1.553", "7"),
+        makeStone("Ruby", "3.97-4.05", "1.762 - 1.770", "9"),
+        makeStone("Rutile", "4.20-4.30", "2.6", "6-6.5"),
+        makeStone("Topaz", "3.49-3.57", "", "8"),
     };
     return stones;
 }
@@ -115,7 +98,7 @@ void tst_DictionaryFilter::filter()
     QFETCH(QString, type);
     QFETCH(QString, search);
     QFETCH(QStringList, kept);
-    QCOMPARE(names(DictionaryFilter::filter(catalogue(), type, search)), kept);
+    QCOMPARE(stoneNames(DictionaryFilter::filter(catalogue(), type, search)), kept);
 }
 
 void tst_DictionaryFilter::riFilterWritesPieces()

@@ -1,4 +1,5 @@
 #include "AlertRecorder.h"
+#include "FixtureCatalogue.h"
 
 #include "app/HomeViewController.h"
 #include "app/NotificationCenter.h"
@@ -25,12 +26,9 @@ namespace {
 
 Gemstone stone(const char* id, const char* name, const char* sg, const char* ri, const char* hardness)
 {
-    Gemstone g;
+    Gemstone g = makeStone(QString::fromUtf8(name), QString::fromUtf8(sg), QString::fromUtf8(ri),
+                           QString::fromUtf8(hardness));
     g.StoneID = QString::fromUtf8(id);
-    g.StoneName = QString::fromUtf8(name);
-    g.SgRange = QString::fromUtf8(sg);
-    g.Ri = QString::fromUtf8(ri);
-    g.Hardness = QString::fromUtf8(hardness);
     return g;
 }
 
@@ -52,18 +50,7 @@ const QList<Gemstone>& fixture()
 
 QStringList allNames()
 {
-    QStringList names;
-    for (const Gemstone& g : fixture())
-        names << g.StoneName;
-    return names;
-}
-
-QStringList namesOf(const QList<Gemstone>& stones)
-{
-    QStringList names;
-    for (const Gemstone& g : stones)
-        names << g.StoneName;
-    return names;
+    return stoneNames(fixture());
 }
 
 QStringList tableNames(const QTableView* table)
@@ -213,7 +200,7 @@ void tst_DictionaryScreens::filter()
     const DictionaryDataViewController* table = home.dictionaryViewController();
     QCOMPARE(tableNames(table->reportTableView), expected);
     QCOMPARE(m_filtered.size(), 1);
-    QCOMPARE(namesOf(m_filtered.first()), expected);
+    QCOMPARE(stoneNames(m_filtered.first()), expected);
 
     // The side menu takes over the list and shows its first stone, in step with the table.
     const SideDictionaryMenuViewController* menu = home.sideDictionaryMenuViewController();

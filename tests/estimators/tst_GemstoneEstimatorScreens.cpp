@@ -1,5 +1,5 @@
 #include "AlertRecorder.h"
-#include "GemstoneTestData.h"
+#include "FixtureCatalogue.h"
 
 #include "app/Global.h"
 #include "app/HomeViewController.h"
@@ -71,14 +71,6 @@ QStringList columnTexts(const QAbstractItemModel* model, int column)
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, column).data().toString();
     return texts;
-}
-
-QStringList names(const QList<Gemstone>& stones)
-{
-    QStringList list;
-    for (const Gemstone& g : stones)
-        list << g.StoneName;
-    return list;
 }
 
 } // namespace
@@ -228,7 +220,7 @@ void tst_GemstoneEstimatorScreens::workedValues()
     calculate(shape, length, width, depth, weight);
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(m_menu->txtfSG->text(), sg);
-    QCOMPARE(names(m_detail->filteredGemstones()), matches);
+    QCOMPARE(stoneNames(m_detail->filteredGemstones()), matches);
     QCOMPARE(columnTexts(m_detail->tblVIewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), matches);
     // The inputs stay for the record.
     QCOMPARE(m_menu->txtfWeight->text(), weight);
@@ -244,7 +236,7 @@ void tst_GemstoneEstimatorScreens::commaLocale()
     calculate(Oval, "8", "6", "4", "1,5");
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(m_menu->txtfSG->text(), QStringLiteral("3,68"));
-    QCOMPARE(names(m_detail->filteredGemstones()), ovalMatches); // matched as 3.68
+    QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches); // matched as 3.68
     const QAbstractItemModel* table = m_detail->tblVIewEstimatedGemstones->model();
     QCOMPARE(table->index(1, GemstoneMatchModel::SpecificGravity).data().toString(), QStringLiteral("3,60 - 3,70"));
     QCOMPARE(table->index(1, GemstoneMatchModel::RefractiveIndex).data().toString(), QStringLiteral("1,712-1,762"));
@@ -355,7 +347,7 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sgHeader);
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::StoneName),
              (QStringList{"Lower End", "Range Inside", "Upper End", "Open Lower"}));
-    QCOMPARE(names(m_detail->filteredGemstones()), ovalMatches);
+    QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches);
 
     m_home->smDeviceStatusViewController()->btnRecord2->click();
     QCOMPARE(postedRecords().size(), 1);

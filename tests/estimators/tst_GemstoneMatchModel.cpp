@@ -1,4 +1,4 @@
-#include "GemstoneTestData.h"
+#include "FixtureCatalogue.h"
 
 #include "estimators/GemstoneMatchModel.h"
 

@@ -1,25 +1,11 @@
+#include "FixtureCatalogue.h"
+
 #include "estimators/GemstoneMatching.h"
 
 #include <QObject>
 #include <QTest>
 
 namespace {
-
-Gemstone stone(const QString& name, const QString& sgRange = QString())
-{
-    Gemstone gemstone;
-    gemstone.StoneName = name;
-    gemstone.SgRange = sgRange;
-    return gemstone;
-}
-
-QStringList names(const QList<Gemstone>& stones)
-{
-    QStringList out;
-    for (const Gemstone& gemstone : stones)
-        out << gemstone.StoneName;
-    return out;
-}
 
 } // namespace
 
@@ -72,10 +58,10 @@ void tst_GemstoneMatching::rangeContains()
 
 void tst_GemstoneMatching::keepsCatalogueOrder()
 {
-    const QList<Gemstone> catalogue{stone("Zircon", "3.90-4.73"), stone("Amber", "1.05-1.09"),
-                                    stone("Almandine", "3.93-4.30"), stone("Broken", "4.0"),
-                                    stone("Zircon", "4.00-4.10")};
-    QCOMPARE(names(GemstoneMatching::matchGemstones("4.05", catalogue)),
+    const QList<Gemstone> catalogue{makeStone("Zircon", "3.90-4.73"), makeStone("Amber", "1.05-1.09"),
+                                    makeStone("Almandine", "3.93-4.30"), makeStone("Broken", "4.0"),
+                                    makeStone("Zircon", "4.00-4.10")};
+    QCOMPARE(stoneNames(GemstoneMatching::matchGemstones("4.05", catalogue)),
              (QStringList{"Zircon", "Almandine", "Zircon"}));
     QVERIFY(GemstoneMatching::matchGemstones("9.0", catalogue).isEmpty());
     QVERIFY(GemstoneMatching::matchGemstones("4.05", {}).isEmpty());
@@ -94,8 +80,8 @@ void tst_GemstoneMatching::sgTextThatIsNotANumberReadsZero_data()
 void tst_GemstoneMatching::sgTextThatIsNotANumberReadsZero()
 {
     QFETCH(QString, sgText);
-    const QList<Gemstone> catalogue{stone("Zero", "x-1"), stone("Garnet", "3.60-3.70")};
-    QCOMPARE(names(GemstoneMatching::matchGemstones(sgText, catalogue)), QStringList{"Zero"});
+    const QList<Gemstone> catalogue{makeStone("Zero", "x-1"), makeStone("Garnet", "3.60-3.70")};
+    QCOMPARE(stoneNames(GemstoneMatching::matchGemstones(sgText, catalogue)), QStringList{"Zero"});
 }
 
 void tst_GemstoneMatching::concatenatedStones_data()
@@ -120,7 +106,7 @@ void tst_GemstoneMatching::concatenatedStones()
     QFETCH(QString, text);
     QList<Gemstone> stones;
     for (const QString& name : names)
-        stones << stone(name);
+        stones << makeStone(name);
     QCOMPARE(GemstoneMatching::concatenatedStones(stones, separator), text);
 }
 

@@ -1,3 +1,5 @@
+#include "FixtureCatalogue.h"
+
 #include "estimators/SgEstimator.h"
 
 #include "estimators/Shape.h"
@@ -9,11 +11,7 @@ namespace {
 
 Shape gemShape(const QString& name)
 {
-    for (const Shape& shape : makeGemStoneShapes()) {
-        if (shape.name == name)
-            return shape;
-    }
-    return Shape{-1, name, name};
+    return shapeNamed(makeGemStoneShapes(), name);
 }
 
 // Inputs as the side menu holds them: shared values and fields carry the same texts; the Round's

@@ -1,3 +1,5 @@
+#include "FixtureCatalogue.h"
+
 #include "estimators/WeightEstimator.h"
 
 #include "estimators/Shape.h"
@@ -9,11 +11,7 @@ namespace {
 
 Shape weightShape(const QString& name)
 {
-    for (const Shape& shape : makeWeightShapes()) {
-        if (shape.name == name)
-            return shape;
-    }
-    return Shape{-1, name, name};
+    return shapeNamed(makeWeightShapes(), name);
 }
 
 std::optional<Gemstone> stone(const QString& name, const QString& sgAverage)
