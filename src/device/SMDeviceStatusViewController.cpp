@@ -73,7 +73,8 @@ SMDeviceStatusViewController::SMDeviceStatusViewController(QWidget* parent) : QW
     buttons->addWidget(btnDisconnnect, 0, 1);
     buttons->addWidget(btnClearAll, 1, 0);
     buttons->addWidget(btnReport, 1, 1);
-    buttons->addWidget(btnRecord2, 2, 1);
+    // Report and Record share a cell: a tool shows at most one of them.
+    buttons->addWidget(btnRecord2, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(statusRow);
