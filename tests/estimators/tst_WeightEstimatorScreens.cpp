@@ -184,7 +184,7 @@ void tst_WeightEstimatorScreens::cleanup()
     HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
     settle();
     AppData::shared().replaceGemstonesForTesting(fixtureCatalogue());
-    QLocale::setDefault(QLocale::system());
+    QLocale::setDefault(QLocale::c());
 }
 
 void tst_WeightEstimatorScreens::enter(const QString& stoneName, const QString& shapeName, const QString& length,

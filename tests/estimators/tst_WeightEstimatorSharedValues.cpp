@@ -65,7 +65,7 @@ void tst_WeightEstimatorSharedValues::cleanup()
 {
     NotificationCenter::defaultCenter().removeObserver(&m_observer);
     m_posts.clear();
-    QLocale::setDefault(QLocale::system());
+    QLocale::setDefault(QLocale::c());
 }
 
 // Each text goes into each of the three values; the stored text, the alert and the notification
