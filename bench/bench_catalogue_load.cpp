@@ -1,4 +1,4 @@
-#include "catalogue/CatalogueLoader.h"
+#include "core/CatalogueLoader.h"
 
 #include <benchmark/benchmark.h>
 

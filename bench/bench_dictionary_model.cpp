@@ -1,6 +1,6 @@
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/DictionaryFilter.h"
-#include "catalogue/DictionaryTableModel.h"
+#include "core/CatalogueLoader.h"
+#include "core/DictionaryFilter.h"
+#include "core/DictionaryTableModel.h"
 
 #include <benchmark/benchmark.h>
 

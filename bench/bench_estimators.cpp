@@ -1,7 +1,7 @@
-#include "catalogue/DictionaryFilter.h"
-#include "estimators/GemstoneMatching.h"
-#include "estimators/SgEstimator.h"
-#include "estimators/WeightEstimator.h"
+#include "core/DictionaryFilter.h"
+#include "core/GemstoneMatching.h"
+#include "core/SgEstimator.h"
+#include "core/WeightEstimator.h"
 
 #include <benchmark/benchmark.h>
 

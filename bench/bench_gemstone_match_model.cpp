@@ -1,4 +1,4 @@
-#include "estimators/GemstoneMatchModel.h"
+#include "core/GemstoneMatchModel.h"
 
 #include <QSortFilterProxyModel>
 

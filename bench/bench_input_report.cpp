@@ -1,7 +1,7 @@
 // Cost of one gauge input report on the main thread: decoding, the reading text and the post of
 // "HIDDeviceDataReceived" to one subscribed observer.
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // The same work as the product benchmarks, done the obvious way with stock Qt calls, so that
 // bench/run can print how the product code compares. Inputs mirror the product benchmarks.
-#include "catalogue/Gemstone.h"
+#include "core/Gemstone.h"
 
 #include <QFile>
 #include <QRegularExpression>

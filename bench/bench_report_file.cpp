@@ -1,6 +1,6 @@
 // Report file writing and reading, and the record list model, at 100,000 records.
-#include "report/RecordListModel.h"
-#include "report/ReportFile.h"
+#include "core/RecordListModel.h"
+#include "core/ReportFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Start-up of the application as it launches: same delegate, same window, same event loop.
 #include "startup_probe_common.h"
 
-#include "app/AppDelegate.h"
+#include "ui/home/AppDelegate.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,6 @@
 // Catalogue bytes of any shape: the loader must never crash, and what it keeps must be
 // well-formed entries in StoneName order.
-#include "catalogue/CatalogueLoader.h"
+#include "core/CatalogueLoader.h"
 
 #include <QByteArray>
 

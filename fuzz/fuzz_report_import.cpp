@@ -1,7 +1,7 @@
 // Report files picked by the user. Besides not crashing: what the import reads, saved again
 // and read back, must come back unchanged (nothing lost on a save after an import).
-#include "report/RecordListModel.h"
-#include "report/ReportFile.h"
+#include "core/RecordListModel.h"
+#include "core/ReportFile.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "ui/home/AppDelegate.h"
 
 #include <QApplication>
 

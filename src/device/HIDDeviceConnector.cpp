@@ -1,7 +1,7 @@
 #include "device/HIDDeviceConnector.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/GaugeBackend.h"
 #include "device/HidapiGaugeBackend.h"
 

@@ -1,7 +1,7 @@
 #include "StdoutCapture.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 

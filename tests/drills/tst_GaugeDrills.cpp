@@ -1,11 +1,11 @@
 // Unplug and Disconnect drills with the simulated gauge behind the real connector and status
 // panel: readings that arrived stay in order, none arrives after the link is gone, the
 // disconnection is announced once, and the gauge can be connected again.
-#include "app/Global.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/Global.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
-#include "device/SMDeviceStatusViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // and tells the user; an import of a file that vanished after it was picked changes nothing.
 #include "AlertRecorder.h"
 #include "FileSizeCap.h"
-#include "report/ReportViewController.h"
+#include "ui/report/ReportViewController.h"
 
 #include <QFile>
 #include <QLineEdit>

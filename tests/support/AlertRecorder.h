@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Alert.h"
+#include "core/Alert.h"
 
 #include <QList>
 #include <QString>

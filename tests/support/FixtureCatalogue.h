@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/Gemstone.h"
-#include "estimators/Shape.h"
+#include "core/Gemstone.h"
+#include "core/Shape.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "device/monitors/HIDDeviceMonitor.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/monitors/ConsoleLine.h"
 #include "device/monitors/HIDReportDescriptor.h"
 

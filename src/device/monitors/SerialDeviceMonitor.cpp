@@ -1,7 +1,7 @@
 #include "device/monitors/SerialDeviceMonitor.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "device/monitors/SysfsSerialPorts.h"
 
 #include <QMutexLocker>

@@ -2,12 +2,12 @@
 
 #include "CsvLine.h"
 
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/DictionaryFilter.h"
-#include "estimators/GemstoneMatching.h"
-#include "estimators/SgEstimator.h"
-#include "estimators/Shape.h"
-#include "estimators/WeightEstimator.h"
+#include "core/CatalogueLoader.h"
+#include "core/DictionaryFilter.h"
+#include "core/GemstoneMatching.h"
+#include "core/SgEstimator.h"
+#include "core/Shape.h"
+#include "core/WeightEstimator.h"
 
 #include <QCommandLineParser>
 #include <QFile>

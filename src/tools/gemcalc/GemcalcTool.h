@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Gemstone.h"
+#include "core/Gemstone.h"
 
 #include <QHash>
 #include <QList>

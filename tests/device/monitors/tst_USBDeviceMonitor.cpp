@@ -1,6 +1,6 @@
 #include "NotificationLog.h"
 
-#include "app/NotificationNames.h"
+#include "core/NotificationNames.h"
 #include "device/monitors/USBDeviceMonitor.h"
 
 #include <QDir>

@@ -1,0 +1,103 @@
+#include "ui/dictionary/DictionaryDataViewController.h"
+
+#include "core/Alert.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/NumericText.h"
+#include "core/AppData.h"
+#include "core/DictionaryFilter.h"
+#include "core/DictionarySharedValues.h"
+#include "core/DictionaryTableModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DictionaryDataViewController::DictionaryDataViewController(QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+{
+    setObjectName(QStringLiteral("DictionaryDataViewController"));
+
+    m_model = new DictionaryTableModel(decimalSeparator, this);
+    m_model->setGemstones(AppData::shared().gemstones());
+
+    reportTableView = new QTableView(this);
+    reportTableView->setObjectName(QStringLiteral("reportTableView"));
+    reportTableView->setModel(m_model);
+    reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    reportTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    reportTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    reportTableView->setAlternatingRowColors(true);
+    reportTableView->setWordWrap(false);
+    reportTableView->setCornerButtonEnabled(false);
+
+    // Fixed row height: the view never measures rows, which keeps a long catalogue quick.
+    QHeaderView* rows = reportTableView->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(RowHeight);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->hide();
+
+    QHeaderView* columns = reportTableView->horizontalHeader();
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(DictionaryTableModel::StoneName, QHeaderView::Stretch);
+    columns->resizeSection(DictionaryTableModel::StoneID, 70);
+    for (int column : {DictionaryTableModel::SG, DictionaryTableModel::RI, DictionaryTableModel::Hardness})
+        columns->resizeSection(column, 130);
+
+    connect(reportTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DictionaryDataViewController::rowSelectionChanged);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(reportTableView);
+
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::DictionaryIndexChange,
+                                                    [this](const QVariant&) { selectRow(); });
+}
+
+const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
+{
+    return m_model->gemstones();
+}
+
+int DictionaryDataViewController::selectedRow() const
+{
+    const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
+    return selected.size() == 1 ? selected.first().row() : -1;
+}
+
+void DictionaryDataViewController::filterGemstones(const QString& filterType, const QString& searchValue)
+{
+    // The rows are replaced before the list is announced: the side menu's answer selects a row
+    // of the new list, and a later reset would drop that selection again.
+    m_model->setGemstones(DictionaryFilter::filter(AppData::shared().gemstones(), filterType, searchValue));
+    NotificationCenter::defaultCenter().post(NotificationNames::DictionaryItemsFiltered,
+                                             QVariant::fromValue(m_model->gemstones()));
+    if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
+        showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"), AlertStyle::Warning);
+}
+
+void DictionaryDataViewController::selectRow()
+{
+    const int row = DictionarySharedValues::shared().gemstoneIndex();
+    if (row < 0 || row >= m_model->rowCount() || selectedRow() == row)
+        return;
+    m_selectingRow = true;
+    const QModelIndex index = m_model->index(row, 0);
+    reportTableView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_selectingRow = false;
+    reportTableView->scrollTo(index);
+}
+
+void DictionaryDataViewController::rowSelectionChanged()
+{
+    if (m_selectingRow)
+        return;
+    const int row = selectedRow();
+    if (row >= 0)
+        DictionarySharedValues::shared().setGemstoneIndex(row);
+}

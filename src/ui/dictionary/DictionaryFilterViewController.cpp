@@ -1,0 +1,90 @@
+#include "ui/dictionary/DictionaryFilterViewController.h"
+
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/NumericText.h"
+#include "ui/dictionary/DictionaryFilterDelegate.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+DictionaryFilterViewController::DictionaryFilterViewController(QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+{
+    setObjectName(QStringLiteral("DictionaryFilterViewController"));
+
+    dropDownFilter = new QComboBox(this);
+    dropDownFilter->setObjectName(QStringLiteral("dropDownFilter"));
+    dropDownFilter->addItems(filterItems());
+    dropDownFilter->setCurrentIndex(0);
+
+    txtfSearchValue = new QLineEdit(this);
+    txtfSearchValue->setObjectName(QStringLiteral("txtfSearchValue"));
+    txtfSearchValue->setPlaceholderText(tr("Search text; empty lists every stone"));
+    txtfSearchValue->setClearButtonEnabled(true);
+
+    btnSearch = new QPushButton(tr("Search"), this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    auto* caption = new QLabel(tr("Filter by"), this);
+    caption->setBuddy(dropDownFilter);
+    layout->addWidget(caption);
+    layout->addWidget(dropDownFilter);
+    layout->addWidget(txtfSearchValue, 1);
+    layout->addWidget(btnSearch);
+
+    connect(dropDownFilter, &QComboBox::currentIndexChanged, this, &DictionaryFilterViewController::filterTypeChanged);
+    connect(txtfSearchValue, &QLineEdit::textEdited, this, &DictionaryFilterViewController::searchTextEdited);
+    connect(txtfSearchValue, &QLineEdit::returnPressed, this, &DictionaryFilterViewController::searchAction);
+    connect(btnSearch, &QPushButton::clicked, this, &DictionaryFilterViewController::searchAction);
+
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::ClearAllFields,
+                                                    [this](const QVariant&) { resetValue(); });
+}
+
+const QStringList& DictionaryFilterViewController::filterItems()
+{
+    static const QStringList items{QStringLiteral("Name"), QStringLiteral("S.G."), QStringLiteral("R.I."),
+                                   QStringLiteral("Hardness")};
+    return items;
+}
+
+void DictionaryFilterViewController::searchAction()
+{
+    const int type = dropDownFilter->currentIndex();
+    if (!delegate || type < 0 || type >= filterItems().size())
+        return;
+    QString searchValue = txtfSearchValue->text();
+    if (decimalSeparator == u",")
+        searchValue.replace(u',', u'.');
+    delegate->filterGemstones(filterItems().at(type), searchValue);
+}
+
+void DictionaryFilterViewController::resetValue()
+{
+    txtfSearchValue->clear();
+    searchAction();
+}
+
+void DictionaryFilterViewController::filterTypeChanged()
+{
+    txtfSearchValue->clear();
+}
+
+void DictionaryFilterViewController::searchTextEdited(const QString& text)
+{
+    const QString type = filterItems().value(dropDownFilter->currentIndex());
+    if (type.isEmpty() || type == u"Name") {
+        qDebug().noquote() << "unsupported";
+        return;
+    }
+    const QString kept = NumericText::applyNumberFieldRule(text, true, decimalSeparator);
+    if (kept != text)
+        txtfSearchValue->setText(kept);
+}

@@ -1,0 +1,127 @@
+#include "ui/dictionary/SideDictionaryMenuViewController.h"
+
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/NumericText.h"
+#include "core/AppData.h"
+#include "core/DictionaryFilter.h"
+#include "core/DictionarySharedValues.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+SideDictionaryMenuViewController::SideDictionaryMenuViewController(QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_filteredGemstones(AppData::shared().gemstones())
+{
+    setObjectName(QStringLiteral("SideDictionaryMenuViewController"));
+
+    // A string-list model fills ten thousand names at once, where addItem would insert one by one.
+    m_names = new QStringListModel(this);
+    dropDownGemstone = new QComboBox(this);
+    dropDownGemstone->setObjectName(QStringLiteral("dropDownGemstone"));
+    dropDownGemstone->setModel(m_names);
+    dropDownGemstone->setMaxVisibleItems(20);
+    // Sizing to the contents would measure every name of the list.
+    dropDownGemstone->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    dropDownGemstone->setMinimumContentsLength(16);
+    dropDownGemstone->setToolTip(tr("Stones listed in the dictionary table"));
+
+    txtfSG = new QLineEdit(this);
+    txtfRI = new QLineEdit(this);
+    txtfHardness = new QLineEdit(this);
+    // Shown, not typed: a read-only field drawn on the panel's colour so it does not invite typing.
+    for (QLineEdit* field : {txtfSG, txtfRI, txtfHardness}) {
+        field->setReadOnly(true);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        field->setPalette(palette);
+    }
+    txtfSG->setObjectName(QStringLiteral("txtfSG"));
+    txtfRI->setObjectName(QStringLiteral("txtfRI"));
+    txtfHardness->setObjectName(QStringLiteral("txtfHardness"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Gemstone"), dropDownGemstone);
+    form->addRow(tr("S.G."), txtfSG);
+    form->addRow(tr("R.I."), txtfRI);
+    form->addRow(tr("Hardness"), txtfHardness);
+
+    auto* heading = new QLabel(tr("Gemstone Dictionary"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addStretch(1);
+
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::DictionaryIndexChange, [this](const QVariant&) { updateData(); });
+    center.addObserver(this, NotificationNames::DictionaryItemsFiltered,
+                       [this](const QVariant& object) { updateDropDownGemstones(object); });
+    connect(dropDownGemstone, &QComboBox::currentIndexChanged, this,
+            &SideDictionaryMenuViewController::gemstoneSelectionChanged);
+    fillDropDown();
+}
+
+void SideDictionaryMenuViewController::fillDropDown()
+{
+    QStringList names;
+    names.reserve(m_filteredGemstones.size());
+    for (const Gemstone& stone : m_filteredGemstones)
+        names.append(stone.StoneName);
+    {
+        const QSignalBlocker blocker(dropDownGemstone);
+        m_names->setStringList(names);
+        dropDownGemstone->setCurrentIndex(-1);
+    }
+    if (m_filteredGemstones.isEmpty()) {
+        // Nothing is listed, so nothing is chosen: keep no values of a stone the filter dropped.
+        for (QLineEdit* field : {txtfSG, txtfRI, txtfHardness})
+            field->clear();
+        return;
+    }
+    dropDownGemstone->setCurrentIndex(0);
+}
+
+void SideDictionaryMenuViewController::updateDropDownGemstones(const QVariant& object)
+{
+    if (object.metaType() != QMetaType::fromType<QList<Gemstone>>())
+        return;
+    m_filteredGemstones = object.value<QList<Gemstone>>();
+    fillDropDown();
+}
+
+void SideDictionaryMenuViewController::updateData()
+{
+    const int index = DictionarySharedValues::shared().gemstoneIndex();
+    if (dropDownGemstone->currentIndex() == index || index < 0 || index >= dropDownGemstone->count())
+        return;
+    dropDownGemstone->setCurrentIndex(index);
+}
+
+void SideDictionaryMenuViewController::gemstoneSelectionChanged(int index)
+{
+    if (index < 0)
+        return;
+    DictionarySharedValues::shared().setGemstoneIndex(index);
+    showValues(DictionarySharedValues::shared().gemstoneIndex());
+}
+
+void SideDictionaryMenuViewController::showValues(int index)
+{
+    if (index < 0 || index >= m_filteredGemstones.size())
+        return;
+    const Gemstone& stone = m_filteredGemstones.at(index);
+    txtfSG->setText(DictionaryFilter::displayText(stone.SgRange, decimalSeparator));
+    txtfRI->setText(DictionaryFilter::displayText(stone.Ri, decimalSeparator));
+    txtfHardness->setText(DictionaryFilter::displayText(stone.Hardness, decimalSeparator));
+}

@@ -1,0 +1,95 @@
+#include "ui/home/AppDelegate.h"
+
+#include "ui/widgets/MessageBoxAlert.h"
+#include "ui/home/WindowController.h"
+#include "device/HIDDeviceConnector.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "ui/home/SimulatedGaugeWindow.h"
+#include "device/monitors/DeviceListing.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QStyleFactory>
+
+AppDelegate::AppDelegate(QApplication& app) : m_app(app)
+{
+    QApplication::setApplicationName(QStringLiteral("GemGauge"));
+    QApplication::setOrganizationName(QStringLiteral("GemGauge"));
+    applyLightAppearance(app);
+    installMessageBoxAlerts();
+    connect(&app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applyLightAppearance(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    light.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    light.setColor(QPalette::ToolTipText, Qt::black);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    light.setColor(QPalette::Button, QColor(240, 240, 240));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::BrightText, Qt::red);
+    light.setColor(QPalette::Light, Qt::white);
+    light.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    light.setColor(QPalette::Dark, QColor(160, 160, 160));
+    light.setColor(QPalette::Mid, QColor(200, 200, 200));
+    light.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    light.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    light.setColor(QPalette::Link, QColor(0, 0, 255));
+    light.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
+    light.setColor(QPalette::Disabled, QPalette::Base, QColor(236, 236, 236));
+    app.setPalette(light);
+}
+
+int AppDelegate::run()
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption listDevices(QStringLiteral("list-devices"),
+                                         QStringLiteral("Print the HID, USB and serial devices present and exit."));
+    parser.addOption(listDevices);
+    const QCommandLineOption simulatedGauge(QStringLiteral("simulated-gauge"),
+                                            QStringLiteral("Use a software gauge with its own control window."));
+    parser.addOption(simulatedGauge);
+    // Unknown options are only reported: a stray argument must not stop the application.
+    if (!parser.parse(m_app.arguments()))
+        qInfo("%s", qPrintable(parser.errorText()));
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp();
+    // Handled before any window exists: the listing must also work where there is no display.
+    if (parser.isSet(listDevices))
+        return DeviceListing::printDeviceListing();
+
+    m_window = std::make_unique<WindowController>();
+    m_window->show();
+
+    if (parser.isSet(simulatedGauge)) {
+        auto gauge = std::make_unique<SimulatedGaugeBackend>();
+        // A child window of the main one, so it stays in front of it and closes with it.
+        auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
+        HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
+        gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40, m_window->y() + 140);
+        gaugeWindow->show();
+    }
+    return m_app.exec();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    HIDDeviceConnector::sharedInstance().applicationTerminated();
+}

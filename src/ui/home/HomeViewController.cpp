@@ -1,0 +1,520 @@
+#include "ui/home/HomeViewController.h"
+
+#include "ui/widgets/FocusAwareTextField.h"
+#include "core/NextTurn.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "ui/widgets/SubviewsEnabled.h"
+#include "ui/widgets/ViewEmbedder.h"
+#include "ui/dictionary/DictionaryDataViewController.h"
+#include "ui/dictionary/DictionaryFilterViewController.h"
+#include "ui/dictionary/SideDictionaryMenuViewController.h"
+#include "device/HIDDeviceConnector.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/estimators/GemstoneEstimatorViewController.h"
+#include "ui/estimators/SMGemstoneViewController.h"
+#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/info/ContactUs.h"
+#include "ui/info/InformationViewController.h"
+#include "ui/info/ModalPresenter.h"
+#include "ui/info/PDFViewController.h"
+#include "ui/report/ReportViewController.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Index of Round in both estimators' shape lists: its length slot is locked.
+constexpr int RoundShapeIndex = 6;
+
+template <typename Screen>
+Screen* createOnce(Screen*& slot, QWidget* owner)
+{
+    if (!slot) {
+        slot = new Screen(owner);
+        slot->hide();
+    }
+    return slot;
+}
+
+QString specificationCaption()
+{
+    return QStringLiteral("Gemstone Specification");
+}
+
+QString searchResultsCaption()
+{
+    return QStringLiteral("Search Results");
+}
+
+} // namespace
+
+HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HomeViewController"));
+    buildLayout();
+
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::HIDDeviceDisconnected, [this](const QVariant&) { enableViews(); });
+    center.addObserver(this, NotificationNames::HIDDeviceConnected, [this](const QVariant&) { enableViews(); });
+
+    ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
+    dictionaryViewFilterController()->delegate = dictionaryViewController();
+    smGemstoneViewController()->delegate = gemstoneEstimatorViewController();
+
+    // The report screen must exist from the start so that it receives every record.
+    tapNavigationAction(Report);
+    runOnNextTurn(this, [this] { tapNavigationAction(WeightEstimator); });
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+void HomeViewController::buildLayout()
+{
+    auto* sideColumn = new QWidget(this);
+    sideColumn->setObjectName(QStringLiteral("sideColumn"));
+    sideColumn->setFixedWidth(360);
+    sideColumn->setAutoFillBackground(true);
+    QPalette sidePalette = sideColumn->palette();
+    sidePalette.setColor(QPalette::Window, QColor(232, 234, 238));
+    sideColumn->setPalette(sidePalette);
+
+    smDeviceStatusContainer = new QWidget(sideColumn);
+    smDeviceStatusContainer->setObjectName(QStringLiteral("smDeviceStatusContainer"));
+
+    // The side menus can be taller than a small window; let them scroll rather than squash.
+    auto* sideScroll = new QScrollArea(sideColumn);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    smMeasurementContainer = new QWidget;
+    smMeasurementContainer->setObjectName(QStringLiteral("smMeasurementContainer"));
+    sideScroll->setWidget(smMeasurementContainer);
+    sideScroll->viewport()->setAutoFillBackground(false);
+    smMeasurementContainer->setAutoFillBackground(false);
+
+    auto* divider = new QFrame(sideColumn);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    auto* sideLayout = new QVBoxLayout(sideColumn);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
+    sideLayout->addWidget(smDeviceStatusContainer);
+    sideLayout->addWidget(divider);
+    sideLayout->addWidget(sideScroll, 1);
+
+    auto* navigationBar = new QWidget(this);
+    navigationBar->setObjectName(QStringLiteral("navigationBar"));
+    m_navigationBar = navigationBar;
+    auto* bar = new QHBoxLayout(navigationBar);
+    bar->setContentsMargins(8, 6, 8, 0);
+    bar->setSpacing(4);
+    btnWeightEstimator = addNavigationEntry(bar, tr("Weight Estimator"), tr("Weight estimator (Ctrl+1)"),
+                                            WeightEstimator, &BorderweightEstimator);
+    btnGemstoneEstimator = addNavigationEntry(bar, tr("Gemstone Estimator"), tr("Gemstone estimator (Ctrl+2)"),
+                                              GemstoneEstimator, &borderGemstone);
+    btnDictionary = addNavigationEntry(bar, tr("Dictionary"), tr("Gemstone dictionary (Ctrl+3)"), Dictionary,
+                                       &borderDictionary);
+    btnRecordList = addNavigationEntry(bar, tr("Report"), tr("Report of measured stones (Ctrl+4)"), Report,
+                                       &borderReport);
+    bar->addStretch(1);
+    btnTutorial = addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial, &borderTutorial);
+    btnContactUs = addNavigationEntry(bar, tr("Contact Us"), tr("Contact technical support"), ContactUs,
+                                      &borderContactUs);
+
+    auto* information = new QToolButton(navigationBar);
+    information->setObjectName(QStringLiteral("btnInformation"));
+    information->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    information->setIconSize(QSize(24, 24));
+    information->setAutoRaise(true);
+    information->setToolTip(tr("Information and guides"));
+    information->setAccessibleName(tr("Information"));
+    connect(information, &QToolButton::clicked, this, &HomeViewController::showInformation);
+    btnInformation = information;
+    bar->addWidget(information, 0, Qt::AlignTop);
+
+    auto* barLine = new QFrame(this);
+    barLine->setFrameShape(QFrame::HLine);
+    barLine->setFrameShadow(QFrame::Sunken);
+
+    measurementReadingContainer = new QWidget(this);
+    measurementReadingContainer->setObjectName(QStringLiteral("measurementReadingContainer"));
+    measurementReadingContainer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    detailContainer = new QWidget(this);
+    detailContainer->setObjectName(QStringLiteral("detailContainer"));
+
+    auto* readingLine = new QFrame(this);
+    readingLine->setFrameShape(QFrame::HLine);
+    readingLine->setFrameShadow(QFrame::Sunken);
+
+    auto* mainColumn = new QVBoxLayout;
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    mainColumn->addWidget(navigationBar);
+    mainColumn->addWidget(barLine);
+    mainColumn->addWidget(measurementReadingContainer);
+    mainColumn->addWidget(readingLine);
+    mainColumn->addWidget(detailContainer, 1);
+
+    auto* columnLine = new QFrame(this);
+    columnLine->setFrameShape(QFrame::VLine);
+    columnLine->setFrameShadow(QFrame::Sunken);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(sideColumn);
+    root->addWidget(columnLine);
+    root->addLayout(mainColumn, 1);
+
+    const std::pair<int, int> shortcuts[] = {
+        {Qt::Key_1, WeightEstimator}, {Qt::Key_2, GemstoneEstimator}, {Qt::Key_3, Dictionary}, {Qt::Key_4, Report}};
+    for (const auto& [key, tag] : shortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, tag = tag] { tapNavigationAction(tag); });
+    }
+}
+
+QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const QString& title, const QString& tip,
+                                                        int tag, QFrame** border)
+{
+    auto* entry = new QWidget(bar->parentWidget());
+    auto* button = new QPushButton(title, entry);
+    button->setFlat(true);
+    button->setToolTip(tip);
+    button->setProperty("tag", tag);
+    button->setMinimumHeight(34);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() + 1);
+    button->setFont(font);
+
+    // The border marks the current tool: an accent bar under its entry.
+    auto* frame = new QFrame(entry);
+    frame->setFixedHeight(3);
+    frame->setStyleSheet(QStringLiteral("background-color: #1f6fd1; border: none;"));
+    QSizePolicy keepSpace = frame->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    frame->setSizePolicy(keepSpace);
+    frame->hide();
+    *border = frame;
+
+    auto* column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(button);
+    column->addWidget(frame);
+    bar->addWidget(entry);
+
+    connect(button, &QPushButton::clicked, this, [this, tag] { tapNavigationAction(tag); });
+    return button;
+}
+
+// ---- child screens ------------------------------------------------------------------------
+
+SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
+{
+    return createOnce(m_smDeviceStatus, this);
+}
+
+DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
+{
+    return createOnce(m_dictionaryFilter, this);
+}
+
+MeasurementsViewController* HomeViewController::measurementsViewController()
+{
+    return createOnce(m_measurements, this);
+}
+
+DictionaryDataViewController* HomeViewController::dictionaryViewController()
+{
+    return createOnce(m_dictionaryData, this);
+}
+
+WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
+{
+    return createOnce(m_weightMeasurements, this);
+}
+
+GemstoneEstimatorViewController* HomeViewController::gemstoneEstimatorViewController()
+{
+    return createOnce(m_gemstoneEstimator, this);
+}
+
+ReportViewController* HomeViewController::reportViewController()
+{
+    return createOnce(m_report, this);
+}
+
+SMWeightEstimatorViewController* HomeViewController::smWeightEstimatorViewController()
+{
+    return createOnce(m_smWeightEstimator, this);
+}
+
+SMGemstoneViewController* HomeViewController::smGemstoneViewController()
+{
+    return createOnce(m_smGemstone, this);
+}
+
+SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
+{
+    return createOnce(m_sideDictionaryMenu, this);
+}
+
+// ---- embedding ----------------------------------------------------------------------------
+
+void HomeViewController::showTopController(QWidget* screen)
+{
+    if (m_previousTopController == screen)
+        return;
+    ViewEmbedder::embed(this, measurementReadingContainer, screen, m_previousTopController);
+    m_previousTopController = screen;
+}
+
+void HomeViewController::showDetailController(QWidget* screen)
+{
+    if (m_previousViewController == screen)
+        return;
+    ViewEmbedder::embed(this, detailContainer, screen, m_previousViewController);
+    m_previousViewController = screen;
+}
+
+void HomeViewController::showSideMenuController(QWidget* screen)
+{
+    if (m_previousSideMenuVC == screen)
+        return;
+    ViewEmbedder::embed(this, smMeasurementContainer, screen, m_previousSideMenuVC);
+    m_previousSideMenuVC = screen;
+}
+
+void HomeViewController::hideAllBorders()
+{
+    for (QFrame* border :
+         {BorderweightEstimator, borderGemstone, borderDictionary, borderReport, borderTutorial, borderContactUs})
+        border->hide();
+}
+
+// ---- navigation ---------------------------------------------------------------------------
+
+void HomeViewController::tapNavigationAction(int tag)
+{
+    measurementsViewController()->delegate = nullptr;
+    smDeviceStatusViewController()->lblSpecification->setText(specificationCaption());
+
+    switch (tag) {
+    case WeightEstimator:
+    case GemstoneEstimator:
+    case Dictionary:
+    case Report:
+        showTool(tag);
+        break;
+    case Tutorial: {
+        auto* viewer = new PDFViewController(window());
+        viewer->setWindowTitle(QStringLiteral("Tutorial"));
+        ModalPresenter::present(viewer);
+        viewer->setPdfName(QStringLiteral("Tutorial"));
+        applyModeDelegates();
+        break;
+    }
+    case ContactUs:
+        ModalPresenter::present(new ::ContactUs(window()));
+        applyModeDelegates();
+        break;
+    default:
+        qInfo().noquote() << "No Item selected";
+        break;
+    }
+    enableViews();
+}
+
+void HomeViewController::showTool(int tag)
+{
+    m_mode = tag;
+    hideAllBorders();
+    QFrame* const borders[] = {BorderweightEstimator, borderGemstone, borderDictionary, borderReport};
+    borders[tag]->show();
+    applyModeDelegates();
+
+    SMDeviceStatusViewController* status = smDeviceStatusViewController();
+    switch (tag) {
+    case WeightEstimator:
+        showTopController(measurementsViewController());
+        showDetailController(weightMeasurementsViewController());
+        showSideMenuController(smWeightEstimatorViewController());
+        smWeightEstimatorViewController()->addRemoveContainer->hide();
+        status->showReportButton();
+        status->hideRecordButton();
+        break;
+    case GemstoneEstimator:
+        showTopController(measurementsViewController());
+        showDetailController(gemstoneEstimatorViewController());
+        showSideMenuController(smGemstoneViewController());
+        status->hideReportButton();
+        status->showRecordButton();
+        break;
+    case Dictionary:
+        showTopController(dictionaryViewFilterController());
+        showDetailController(dictionaryViewController());
+        showSideMenuController(sideDictionaryMenuViewController());
+        // Report stays visible but disabled.
+        status->hideReportButton();
+        status->unhideReportButton();
+        status->hideRecordButton();
+        status->btnClearAll->setEnabled(m_deviceConnectFlag);
+        // The dictionary needs no gauge: undo whatever the previous tool disabled. Skipped when
+        // another tool was chosen in the meantime, whose inputs must keep their state.
+        runOnNextTurn(this, [this] {
+            if (m_mode != Dictionary)
+                return;
+            for (QWidget* container : {smMeasurementContainer, measurementReadingContainer, detailContainer})
+                setSubviewsEnabled(container, true);
+        });
+        break;
+    case Report:
+        showTopController(measurementsViewController());
+        showDetailController(reportViewController());
+        showSideMenuController(smWeightEstimatorViewController());
+        smWeightEstimatorViewController()->addRemoveContainer->show();
+        status->hideReportButton();
+        status->unhideReportButton();
+        status->hideRecordButton();
+        // The report table is usable without the gauge (unless another tool came first).
+        runOnNextTurn(this, [this] {
+            if (m_mode == Report)
+                setSubviewsEnabled(detailContainer, true);
+        });
+        break;
+    default:
+        break;
+    }
+    updateTabOrder();
+}
+
+// Tab walks the window as it reads: the tool's inputs, the reading strip, the detail view, the
+// status panel, then the navigation bar. Screens moved between containers would otherwise keep
+// their place in the chain from when they were created.
+void HomeViewController::updateTabOrder()
+{
+    QList<QWidget*> chain;
+    for (QWidget* area :
+         {smMeasurementContainer, measurementReadingContainer, detailContainer, smDeviceStatusContainer, m_navigationBar}) {
+        for (QWidget* w : area->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && w->window() == window()
+                && !w->focusProxy())
+                chain.append(w);
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+// Points the reading panel and the weight side menu at the current tool (also after a modal page).
+void HomeViewController::applyModeDelegates()
+{
+    switch (m_mode) {
+    case WeightEstimator:
+        measurementsViewController()->delegate = weightMeasurementsViewController();
+        smWeightEstimatorViewController()->delegate = weightMeasurementsViewController();
+        break;
+    case GemstoneEstimator:
+        measurementsViewController()->delegate = gemstoneEstimatorViewController();
+        break;
+    case Dictionary:
+        smDeviceStatusViewController()->lblSpecification->setText(searchResultsCaption());
+        break;
+    case Report:
+        measurementsViewController()->delegate = reportViewController();
+        smWeightEstimatorViewController()->delegate = reportViewController();
+        break;
+    default:
+        break;
+    }
+}
+
+void HomeViewController::showInformation()
+{
+    ModalPresenter::present(new InformationViewController(window()));
+}
+
+// ---- connection-dependent enabling --------------------------------------------------------
+
+void HomeViewController::setContainersEnabled(bool enabled, bool includingDetail)
+{
+    setSubviewsEnabled(smMeasurementContainer, enabled);
+    setSubviewsEnabled(measurementReadingContainer, enabled);
+    if (includingDetail)
+        setSubviewsEnabled(detailContainer, enabled);
+}
+
+void HomeViewController::enableViews()
+{
+    qInfo().noquote() << m_mode;
+    SMDeviceStatusViewController* status = smDeviceStatusViewController();
+
+    if (!HIDDeviceConnector::sharedInstance().connectionStatus()) {
+        qInfo().noquote() << "aku dc";
+        m_deviceConnectFlag = false;
+        if (m_mode != Dictionary) {
+            setContainersEnabled(false, m_mode != Report);
+            status->btnClearAll->setEnabled(false);
+        }
+        status->btnConnect->setEnabled(true);
+        status->btnDisconnnect->setEnabled(false);
+        // Queued after the navigation's own button requests, so it wins over them.
+        runOnNextTurn(this, [status] {
+            status->btnReport->setEnabled(false);
+            status->btnRecord2->setEnabled(false);
+        });
+        return;
+    }
+
+    qInfo().noquote() << "aku connet";
+    m_deviceConnectFlag = true;
+    setContainersEnabled(true, true);
+    SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
+    switch (m_mode) {
+    case WeightEstimator:
+        if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
+            weightMenu->txfLength->setEnabled(false);
+        status->btnReport->setEnabled(true);
+        status->btnClearAll->setEnabled(true);
+        break;
+    case GemstoneEstimator: {
+        SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
+        if (gemstoneMenu->dropdownShape->currentIndex() == RoundShapeIndex)
+            gemstoneMenu->txtfLength->setEnabled(false);
+        status->btnRecord2->setEnabled(true);
+        status->btnReport->setEnabled(true);
+        status->btnClearAll->setEnabled(true);
+        break;
+    }
+    case Dictionary:
+        status->btnReport->setEnabled(false);
+        break;
+    case Report:
+        status->btnClearAll->setEnabled(true);
+        if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
+            weightMenu->txfLength->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+    status->btnConnect->setEnabled(false);
+    status->btnDisconnnect->setEnabled(true);
+}

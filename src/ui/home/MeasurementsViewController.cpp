@@ -1,0 +1,134 @@
+#include "ui/home/MeasurementsViewController.h"
+
+#include "core/Global.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/NumericText.h"
+#include "device/HIDDeviceConnector.h"
+#include "ui/home/MeasurementsDelegate.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+MeasurementsViewController::MeasurementsViewController(QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+{
+    setObjectName(QStringLiteral("MeasurementsViewController"));
+
+    lblMeasurements = new QLabel(tr("Reading"), this);
+    txtfMeasurementValue = new QLineEdit(this);
+    txtfMeasurementValue->setObjectName(QStringLiteral("txtfMeasurementValue"));
+    txtfMeasurementValue->setReadOnly(true);
+    txtfMeasurementValue->setFocusPolicy(Qt::NoFocus);
+    txtfMeasurementValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtfMeasurementValue->setToolTip(tr("Latest gauge reading"));
+    // The reading must be legible from arm's length while the stone sits in the gauge.
+    QFont big = txtfMeasurementValue->font();
+    big.setPointSize(26);
+    big.setBold(true);
+    big.setStyleHint(QFont::Monospace);
+    txtfMeasurementValue->setFont(big);
+    txtfMeasurementValue->setMinimumWidth(180);
+    txtfMeasurementValue->setMaximumWidth(240);
+
+    auto* unit = new QLabel(tr("mm"), this);
+    auto* assignTo = new QLabel(tr("Assign to"), this);
+
+    dropdownValues = new QComboBox(this);
+    dropdownValues->setObjectName(QStringLiteral("dropdownValues"));
+    dropdownValues->setMinimumWidth(130);
+    dropdownValues->setToolTip(tr("Dimension the reading is assigned to"));
+    assignTo->setBuddy(dropdownValues);
+
+    btnEnter = new QPushButton(tr("Enter"), this);
+    btnEnter->setToolTip(tr("Assign the reading to the chosen dimension (Enter)"));
+    btnReset = new QPushButton(tr("Reset"), this);
+    btnReset->setToolTip(tr("Make the gauge's current position zero"));
+
+    // Not shown: the panel never writes a date.
+    txtfDate = new QLineEdit(this);
+    txtfDate->hide();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->addWidget(lblMeasurements);
+    layout->addWidget(txtfMeasurementValue);
+    layout->addWidget(unit);
+    layout->addSpacing(24);
+    layout->addWidget(assignTo);
+    layout->addWidget(dropdownValues);
+    layout->addWidget(btnEnter);
+    layout->addStretch(1);
+    layout->addWidget(btnReset);
+
+    setTabOrder(dropdownValues, btnEnter);
+    setTabOrder(btnEnter, btnReset);
+
+    connect(btnEnter, &QPushButton::clicked, this, &MeasurementsViewController::enterAction);
+    connect(btnReset, &QPushButton::clicked, this, &MeasurementsViewController::resetAction);
+
+    // Until a tool tells its shape, offer the three plain dimensions.
+    setDimensionItems(ShapeLabels::forReadingPanel(makeWeightShapes().constFirst()));
+
+    txtfMeasurementValue->setText(Global::shared().usb_device_reading());
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::USBDeviceReadingUpdated,
+                                                    [this](const QVariant&) { updateMeasurement(); });
+}
+
+void MeasurementsViewController::setSelectedShape(const std::optional<Shape>& shape)
+{
+    m_selectedShape = shape;
+    // No shape counts as an unknown one: the list is emptied.
+    setDimensionItems(ShapeLabels::forReadingPanel(shape.value_or(Shape{})));
+}
+
+void MeasurementsViewController::setSelectedField(std::optional<int> index)
+{
+    m_selectedField = index;
+    if (index && *index >= 0 && *index < dropdownValues->count())
+        dropdownValues->setCurrentIndex(*index);
+}
+
+void MeasurementsViewController::setDimensionItems(const QStringList& items)
+{
+    dropdownValues->clear();
+    dropdownValues->addItems(items);
+    dropdownValues->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+void MeasurementsViewController::updateMeasurement()
+{
+    QString text = Global::shared().usb_device_reading();
+    txtfMeasurementValue->setText(text.replace(QLatin1Char('.'), decimalSeparator));
+}
+
+void MeasurementsViewController::enterAction()
+{
+    int index = dropdownValues->currentIndex();
+    // The Round list has no length entry: "Diameter" is the width and "Depth" the depth.
+    if (m_selectedShape && m_selectedShape->name == QLatin1String("Round"))
+        ++index;
+    if (!delegate)
+        return;
+    const DimensionType dimension = dimensionTypeFromRaw(index).value_or(DimensionType::length);
+    delegate->measurementEntered(dimension, txtfMeasurementValue->text());
+}
+
+void MeasurementsViewController::resetAction()
+{
+    HIDDeviceConnector::sharedInstance().updateDataOffset();
+}
+
+void MeasurementsViewController::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnEnter->isEnabled()) {
+        enterAction();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,74 @@
+#include "ui/home/SimulatedGaugeWindow.h"
+
+#include "device/SimulatedGaugeBackend.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+SimulatedGaugeWindow::SimulatedGaugeWindow(SimulatedGaugeBackend* gauge, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_gauge(gauge)
+{
+    setWindowTitle(tr("Simulated Gauge"));
+
+    spinPosition = new QDoubleSpinBox(this);
+    spinPosition->setDecimals(2);
+    spinPosition->setSingleStep(0.01);
+    spinPosition->setRange(-SimulatedGaugeBackend::MaxMagnitude / 100.0, SimulatedGaugeBackend::MaxMagnitude / 100.0);
+    spinPosition->setSuffix(tr(" mm"));
+    spinPosition->setValue(gauge->position() / 100.0);
+
+    btnMeasure = new QPushButton(tr("Measure"), this);
+    btnPlug = new QPushButton(this);
+    listReports = new QListWidget(this);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Position:"), spinPosition);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnMeasure);
+    buttons->addWidget(btnPlug);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(tr("Reports received (newest first):"), this));
+    layout->addWidget(listReports);
+
+    connect(btnMeasure, &QPushButton::clicked, this, &SimulatedGaugeWindow::measure);
+    connect(btnPlug, &QPushButton::clicked, this, &SimulatedGaugeWindow::togglePlug);
+    connect(gauge, &SimulatedGaugeBackend::pluggedChanged, this, &SimulatedGaugeWindow::showPlugState);
+    connect(gauge, &SimulatedGaugeBackend::outputReportReceived, this, &SimulatedGaugeWindow::addReport);
+    showPlugState(gauge->isPlugged());
+    resize(320, 360);
+}
+
+void SimulatedGaugeWindow::measure()
+{
+    m_gauge->setPosition(int(std::lround(spinPosition->value() * 100.0)));
+    m_gauge->measure();
+}
+
+void SimulatedGaugeWindow::togglePlug()
+{
+    m_gauge->setPlugged(!m_gauge->isPlugged());
+}
+
+void SimulatedGaugeWindow::showPlugState(bool plugged)
+{
+    btnPlug->setText(plugged ? tr("Unplug") : tr("Plug In"));
+    btnMeasure->setEnabled(plugged);
+}
+
+void SimulatedGaugeWindow::addReport(const QByteArray& report)
+{
+    listReports->insertItem(0, QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
+                                                            QString::fromLatin1(report.toHex(' '))));
+    while (listReports->count() > KeptReports)
+        delete listReports->takeItem(listReports->count() - 1);
+}

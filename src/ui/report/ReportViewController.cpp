@@ -1,0 +1,497 @@
+#include "ui/report/ReportViewController.h"
+
+#include "core/Alert.h"
+#include "ui/widgets/FocusAwareTextField.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/NumericText.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/estimators/DimensionFields.h"
+#include "core/WeightEstimatorSharedValues.h"
+#include "core/ReportFile.h"
+#include "ui/report/ReportPrinter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QPixmap>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowHeight = 21;
+constexpr int shapePictureWidth = 200;
+constexpr int shapePictureHeight = 130;
+
+// The picture drawn sharp at the screen's pixel ratio, kept in proportion; null when missing.
+QPixmap renderPicture(const QString& resource, const QSize& size, qreal pixelRatio)
+{
+    QSvgRenderer renderer(resource);
+    if (!renderer.isValid())
+        return {};
+    QSize pixels = renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) * pixelRatio;
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(pixelRatio);
+    return pixmap;
+}
+
+QString documentsFolder()
+{
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return locations.isEmpty() ? QDir::homePath() : locations.first();
+}
+
+WeightEstimatorSharedValues& sharedValues()
+{
+    return WeightEstimatorSharedValues::shared();
+}
+
+} // namespace
+
+ReportViewController::ReportViewController(QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_model(new RecordListModel(this))
+{
+    setObjectName(QStringLiteral("ReportViewController"));
+    buildLayout();
+    installDefaultSeams();
+
+    // Loading: observers first, then the shared dimensions emptied (their notifications reach
+    // the fields), then the focus delegates.
+    subscribe();
+    sharedValues().clear();
+    for (FocusAwareTextField* field : {txtfLength, txtfDepth, txtfWidth})
+        field->setFocusAwareDelegate(this);
+
+    // Quitting with unsaved records asks first: the close of the main window is watched.
+    qApp->installEventFilter(this);
+}
+
+ReportViewController::~ReportViewController()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void ReportViewController::buildLayout()
+{
+    txtfHeading = new QLineEdit(this);
+    txtfHeading->setObjectName(QStringLiteral("txtfHeading"));
+    txtfHeading->setPlaceholderText(tr("Page heading, e.g. the client or lot"));
+
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(new QLabel(tr("Heading"), this));
+    headingRow->addWidget(txtfHeading, 1);
+
+    const struct
+    {
+        ReportAction tag;
+        QString caption;
+        QString tip;
+    } actions[] = {
+        {ClearList, tr("Clear List"), tr("Remove every record and the heading")},
+        {ImportFile, tr("Import…"), tr("Replace the report with the records of a report file")},
+        {SaveFile, tr("Save…"), tr("Save the report as a CSV file")},
+        {Print, tr("Print…"), tr("Print the table, or save it as PDF")},
+        {ExportToSpreadsheet, tr("Open in Spreadsheet"), tr("Write temp.csv with the heading and open it in the spreadsheet application")},
+    };
+    for (const auto& action : actions) {
+        auto* button = new QPushButton(action.caption, this);
+        button->setToolTip(action.tip);
+        button->setProperty("tag", int(action.tag));
+        connect(button, &QPushButton::clicked, this, [this, tag = int(action.tag)] { exportAction(tag); });
+        headingRow->addWidget(button);
+        actionButtons.append(button);
+    }
+
+    reportTableView = new QTableView(this);
+    reportTableView->setObjectName(QStringLiteral("reportTableView"));
+    reportTableView->setModel(m_model);
+    reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    reportTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    reportTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    reportTableView->setAlternatingRowColors(true);
+    reportTableView->verticalHeader()->setVisible(false);
+    reportTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    reportTableView->verticalHeader()->setDefaultSectionSize(rowHeight);
+    reportTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    reportTableView->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for every title; the name and shape columns get room for their texts.
+    const QFontMetrics headerMetrics(reportTableView->horizontalHeader()->font());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int titleWidth = headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 10;
+        const int minimum = column == 1 ? 120 : column == 2 ? 84 : 56;
+        reportTableView->setColumnWidth(column, std::max(minimum, titleWidth));
+    }
+
+    shapeImageView = new QLabel(this);
+    shapeImageView->setObjectName(QStringLiteral("shapeImageView"));
+    shapeImageView->setFixedSize(shapePictureWidth, shapePictureHeight);
+    shapeImageView->setAlignment(Qt::AlignCenter);
+
+    lblLength = new QLabel(tr("Length"), this);
+    lblWidth = new QLabel(tr("Width"), this);
+    lblDepth = new QLabel(tr("Depth"), this);
+    txtfLength = new FocusAwareTextField(this);
+    txtfWidth = new FocusAwareTextField(this);
+    txtfDepth = new FocusAwareTextField(this);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                             static_cast<QLineEdit*>(txtfDepth)}) {
+        field->setPlaceholderText(tr("mm"));
+        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    }
+
+    lengthStackView = new QWidget(this);
+    auto* lengthRow = new QHBoxLayout(lengthStackView);
+    lengthRow->setContentsMargins(0, 0, 0, 0);
+    lengthRow->addWidget(lblLength);
+    lengthRow->addWidget(txtfLength, 1);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(lengthStackView);
+    fields->addRow(lblWidth, txtfWidth);
+    fields->addRow(lblDepth, txtfDepth);
+
+    // The next stone's picture and dimensions sit under the table, which keeps the full width
+    // so that every column, weight included, is in view.
+    auto* nextStoneRow = new QHBoxLayout;
+    nextStoneRow->addWidget(shapeImageView);
+    nextStoneRow->addLayout(fields);
+    nextStoneRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(headingRow);
+    layout->addWidget(reportTableView, 1);
+    layout->addLayout(nextStoneRow);
+
+    setTabOrder(txtfHeading, reportTableView);
+}
+
+void ReportViewController::subscribe()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    dimensionFields().mirror(this);
+    center.addObserver(this, NotificationNames::UpdateRecordList, [this](const QVariant& object) {
+        if (object.canConvert<RecordPtr>()) {
+            if (RecordPtr record = object.value<RecordPtr>())
+                appendRecord(record);
+        }
+    });
+}
+
+void ReportViewController::installDefaultSeams()
+{
+    chooseSavePath = [this](const QString& proposedPath) {
+        return QFileDialog::getSaveFileName(this, tr("Save Report"), proposedPath, tr("CSV files (*.csv)"));
+    };
+    chooseImportPath = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Import Report"), folder, tr("CSV files (*.csv)"));
+    };
+    runPrintDialog = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    openInSpreadsheet = [this](const QString& path) {
+        // The program named in GEMGAUGE_SPREADSHEET, started directly with the file as its only
+        // argument; otherwise the desktop's application for CSV files.
+        const QString program = qEnvironmentVariable("GEMGAUGE_SPREADSHEET");
+        const bool started = program.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
+                                               : QProcess::startDetached(program, {path});
+        if (!started)
+            showAlert(QStringLiteral("Warning"),
+                      tr("The spreadsheet application could not be started. The report was written to %1.")
+                          .arg(QDir::toNativeSeparators(path)));
+    };
+    askToSaveChanges = [this] {
+        QMessageBox box(QMessageBox::Warning, tr("Unsaved Report"),
+                        tr("The report holds records that have not been saved."),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setInformativeText(tr("Do you want to save them first?"));
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save: return UnsavedChoice::Save;
+        case QMessageBox::Discard: return UnsavedChoice::Discard;
+        default: return UnsavedChoice::Cancel;
+        }
+    };
+}
+
+// ---- the record list ----------------------------------------------------------------------
+
+void ReportViewController::appendRecord(const RecordPtr& record)
+{
+    m_model->appendRecord(record);
+    selectFirstRow();
+}
+
+void ReportViewController::removeSelectedRecord()
+{
+    if (m_model->isEmpty())
+        return;
+    const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    m_model->removeRecordAt(selected.first().row());
+    selectFirstRow();
+}
+
+void ReportViewController::clearRecordList()
+{
+    txtfHeading->clear();
+    m_model->clear();
+}
+
+void ReportViewController::selectFirstRow()
+{
+    reportTableView->clearSelection();
+    if (!m_model->isEmpty())
+        reportTableView->selectRow(0);
+}
+
+// ---- report actions ------------------------------------------------------------------------
+
+void ReportViewController::exportAction(int tag)
+{
+    static const char* const consoleLines[] = {"clear list", "open folder", "save file", "give for print",
+                                               "export in excel"};
+    if (tag < ClearList || tag > ExportToSpreadsheet) {
+        qInfo().noquote() << "";
+        reportAction = ClearList;
+        return;
+    }
+    qInfo().noquote() << consoleLines[tag];
+    reportAction = tag;
+    switch (ReportAction(tag)) {
+    case ClearList:
+        if (confirmUnsavedRecords())
+            clearRecordList();
+        break;
+    case ImportFile:
+        importAction();
+        break;
+    case SaveFile:
+        saveAction();
+        break;
+    case Print:
+        printReport();
+        break;
+    case ExportToSpreadsheet:
+        exportToSpreadsheet();
+        break;
+    }
+}
+
+QString ReportViewController::makeCSVText() const
+{
+    return makeCSVText(reportAction == ExportToSpreadsheet);
+}
+
+QString ReportViewController::makeCSVText(bool withHeading) const
+{
+    // The written ids are the positions the table shows.
+    m_model->assignPositionIds();
+    const std::optional<QString> heading = withHeading ? std::optional(txtfHeading->text()) : std::nullopt;
+    return ReportFile::makeCSVText(m_model->recordList(), RecordListModel::columnTitles(), heading,
+                                   ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
+}
+
+void ReportViewController::saveAction()
+{
+    const QString heading = txtfHeading->text();
+    const QString proposed = QDir(documentsFolder()).filePath(heading.isEmpty() ? QString() : heading + ".csv");
+    QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".csv");
+    saveCSV(path);
+}
+
+bool ReportViewController::saveCSV(const QString& path)
+{
+    const ReportFile::SaveResult result = ReportFile::saveCSV(path, makeCSVText(false));
+    if (!result.ok) {
+        showAlert(QStringLiteral("Warning"),
+                  tr("The report could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), result.error));
+        return false;
+    }
+    m_model->markSaved();
+    return true;
+}
+
+void ReportViewController::importAction()
+{
+    if (!confirmUnsavedRecords())
+        return;
+    const QString path = chooseImportPath ? chooseImportPath(documentsFolder()) : QString();
+    if (!path.isEmpty())
+        importCSV(path);
+}
+
+bool ReportViewController::importCSV(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportFile::ImportResult result =
+        ReportFile::importCSV(path, RecordListModel::columnTitles(),
+                              ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        showAlert(QStringLiteral("Warning"),
+                  tr("The report file %1 could not be read: %2").arg(QDir::toNativeSeparators(path), result.error));
+        return false;
+    }
+    txtfHeading->setText(result.heading);
+    m_model->replaceAll(result.records);
+    return true;
+}
+
+QString ReportViewController::exportPath()
+{
+    return QDir(documentsFolder()).filePath(QStringLiteral("temp.csv"));
+}
+
+void ReportViewController::exportToSpreadsheet()
+{
+    if (txtfHeading->text().isEmpty()) {
+        showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert page heading"), AlertStyle::Warning);
+        return;
+    }
+    const QString path = exportPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A failed write is only logged: the spreadsheet then shows the previous copy, if any.
+    ReportFile::saveCSV(path, makeCSVText(true));
+    if (openInSpreadsheet)
+        openInSpreadsheet(path);
+}
+
+void ReportViewController::printReport()
+{
+    reportTableView->clearSelection();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString heading = txtfHeading->text().trimmed();
+    printer.setOutputFileName(QDir(documentsFolder()).filePath((heading.isEmpty() ? tr("Report") : heading) + ".pdf"));
+    printer.setDocName(heading.isEmpty() ? tr("Report") : heading);
+    printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Point);
+
+    if (runPrintDialog && runPrintDialog(printer))
+        ReportPrinter::print(printer, *reportTableView);
+}
+
+bool ReportViewController::confirmUnsavedRecords()
+{
+    if (!m_model->hasUnsavedRecords() || !askToSaveChanges)
+        return true;
+    switch (askToSaveChanges()) {
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        return false;
+    case UnsavedChoice::Save:
+        break;
+    }
+    saveAction();
+    return !m_model->hasUnsavedRecords();
+}
+
+bool ReportViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == window() && watched != this) {
+        if (!confirmUnsavedRecords()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- dimension fields ----------------------------------------------------------------------
+
+DimensionFields ReportViewController::dimensionFields() const
+{
+    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
+}
+
+void ReportViewController::controlTextDidChange(QLineEdit* field)
+{
+    if (!dimensionFields().storeTypedText(field))
+        qInfo().noquote() << "unsupported";
+}
+
+void ReportViewController::textFieldDidGainFocus(FocusAwareTextField* field)
+{
+    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, lengthStackView->isHidden());
+}
+
+// ---- MeasurementsDelegate ------------------------------------------------------------------
+
+void ReportViewController::measurementEntered(DimensionType dimension, const QString& value)
+{
+    dimensionFields().enter(dimension, value);
+}
+
+void ReportViewController::clearMeasurements()
+{
+    sharedValues().clear();
+}
+
+// ---- GemstoneWeightDelegate ----------------------------------------------------------------
+
+void ReportViewController::updateShape(const Shape& newShape)
+{
+    shape = newShape;
+    if (MeasurementsViewController* panel = DimensionFields::readingPanelOf(this))
+        panel->setSelectedShape(shape);
+    lengthStackView->show();
+    shapeImageView->setPixmap(renderPicture(QStringLiteral(":/shapes/GE_%1.svg").arg(newShape.imageName),
+                                            QSize(shapePictureWidth, shapePictureHeight), devicePixelRatioF()));
+    const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(shape);
+    if (labels.recognised) {
+        lblLength->setText(labels.length);
+        lblWidth->setText(labels.width);
+        lblDepth->setText(labels.depth);
+        lengthStackView->setVisible(!labels.hideLengthRow);
+    }
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfLength),
+                             static_cast<QLineEdit*>(txtfDepth)})
+        field->clearFocus();
+}
+
+void ReportViewController::updateGemstone(const Gemstone&) {}
+void ReportViewController::updateWeight(const QString&) {}
+void ReportViewController::updatePrice(const QString&) {}
+void ReportViewController::updatePricePerCarat(const QString&) {}
+
+void ReportViewController::addRecordRequested(const RecordPtr& record)
+{
+    appendRecord(record);
+}
+
+void ReportViewController::removeRecordRequested()
+{
+    removeSelectedRecord();
+}

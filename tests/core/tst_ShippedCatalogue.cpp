@@ -1,0 +1,142 @@
+#include "core/AppData.h"
+#include "core/CatalogueLoader.h"
+
+#include <QFile>
+#include <QObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,Hardness,HMin,Hmax,Stonenameusb,SgAverageusb");
+
+// The shipped file's lines, without the line-break characters.
+QStringList shippedLines()
+{
+    QFile file(QString::fromLatin1(CatalogueLoader::shippedPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QRegularExpression("\\r\\n|\\n"), Qt::SkipEmptyParts);
+}
+
+std::optional<double> plainNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    if (!re.match(text).hasMatch())
+        return std::nullopt;
+    return text.toDouble();
+}
+
+// "min-max" with spaces allowed around the dash and min <= max.
+std::optional<std::pair<double, double>> range(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*-\\s*(\\d+(?:\\.\\d+)?)\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double lo = m.captured(1).toDouble(), hi = m.captured(2).toDouble();
+    if (lo > hi)
+        return std::nullopt;
+    return std::pair{lo, hi};
+}
+
+bool numberOrRange(const QString& text)
+{
+    return plainNumber(text.trimmed()) || range(text);
+}
+
+} // namespace
+
+class tst_ShippedCatalogue : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fileHasHeaderAndEveryLineLoads();
+    void speciesRulesFindTheirEntries();
+    void everyEntryIsSound_data();
+    void everyEntryIsSound();
+    void appDataHoldsTheSortedCatalogueForTheRun();
+};
+
+void tst_ShippedCatalogue::fileHasHeaderAndEveryLineLoads()
+{
+    const QStringList lines = shippedLines();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), kHeader);
+    for (const QString& line : lines.mid(1)) {
+        QVERIFY2(!line.contains('"'), qPrintable(line));
+        QVERIFY2(line.count(',') == 13, qPrintable(line)); // a comma inside a field would drop the row
+    }
+    const QList<Gemstone> stones = CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath));
+    QCOMPARE(stones.size(), lines.size() - 1);
+    QVERIFY(stones.size() >= 120);
+}
+
+void tst_ShippedCatalogue::speciesRulesFindTheirEntries()
+{
+    const QList<Gemstone> stones = AppData::shared().gemstones();
+    QStringList ids;
+    QSet<QString> names;
+    for (const Gemstone& s : stones) {
+        ids << s.StoneID;
+        names << s.StoneName;
+        if (s.StoneName == QLatin1String("Diamond"))
+            QCOMPARE(s.SgAverage, QStringLiteral("3.52"));
+    }
+    QVERIFY(names.contains("Diamond"));
+    QVERIFY(names.contains("Moissanite"));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size()); // identifiers are unique
+}
+
+void tst_ShippedCatalogue::everyEntryIsSound_data()
+{
+    QTest::addColumn<Gemstone>("stone");
+    for (const Gemstone& s : AppData::shared().gemstones())
+        QTest::newRow(qPrintable(s.StoneID + " " + s.StoneName)) << s;
+}
+
+void tst_ShippedCatalogue::everyEntryIsSound()
+{
+    QFETCH(Gemstone, stone);
+    QVERIFY(plainNumber(stone.StoneID));
+    QVERIFY(!stone.StoneName.trimmed().isEmpty());
+    QCOMPARE(stone.StoneName, stone.StoneName.trimmed());
+
+    const auto sgRange = range(stone.SgRange);
+    QVERIFY2(sgRange, qPrintable(stone.SgRange));
+    const auto sgMin = plainNumber(stone.SgMin), sgMax = plainNumber(stone.SgMax);
+    const auto sgAverage = plainNumber(stone.SgAverage);
+    QVERIFY(sgMin && sgMax && sgAverage);
+    QCOMPARE(*sgMin, sgRange->first);
+    QCOMPARE(*sgMax, sgRange->second);
+    QVERIFY2(*sgAverage >= *sgMin && *sgAverage <= *sgMax, qPrintable(stone.SgAverage));
+    QVERIFY(*sgAverage > 0);
+
+    QVERIFY2(numberOrRange(stone.Ri), qPrintable(stone.Ri));
+    QVERIFY2(numberOrRange(stone.Hardness), qPrintable(stone.Hardness));
+    QVERIFY(plainNumber(stone.RiMin) && plainNumber(stone.RiMax));
+    QVERIFY(plainNumber(stone.HMin) && plainNumber(stone.Hmax));
+    QVERIFY(*plainNumber(stone.RiMin) <= *plainNumber(stone.RiMax));
+    QVERIFY(*plainNumber(stone.HMin) <= *plainNumber(stone.Hmax));
+}
+
+void tst_ShippedCatalogue::appDataHoldsTheSortedCatalogueForTheRun()
+{
+    AppData& data = AppData::shared();
+    QCOMPARE(&data, &AppData::shared());
+    const QList<Gemstone> stones = data.gemstones();
+    QCOMPARE(stones, CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath)));
+    // Already read: another catalogue can no longer be swapped in.
+    QVERIFY(!data.setCataloguePath("/nonexistent/allstone.csv"));
+    QCOMPARE(data.gemstones(), stones);
+    QCOMPARE(data.weightShapes(), makeWeightShapes());
+    QCOMPARE(data.gemStoneShapes(), makeGemStoneShapes());
+}
+
+QTEST_GUILESS_MAIN(tst_ShippedCatalogue)
+#include "tst_ShippedCatalogue.moc"

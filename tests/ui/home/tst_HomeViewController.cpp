@@ -1,0 +1,456 @@
+#include "core/Global.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/widgets/SubviewsEnabled.h"
+#include "ui/home/WindowController.h"
+#include "ui/dictionary/DictionaryDataViewController.h"
+#include "ui/dictionary/DictionaryFilterViewController.h"
+#include "device/HIDDeviceConnector.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "ui/estimators/GemstoneEstimatorViewController.h"
+#include "ui/estimators/SMGemstoneViewController.h"
+#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/info/ModalPresenter.h"
+#include "ui/report/ReportViewController.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void countControls(const QWidget* view, int& on, int& off)
+{
+    for (const QWidget* w : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow())
+            continue;
+        if (isControl(w))
+            (w->isEnabled() ? on : off)++;
+        countControls(w, on, off);
+    }
+}
+
+// "on" when every control below the widget is enabled, "off" when none is, "mixed" otherwise.
+QString controlsState(const QWidget* container)
+{
+    int on = 0;
+    int off = 0;
+    countControls(container, on, off);
+    if (on + off == 0)
+        return QStringLiteral("none");
+    return off == 0 ? QStringLiteral("on") : on == 0 ? QStringLiteral("off") : QStringLiteral("mixed");
+}
+
+QString nameOf(const void* screen, HomeViewController& home)
+{
+    if (!screen)
+        return QString();
+    const std::pair<const void*, const char*> known[] = {
+        {static_cast<MeasurementsDelegate*>(home.weightMeasurementsViewController()), "WeightMeasurementsViewController"},
+        {static_cast<GemstoneWeightDelegate*>(home.weightMeasurementsViewController()), "WeightMeasurementsViewController"},
+        {static_cast<MeasurementsDelegate*>(home.gemstoneEstimatorViewController()), "GemstoneEstimatorViewController"},
+        {static_cast<MeasurementsDelegate*>(home.reportViewController()), "ReportViewController"},
+        {static_cast<GemstoneWeightDelegate*>(home.reportViewController()), "ReportViewController"},
+    };
+    for (const auto& [pointer, name] : known) {
+        if (pointer == screen)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("?");
+}
+
+void settle()
+{
+    // Deferred steps queue further deferred steps; two rounds run them all.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class tst_HomeViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadVisitsReportThenShowsWeightEstimator();
+    void navigation_data();
+    void navigation();
+    void sameToolTwiceDoesNotReembed();
+    void fieldsSurviveSwitchingTools();
+    void enabledState_data();
+    void enabledState();
+    void roundLocksLengthAfterConnecting_data();
+    void roundLocksLengthAfterConnecting();
+    void shortcutsAndTabOrder();
+    void wholeWindowWithSimulatedGauge();
+
+private:
+    SimulatedGaugeBackend* installGauge();
+    QStringList m_presented;
+    std::unique_ptr<HomeViewController> m_home;
+};
+
+void tst_HomeViewController::initTestCase()
+{
+    ModalPresenter::setPresenter([this](QDialog* page) {
+        m_presented << QString::fromLatin1(page->metaObject()->className()) + ":" + page->windowTitle();
+        page->deleteLater();
+    });
+}
+
+void tst_HomeViewController::init()
+{
+    m_presented.clear();
+    m_home = std::make_unique<HomeViewController>();
+    settle();
+}
+
+void tst_HomeViewController::cleanup()
+{
+    m_home.reset();
+    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    settle();
+}
+
+SimulatedGaugeBackend* tst_HomeViewController::installGauge()
+{
+    auto& connector = HIDDeviceConnector::sharedInstance();
+    connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
+    return qobject_cast<SimulatedGaugeBackend*>(connector.backend());
+}
+
+void tst_HomeViewController::loadVisitsReportThenShowsWeightEstimator()
+{
+    HomeViewController home;
+    // Synchronously at load: the report screen exists and is embedded.
+    QCOMPARE(home.mode(), 3);
+    QCOMPARE(home.previousViewController(), home.reportViewController());
+    QCOMPARE(home.smDeviceStatusViewController()->parentWidget(), home.smDeviceStatusContainer);
+    QCOMPARE(static_cast<void*>(home.dictionaryViewFilterController()->delegate),
+             static_cast<void*>(static_cast<DictionaryFilterDelegate*>(home.dictionaryViewController())));
+    QCOMPARE(static_cast<void*>(home.smGemstoneViewController()->delegate),
+             static_cast<void*>(static_cast<GemstoneSpecificationDelegate*>(home.gemstoneEstimatorViewController())));
+
+    settle();
+    QCOMPARE(home.mode(), 0);
+    QCOMPARE(home.previousViewController(), home.weightMeasurementsViewController());
+    QVERIFY(!home.deviceConnectFlag());
+    QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("off"));
+    QVERIFY(home.smDeviceStatusViewController()->btnConnect->isEnabled());
+    QVERIFY(!home.smDeviceStatusViewController()->btnDisconnnect->isEnabled());
+}
+
+void tst_HomeViewController::navigation_data()
+{
+    QTest::addColumn<QList<int>>("tags");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("readingReceiver");
+    QTest::addColumn<QString>("weightMenuReceiver");
+    QTest::addColumn<int>("border");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("presented");
+
+    const QString weight = "WeightMeasurementsViewController";
+    const QString gem = "GemstoneEstimatorViewController";
+    const QString report = "ReportViewController";
+    const QString spec = "Gemstone Specification";
+    QTest::newRow("0 weight") << QList<int>{0} << 0 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
+                              << weight << weight << weight << 0 << spec << QStringList{};
+    QTest::newRow("1 gemstone") << QList<int>{1} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
+                                << gem << gem << weight << 1 << spec << QStringList{};
+    QTest::newRow("2 dictionary") << QList<int>{2} << 2 << "SideDictionaryMenuViewController"
+                                  << "DictionaryFilterViewController" << "DictionaryDataViewController" << ""
+                                  << weight << 2 << "Search Results" << QStringList{};
+    QTest::newRow("3 report") << QList<int>{3} << 3 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
+                              << report << report << report << 3 << spec << QStringList{};
+    QTest::newRow("4 tutorial in weight") << QList<int>{4} << 0 << "SMWeightEstimatorViewController"
+                                          << "MeasurementsViewController" << weight << weight << weight << 0 << spec
+                                          << QStringList{"PDFViewController:Tutorial"};
+    QTest::newRow("4 tutorial in report") << QList<int>{3, 4} << 3 << "SMWeightEstimatorViewController"
+                                          << "MeasurementsViewController" << report << report << report << 3 << spec
+                                          << QStringList{"PDFViewController:Tutorial"};
+    QTest::newRow("5 contact in report") << QList<int>{3, 5} << 3 << "SMWeightEstimatorViewController"
+                                         << "MeasurementsViewController" << report << report << report << 3 << spec
+                                         << QStringList{"ContactUs:Technical Support"};
+    QTest::newRow("5 contact in gemstone") << QList<int>{1, 5} << 1 << "SMGemstoneViewController"
+                                           << "MeasurementsViewController" << gem << gem << weight << 1 << spec
+                                           << QStringList{"ContactUs:Technical Support"};
+    QTest::newRow("4 tutorial in dictionary") << QList<int>{2, 4} << 2 << "SideDictionaryMenuViewController"
+                                              << "DictionaryFilterViewController" << "DictionaryDataViewController"
+                                              << "" << weight << 2 << "Search Results"
+                                              << QStringList{"PDFViewController:Tutorial"};
+    // Outside 0..5: nothing changes, but the reading panel has lost its receiver until the next entry.
+    QTest::newRow("6 unknown") << QList<int>{1, 6} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
+                               << gem << "" << weight << 1 << spec << QStringList{};
+    QTest::newRow("-1 unknown") << QList<int>{3, -1} << 3 << "SMWeightEstimatorViewController"
+                                << "MeasurementsViewController" << report << "" << report << 3 << spec << QStringList{};
+}
+
+void tst_HomeViewController::navigation()
+{
+    QFETCH(QList<int>, tags);
+    QFETCH(int, mode);
+    QFETCH(QString, side);
+    QFETCH(QString, top);
+    QFETCH(QString, detail);
+    QFETCH(QString, readingReceiver);
+    QFETCH(QString, weightMenuReceiver);
+    QFETCH(int, border);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, presented);
+
+    HomeViewController& home = *m_home;
+    for (int tag : tags) {
+        if (tag < 0 || tag > 5)
+            QTest::ignoreMessage(QtInfoMsg, "No Item selected");
+        home.tapNavigationAction(tag);
+    }
+    settle();
+
+    QCOMPARE(home.mode(), mode);
+    QCOMPARE(home.previousSideMenuVC()->objectName(), side);
+    QCOMPARE(home.previousTopController()->objectName(), top);
+    QCOMPARE(home.previousViewController()->objectName(), detail);
+    QCOMPARE(home.previousViewController()->parentWidget(), home.detailContainer);
+    QCOMPARE(home.previousSideMenuVC()->parentWidget(), home.smMeasurementContainer);
+    QCOMPARE(home.previousTopController()->parentWidget(), home.measurementReadingContainer);
+    QCOMPARE(nameOf(home.measurementsViewController()->delegate, home), readingReceiver);
+    QCOMPARE(nameOf(home.smWeightEstimatorViewController()->delegate, home), weightMenuReceiver);
+    QCOMPARE(home.smDeviceStatusViewController()->lblSpecification->text(), caption);
+    QCOMPARE(m_presented, presented);
+
+    const QFrame* borders[] = {home.BorderweightEstimator, home.borderGemstone, home.borderDictionary,
+                               home.borderReport, home.borderTutorial, home.borderContactUs};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(!borders[i]->isHidden(), i == border);
+    QCOMPARE(home.smWeightEstimatorViewController()->addRemoveContainer->isHidden(), mode != 3);
+}
+
+void tst_HomeViewController::sameToolTwiceDoesNotReembed()
+{
+    HomeViewController& home = *m_home;
+    struct ParentChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ParentChange)
+                ++count;
+            return false;
+        }
+    } changes;
+    for (QWidget* screen : {static_cast<QWidget*>(home.weightMeasurementsViewController()),
+                            static_cast<QWidget*>(home.smWeightEstimatorViewController()),
+                            static_cast<QWidget*>(home.measurementsViewController())})
+        screen->installEventFilter(&changes);
+
+    home.tapNavigationAction(HomeViewController::WeightEstimator);
+    settle();
+    QCOMPARE(changes.count, 0);
+    QVERIFY(!home.BorderweightEstimator->isHidden());
+
+    // Weight -> Report moves only the detail view; the side menu and reading strip stay put.
+    home.tapNavigationAction(HomeViewController::Report);
+    settle();
+    QCOMPARE(changes.count, 1);
+    QCOMPARE(home.weightMeasurementsViewController()->parentWidget(), &home);
+    QVERIFY(home.weightMeasurementsViewController()->isHidden());
+}
+
+void tst_HomeViewController::fieldsSurviveSwitchingTools()
+{
+    HomeViewController& home = *m_home;
+    SMWeightEstimatorViewController* weightMenu = home.smWeightEstimatorViewController();
+    SMGemstoneViewController* gemMenu = home.smGemstoneViewController();
+    weightMenu->txtfPricePerCatet->setText("150");
+    weightMenu->dropdownShape->setCurrentIndex(4);
+    home.tapNavigationAction(HomeViewController::GemstoneEstimator);
+    gemMenu->txtfWeight->setText("1.25");
+    for (int tag : {2, 3, 0, 1}) {
+        home.tapNavigationAction(tag);
+        settle();
+    }
+    QCOMPARE(home.smWeightEstimatorViewController(), weightMenu);
+    QCOMPARE(weightMenu->txtfPricePerCatet->text(), QStringLiteral("150"));
+    QCOMPARE(weightMenu->dropdownShape->currentIndex(), 4);
+    QCOMPARE(home.smGemstoneViewController(), gemMenu);
+    QCOMPARE(gemMenu->txtfWeight->text(), QStringLiteral("1.25"));
+}
+
+void tst_HomeViewController::enabledState_data()
+{
+    QTest::addColumn<QList<int>>("tags");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("detail");
+    // Status panel buttons, each "E" enabled / "-" disabled, then "v" visible / "h" hidden for Report and Record.
+    QTest::addColumn<QString>("clearAll");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("disconnect");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("weight, not connected") << QList<int>{0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("weight, connected") << QList<int>{0} << true << "on" << "on" << "on" << "E" << "-" << "E" << "Ev" << "-h";
+    QTest::newRow("gemstone, not connected") << QList<int>{1} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-h" << "-v";
+    QTest::newRow("gemstone, connected") << QList<int>{1} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-h" << "Ev";
+    QTest::newRow("dictionary, not connected") << QList<int>{2} << false << "on" << "on" << "on" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("dictionary, connected") << QList<int>{2} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-v" << "-h";
+    QTest::newRow("report, not connected") << QList<int>{3} << false << "off" << "off" << "on" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("report, connected") << QList<int>{3} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-v" << "-h";
+    QTest::newRow("dictionary then weight, not connected") << QList<int>{2, 0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("report then weight, not connected") << QList<int>{3, 0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("weight then dictionary, not connected") << QList<int>{0, 2} << false << "on" << "on" << "on" << "-" << "E" << "-" << "-v" << "-h";
+    QTest::newRow("report then gemstone, connected") << QList<int>{3, 1} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-h" << "Ev";
+}
+
+void tst_HomeViewController::enabledState()
+{
+    QFETCH(QList<int>, tags);
+    QFETCH(bool, connected);
+    QFETCH(QString, side);
+    QFETCH(QString, top);
+    QFETCH(QString, detail);
+    QFETCH(QString, clearAll);
+    QFETCH(QString, connect);
+    QFETCH(QString, disconnect);
+    QFETCH(QString, report);
+    QFETCH(QString, record);
+
+    HomeViewController& home = *m_home;
+    if (connected) {
+        QVERIFY(installGauge());
+        HIDDeviceConnector::sharedInstance().connectDataToDevice();
+        QVERIFY(home.deviceConnectFlag());
+    }
+    for (int tag : tags)
+        home.tapNavigationAction(tag);
+    settle();
+
+    const auto flag = [](const QWidget* w) { return QString(w->isEnabled() ? "E" : "-"); };
+    const auto flagShown = [&](const QWidget* w) { return flag(w) + (w->isHidden() ? "h" : "v"); };
+    SMDeviceStatusViewController* status = home.smDeviceStatusViewController();
+    QCOMPARE(controlsState(home.smMeasurementContainer), side);
+    QCOMPARE(controlsState(home.measurementReadingContainer), top);
+    QCOMPARE(controlsState(home.detailContainer), detail);
+    QCOMPARE(flag(status->btnClearAll), clearAll);
+    QCOMPARE(flag(status->btnConnect), connect);
+    QCOMPARE(flag(status->btnDisconnnect), disconnect);
+    QCOMPARE(flagShown(status->btnReport), report);
+    QCOMPARE(flagShown(status->btnRecord2), record);
+}
+
+void tst_HomeViewController::roundLocksLengthAfterConnecting_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("weight") << 0;
+    QTest::newRow("gemstone") << 1;
+    QTest::newRow("report") << 3;
+}
+
+void tst_HomeViewController::roundLocksLengthAfterConnecting()
+{
+    QFETCH(int, tag);
+    HomeViewController& home = *m_home;
+    home.tapNavigationAction(tag);
+    settle();
+    QComboBox* shapes = tag == 1 ? home.smGemstoneViewController()->dropdownShape
+                                 : home.smWeightEstimatorViewController()->dropdownShape;
+    QLineEdit* length = tag == 1 ? home.smGemstoneViewController()->txtfLength
+                                 : home.smWeightEstimatorViewController()->txfLength;
+    shapes->setCurrentIndex(6);
+    QCOMPARE(shapes->currentText(), QStringLiteral("Round"));
+
+    QVERIFY(installGauge());
+    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    settle();
+    QVERIFY(!length->isEnabled());
+    QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("mixed"));
+    length->setEnabled(true); // everything else is on
+    QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("on"));
+}
+
+void tst_HomeViewController::shortcutsAndTabOrder()
+{
+    WindowController window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HomeViewController* home = window.homeViewController();
+    settle();
+    QCOMPARE(window.windowTitle(), QStringLiteral("GemGauge"));
+    for (int tag : {3, 1, 2, 0}) {
+        QTest::keyClick(&window, Qt::Key(Qt::Key_1 + tag), Qt::ControlModifier);
+        settle();
+        QCOMPARE(home->mode(), tag);
+    }
+
+    // Tab goes from the tool's inputs to the reading strip before the status panel.
+    const QWidget* readingFirst = home->measurementsViewController()->dropdownValues;
+    const QWidget* statusFirst = home->smDeviceStatusViewController()->btnConnect;
+    const QWidget* w = home->smWeightEstimatorViewController()->dropdownGemstone;
+    for (int steps = 0; steps < 200 && w != readingFirst && w != statusFirst; ++steps)
+        w = w->nextInFocusChain();
+    QCOMPARE(w, readingFirst);
+}
+
+void tst_HomeViewController::wholeWindowWithSimulatedGauge()
+{
+    m_home.reset();
+    SimulatedGaugeBackend* gauge = installGauge();
+    QVERIFY(gauge);
+    WindowController window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HomeViewController* home = window.homeViewController();
+    settle();
+    SMDeviceStatusViewController* status = home->smDeviceStatusViewController();
+    MeasurementsViewController* panel = home->measurementsViewController();
+    WeightMeasurementsViewController* detail = home->weightMeasurementsViewController();
+    QCOMPARE(home->mode(), 0);
+    QVERIFY(!panel->btnEnter->isEnabled());
+
+    QTest::mouseClick(status->btnConnect, Qt::LeftButton);
+    settle();
+    QCOMPARE(status->lblDeviceStatus->text(), QStringLiteral("Connected"));
+    QVERIFY(panel->btnEnter->isEnabled());
+    QVERIFY(detail->txtfLength->isEnabled());
+
+    const std::pair<int, QString> readings[] = {{1234, "12.34"}, {567, "5.67"}, {389, "3.89"}};
+    QLineEdit* fields[] = {detail->txtfLength, detail->txtfWidth, detail->txtfDepth};
+    for (int i = 0; i < 3; ++i) {
+        gauge->setPosition(readings[i].first);
+        gauge->measure();
+        QTRY_COMPARE(panel->txtfMeasurementValue->text(), readings[i].second);
+        QCOMPARE(Global::shared().usb_device_reading(), readings[i].second);
+        panel->dropdownValues->setCurrentIndex(i);
+        QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
+        QCOMPARE(fields[i]->text(), readings[i].second);
+    }
+
+    QTest::mouseClick(status->btnDisconnnect, Qt::LeftButton);
+    settle();
+    QCOMPARE(status->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("0.00"));
+    QVERIFY(!panel->btnEnter->isEnabled());
+    QVERIFY(!detail->txtfLength->isEnabled());
+    QVERIFY(status->btnConnect->isEnabled());
+    QCOMPARE(detail->txtfDepth->text(), QStringLiteral("3.89")); // entries outlive the link
+}
+
+QTEST_MAIN(tst_HomeViewController)
+#include "tst_HomeViewController.moc"

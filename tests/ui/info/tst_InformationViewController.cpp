@@ -1,0 +1,145 @@
+#include "ui/info/InformationViewController.h"
+#include "ui/info/ModalPresenter.h"
+#include "ui/info/PDFViewController.h"
+
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+// Records the windows the information screen presents instead of showing them.
+class PresenterRecorder
+{
+public:
+    PresenterRecorder()
+        : m_previous(ModalPresenter::setPresenter([this](QDialog* window) { windows.append(window); }))
+    {
+    }
+    ~PresenterRecorder() { ModalPresenter::setPresenter(std::move(m_previous)); }
+    PresenterRecorder(const PresenterRecorder&) = delete;
+    PresenterRecorder& operator=(const PresenterRecorder&) = delete;
+
+    PDFViewController* viewer(int index) const
+    {
+        return qobject_cast<PDFViewController*>(windows.value(index).data());
+    }
+
+    QList<QPointer<QDialog>> windows;
+
+private:
+    ModalPresenter::Presenter m_previous;
+};
+
+class tst_InformationViewController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void title();
+    void guideButtonOpensItsGuide_data();
+    void guideButtonOpensItsGuide();
+    void unknownTagOpensEmptyViewer_data();
+    void unknownTagOpensEmptyViewer();
+    void eachOpeningGivesItsOwnViewer();
+    void defaultPresenterShowsModalWindowDeletedOnClose();
+};
+
+void tst_InformationViewController::title()
+{
+    InformationViewController screen;
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Information and Help"));
+}
+
+void tst_InformationViewController::guideButtonOpensItsGuide_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("guide");
+    QTest::newRow("tag 0") << 0 << QStringLiteral("Admin's Guide");
+    QTest::newRow("tag 1") << 1 << QStringLiteral("User's Guide");
+}
+
+void tst_InformationViewController::guideButtonOpensItsGuide()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, guide);
+    PresenterRecorder presenter;
+    InformationViewController screen;
+
+    QVERIFY(screen.guideButton(tag));
+    QTest::mouseClick(screen.guideButton(tag), Qt::LeftButton);
+
+    QCOMPARE(presenter.windows.size(), 1);
+    PDFViewController* viewer = presenter.viewer(0);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), guide);
+    QCOMPARE(viewer->pdfName(), guide);
+    QVERIFY(viewer->shownDocument());
+    QVERIFY(viewer->shownDocument()->pageCount() >= 2);
+    QCOMPARE(viewer->parentWidget(), &screen);
+}
+
+void tst_InformationViewController::unknownTagOpensEmptyViewer_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("2") << 2;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("5") << 5;
+}
+
+void tst_InformationViewController::unknownTagOpensEmptyViewer()
+{
+    QFETCH(int, tag);
+    PresenterRecorder presenter;
+    InformationViewController screen;
+
+    QTest::ignoreMessage(QtInfoMsg, "not supported");
+    screen.openGuide(tag);
+
+    QCOMPARE(presenter.windows.size(), 1);
+    PDFViewController* viewer = presenter.viewer(0);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QString());
+    QCOMPARE(viewer->pdfName(), QString());
+    QCOMPARE(viewer->shownDocument(), nullptr);
+}
+
+void tst_InformationViewController::eachOpeningGivesItsOwnViewer()
+{
+    PresenterRecorder presenter;
+    InformationViewController screen;
+
+    screen.openGuide(0);
+    screen.openGuide(0);
+
+    QCOMPARE(presenter.windows.size(), 2);
+    QPointer<PDFViewController> first = presenter.viewer(0);
+    QPointer<PDFViewController> second = presenter.viewer(1);
+    QVERIFY(first && second);
+    QVERIFY(first != second);
+    QVERIFY(first->shownDocument() != second->shownDocument());
+
+    // Closing one viewer leaves the other showing its guide.
+    delete first;
+    QVERIFY(second);
+    QCOMPARE(second->windowTitle(), QStringLiteral("Admin's Guide"));
+    QVERIFY(second->shownDocument());
+    QVERIFY(second->shownDocument()->pageCount() >= 2);
+}
+
+void tst_InformationViewController::defaultPresenterShowsModalWindowDeletedOnClose()
+{
+    InformationViewController screen;
+    QPointer<PDFViewController> viewer = new PDFViewController(&screen);
+
+    ModalPresenter::present(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), viewer.data());
+
+    // Escape and the window's close button both end in reject().
+    viewer->reject();
+    QTRY_VERIFY(viewer.isNull());
+}
+
+QTEST_MAIN(tst_InformationViewController)
+#include "tst_InformationViewController.moc"

@@ -1,0 +1,510 @@
+#include "ui/widgets/FocusAwareTextField.h"
+#include "ui/home/HomeViewController.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "core/Shape.h"
+#include "ui/report/ReportPrinter.h"
+#include "ui/report/ReportViewController.h"
+
+#include "AlertRecorder.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+RecordPtr makeRecord(const QString& name, const QString& shape = QStringLiteral("Round"))
+{
+    auto record = RecordPtr::create();
+    record->stoneName = name;
+    record->shape = shape;
+    record->diameter = QStringLiteral("6.5");
+    record->depth = QStringLiteral("3.9");
+    record->weight = QStringLiteral("1.02");
+    return record;
+}
+
+void postRecord(const QVariant& object)
+{
+    NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, object);
+}
+
+QStringList names(const ReportViewController& report)
+{
+    QStringList out;
+    for (const RecordPtr& record : report.recordList())
+        out << record->stoneName.value_or(QString());
+    return out;
+}
+
+QList<int> selectedRows(const ReportViewController& report)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : report.reportTableView->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A report screen whose seams never open a window: dialogs answer from the fields below.
+struct Fixture
+{
+    explicit Fixture(QWidget* parent = nullptr)
+        : report(new ReportViewController(parent))
+    {
+        report->chooseSavePath = [this](const QString& proposed) {
+            proposedSavePath = proposed;
+            return savePath;
+        };
+        report->chooseImportPath = [this](const QString&) { return importPath; };
+        report->openInSpreadsheet = [this](const QString& path) { openedPaths << path; };
+        report->askToSaveChanges = [this] {
+            ++questions;
+            return answer;
+        };
+        report->runPrintDialog = [this](QPrinter& printer) {
+            printerDefaultPath = printer.outputFileName();
+            printer.setOutputFileName(printPath);
+            return !printPath.isEmpty();
+        };
+    }
+    ~Fixture()
+    {
+        if (!report->parent())
+            delete report;
+    }
+
+    ReportViewController* report;
+    QString savePath, proposedSavePath, importPath, printPath, printerDefaultPath;
+    QStringList openedPaths;
+    int questions = 0;
+    ReportViewController::UnsavedChoice answer = ReportViewController::UnsavedChoice::Cancel;
+};
+
+} // namespace
+
+class tst_ReportViewController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void recordsArriveInOrderFirstRowSelected();
+    void otherObjectsAreIgnored();
+    void removeSelectedRecord();
+    void idsShowPositions();
+    void unknownTagOnlyResetsAction();
+    void clearAsksAboutUnsavedRecords_data();
+    void clearAsksAboutUnsavedRecords();
+    void saveThenImportRoundTrip_data();
+    void saveThenImportRoundTrip();
+    void failedSaveIsReportedAndKeepsChanges();
+    void unreadableImportChangesNothing();
+    void exportNeedsHeading();
+    void exportWritesHeadingBlockAndHandsOver();
+    void printPutsEveryRowOnPages_data();
+    void printPutsEveryRowOnPages();
+    void cancelledPrintWritesNothing();
+    void closingWindowAsksAboutUnsavedRecords_data();
+    void closingWindowAsksAboutUnsavedRecords();
+    void dimensionFieldsMirrorSharedValues();
+    void roundShapeInHomeScreen();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_ReportViewController::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // The documents folder (export copy, print default) lands in a scratch home.
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(".config").toLocal8Bit());
+    QVERIFY(QDir().mkpath(m_home.filePath("Documents")));
+}
+
+void tst_ReportViewController::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_ReportViewController::recordsArriveInOrderFirstRowSelected()
+{
+    Fixture f;
+    postRecord(QVariant::fromValue(makeRecord("Ruby")));
+    QCOMPARE(selectedRows(*f.report), QList<int>{0});
+    f.report->reportTableView->selectRow(0);
+    postRecord(QVariant::fromValue(makeRecord("Sapphire")));
+    f.report->addRecordRequested(makeRecord("Spinel"));
+
+    QCOMPARE(names(*f.report), (QStringList{"Ruby", "Sapphire", "Spinel"}));
+    QCOMPARE(selectedRows(*f.report), QList<int>{0});
+}
+
+void tst_ReportViewController::otherObjectsAreIgnored()
+{
+    Fixture f;
+    postRecord(QVariant());
+    postRecord(QStringLiteral("Ruby"));
+    postRecord(QVariant::fromValue(RecordPtr()));
+    QVERIFY(f.report->recordList().isEmpty());
+}
+
+void tst_ReportViewController::removeSelectedRecord()
+{
+    Fixture f;
+    f.report->removeRecordRequested(); // empty list: nothing
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        f.report->appendRecord(makeRecord(name));
+
+    f.report->reportTableView->clearSelection();
+    f.report->removeRecordRequested(); // no selection: nothing
+    QCOMPARE(f.report->recordList().size(), 5);
+
+    f.report->reportTableView->selectRow(1);
+    f.report->removeRecordRequested();
+    QCOMPARE(names(*f.report), (QStringList{"A", "C", "D", "E"}));
+    QCOMPARE(selectedRows(*f.report), QList<int>{0});
+}
+
+void tst_ReportViewController::idsShowPositions()
+{
+    Fixture f;
+    f.report->resize(900, 400);
+    f.report->show();
+    auto fromGemstoneEstimator = makeRecord("Ruby; Spinel");
+    fromGemstoneEstimator->id = QStringLiteral("hi");
+    auto fromCatalogue = makeRecord("Ruby");
+    fromCatalogue->id = QStringLiteral("57");
+    f.report->appendRecord(fromCatalogue);
+    f.report->appendRecord(fromGemstoneEstimator);
+    QVERIFY(QTest::qWaitForWindowExposed(f.report));
+    QTRY_COMPARE(fromGemstoneEstimator->id, std::optional<QString>("2"));
+    QCOMPARE(fromCatalogue->id, std::optional<QString>("1"));
+}
+
+void tst_ReportViewController::unknownTagOnlyResetsAction()
+{
+    Fixture f;
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->reportAction = 3;
+    QTest::ignoreMessage(QtInfoMsg, "");
+    f.report->exportAction(7);
+    QCOMPARE(f.report->reportAction, 0);
+    QCOMPARE(f.report->recordList().size(), 1);
+
+    // Each action control carries its tag.
+    QCOMPARE(f.report->actionButtons.size(), 5);
+    for (int tag = 0; tag < 5; ++tag)
+        QCOMPARE(f.report->actionButtons.at(tag)->property("tag").toInt(), tag);
+}
+
+void tst_ReportViewController::clearAsksAboutUnsavedRecords_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("cleared");
+
+    using Choice = ReportViewController::UnsavedChoice;
+    QTest::newRow("saved: no question") << true << int(Choice::Cancel) << 0 << true;
+    QTest::newRow("cancel keeps all") << false << int(Choice::Cancel) << 1 << false;
+    QTest::newRow("discard clears") << false << int(Choice::Discard) << 1 << true;
+    QTest::newRow("save then clear") << false << int(Choice::Save) << 1 << true;
+}
+
+void tst_ReportViewController::clearAsksAboutUnsavedRecords()
+{
+    QFETCH(bool, saved);
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, cleared);
+
+    QTemporaryDir dir;
+    Fixture f;
+    f.answer = ReportViewController::UnsavedChoice(answer);
+    f.savePath = dir.filePath("kept.csv");
+    f.report->txtfHeading->setText("Lot 7");
+    f.report->appendRecord(makeRecord("Ruby"));
+    if (saved)
+        QVERIFY(f.report->saveCSV(dir.filePath("earlier.csv")));
+
+    QTest::ignoreMessage(QtInfoMsg, "clear list");
+    f.report->exportAction(ReportViewController::ClearList);
+    QCOMPARE(f.questions, questions);
+    QCOMPARE(f.report->recordList().isEmpty(), cleared);
+    QCOMPARE(f.report->txtfHeading->text().isEmpty(), cleared);
+    QCOMPARE(f.report->reportAction, 0);
+    if (ReportViewController::UnsavedChoice(answer) == ReportViewController::UnsavedChoice::Save && !saved)
+        QVERIFY(readFile(f.savePath).contains("Ruby"));
+}
+
+void tst_ReportViewController::saveThenImportRoundTrip_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("dot") << QLocale(QLocale::English, QLocale::UnitedStates) << "." << QByteArray("StoneID,StoneName,Shape,");
+    QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "," << QByteArray("StoneID;StoneName;Shape;");
+}
+
+void tst_ReportViewController::saveThenImportRoundTrip()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, decimal);
+    QFETCH(QByteArray, header);
+    QLocale::setDefault(locale);
+
+    QTemporaryDir dir;
+    Fixture f;
+    auto oval = makeRecord("Ruby", "Oval");
+    oval->diameter.reset();
+    oval->maxDia = "8" + decimal + "1";
+    oval->minDia = "6" + decimal + "0";
+    f.report->appendRecord(oval);
+    f.report->appendRecord(makeRecord("Sapphire"));
+    f.report->txtfHeading->setText("June lot");
+    f.savePath = dir.filePath("June lot"); // the extension is added
+
+    QTest::ignoreMessage(QtInfoMsg, "save file");
+    f.report->exportAction(ReportViewController::SaveFile);
+    QCOMPARE(f.report->reportAction, 2);
+    QVERIFY(f.proposedSavePath.endsWith("/June lot.csv"));
+    const QString saved = dir.filePath("June lot.csv");
+    QVERIFY(readFile(saved).startsWith(header));
+    QVERIFY(!f.report->recordListModel()->isDirty());
+
+    Fixture g;
+    g.importPath = saved;
+    QTest::ignoreMessage(QtInfoMsg, "open folder");
+    g.report->exportAction(ReportViewController::ImportFile);
+    QCOMPARE(g.report->txtfHeading->text(), QStringLiteral("June lot"));
+    QCOMPARE(names(*g.report), (QStringList{"Ruby", "Sapphire"}));
+    // The separator follows the locale, so decimal commas stay inside their value.
+    QCOMPARE(g.report->recordList().first()->maxDia, std::optional<QString>("8" + decimal + "1"));
+    QCOMPARE(g.report->recordList().first()->minDia, std::optional<QString>("6" + decimal + "0"));
+}
+
+void tst_ReportViewController::failedSaveIsReportedAndKeepsChanges()
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    AlertRecorder alerts;
+    Fixture f;
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.savePath = dir.filePath("plain/report.csv");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+    f.report->exportAction(ReportViewController::SaveFile);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
+}
+
+void tst_ReportViewController::unreadableImportChangesNothing()
+{
+    AlertRecorder alerts;
+    Fixture f;
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->recordListModel()->markSaved();
+    f.report->txtfHeading->setText("Keep me");
+    f.importPath = QStringLiteral("/nonexistent/folder/report.csv");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+    f.report->exportAction(ReportViewController::ImportFile);
+    QCOMPARE(names(*f.report), QStringList{"Ruby"});
+    QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("Keep me"));
+    QCOMPARE(alerts.count(), 1);
+
+    f.importPath.clear(); // cancelled dialog
+    f.report->exportAction(ReportViewController::ImportFile);
+    QCOMPARE(names(*f.report), QStringList{"Ruby"});
+}
+
+void tst_ReportViewController::exportNeedsHeading()
+{
+    AlertRecorder alerts;
+    Fixture f;
+    QFile::remove(ReportViewController::exportPath());
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->exportAction(ReportViewController::ExportToSpreadsheet);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().title, QStringLiteral("Warning"));
+    QCOMPARE(alerts.last().message, QStringLiteral("Please insert page heading"));
+    QVERIFY(f.openedPaths.isEmpty());
+    QVERIFY(!QFile::exists(ReportViewController::exportPath()));
+}
+
+void tst_ReportViewController::exportWritesHeadingBlockAndHandsOver()
+{
+    Fixture f;
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->txtfHeading->setText("  ");  // a heading of spaces is a heading
+    f.report->exportAction(ReportViewController::ExportToSpreadsheet);
+
+    const QString path = ReportViewController::exportPath();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("temp.csv"));
+    QVERIFY(path.startsWith(m_home.path()));
+    QCOMPARE(f.openedPaths, QStringList{path});
+    const QByteArray text = readFile(path);
+    QVERIFY(text.startsWith("  \n\nStoneID,"));
+    QVERIFY(text.endsWith("    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n"));
+    // The export is not a save.
+    QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
+}
+
+void tst_ReportViewController::printPutsEveryRowOnPages_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("manyPages");
+    QTest::newRow("empty") << 0 << false;
+    QTest::newRow("40 records") << 40 << false;
+    QTest::newRow("300 records") << 300 << true;
+}
+
+void tst_ReportViewController::printPutsEveryRowOnPages()
+{
+    QFETCH(int, records);
+    QFETCH(bool, manyPages);
+
+    QTemporaryDir dir;
+    Fixture f;
+    for (int i = 1; i <= records; ++i)
+        f.report->appendRecord(makeRecord(QStringLiteral("Stone%1x").arg(i)));
+    f.report->reportTableView->selectRow(0);
+    f.printPath = dir.filePath("report.pdf");
+
+    QTest::ignoreMessage(QtInfoMsg, "give for print");
+    f.report->exportAction(ReportViewController::Print);
+    QCOMPARE(f.report->reportAction, 3);
+    QVERIFY(selectedRows(*f.report).isEmpty());
+    QVERIFY(f.printerDefaultPath.startsWith(m_home.path()));
+    QVERIFY(f.printerDefaultPath.endsWith(".pdf"));
+
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(f.printPath), QPdfDocument::Error::None);
+    QVERIFY(manyPages ? pdf.pageCount() > 1 : pdf.pageCount() == 1);
+    // The extracted text may split a line into its glyphs: compare without the breaks.
+    auto pageText = [&pdf](int page) {
+        QString text = pdf.getAllText(page).text();
+        text.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_NotAssigned || c == u'\uFFFD'; });
+        return text;
+    };
+    QString allText;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        allText += pageText(page) + '|';
+    QVERIFY(allText.startsWith("StoneIDStoneNameShape"));
+    for (int i = 1; i <= records; ++i)
+        QVERIFY2(allText.contains(QStringLiteral("Stone%1x").arg(i)), qPrintable(QString::number(i)));
+    if (records > 0)
+        QVERIFY(pageText(pdf.pageCount() - 1).contains(QStringLiteral("Stone%1xRound").arg(records)));
+    QCOMPARE(ReportPrinter::contentHeight(40), 868);
+}
+
+void tst_ReportViewController::cancelledPrintWritesNothing()
+{
+    Fixture f;
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.printPath.clear();
+    f.report->printReport();
+    QVERIFY(selectedRows(*f.report).isEmpty());
+    QVERIFY(!QFile::exists(f.printerDefaultPath));
+    QCOMPARE(f.report->recordList().size(), 1);
+}
+
+void tst_ReportViewController::closingWindowAsksAboutUnsavedRecords_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("cancel") << int(ReportViewController::UnsavedChoice::Cancel) << false;
+    QTest::newRow("discard") << int(ReportViewController::UnsavedChoice::Discard) << true;
+}
+
+void tst_ReportViewController::closingWindowAsksAboutUnsavedRecords()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    Fixture f(&window);
+    layout->addWidget(f.report);
+    f.answer = ReportViewController::UnsavedChoice(answer);
+    window.show();
+
+    QVERIFY(window.close()); // nothing to lose
+    QCOMPARE(f.questions, 0);
+    window.show();
+    f.report->appendRecord(makeRecord("Ruby"));
+    QCOMPARE(window.close(), closed);
+    QCOMPARE(f.questions, 1);
+    QCOMPARE(window.isVisible(), !closed);
+}
+
+void tst_ReportViewController::dimensionFieldsMirrorSharedValues()
+{
+    Fixture f;
+    Fixture other; // a second screen on the same shared values
+    QTest::keyClicks(f.report->txtfWidth, "5");
+    QCOMPARE(other.report->txtfWidth->text(), QStringLiteral("5"));
+    other.report->measurementEntered(DimensionType::depth, QStringLiteral("3.2"));
+    QCOMPARE(f.report->txtfDepth->text(), QStringLiteral("3.2"));
+
+    AlertRecorder alerts;
+    QTest::keyClicks(f.report->txtfLength, "x");
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(f.report->txtfLength->text(), QString());
+
+    f.report->measurementEntered(DimensionType::length, QStringLiteral("7.1"));
+    QCOMPARE(f.report->txtfLength->text(), QStringLiteral("7.1"));
+    f.report->clearMeasurements();
+    QCOMPARE(f.report->txtfLength->text(), QString());
+    QCOMPARE(other.report->txtfWidth->text(), QString());
+}
+
+void tst_ReportViewController::roundShapeInHomeScreen()
+{
+    HomeViewController home;
+    home.resize(1280, 800);
+    home.show();
+    home.tapNavigationAction(HomeViewController::Report);
+    ReportViewController* report = home.reportViewController();
+    QCoreApplication::processEvents();
+
+    const QList<Shape> shapes = makeWeightShapes();
+    const auto round = std::find_if(shapes.cbegin(), shapes.cend(), [](const Shape& s) { return s.name == "Round"; });
+    QVERIFY(round != shapes.cend());
+    report->updateShape(*round);
+    QVERIFY(report->lengthStackView->isHidden());
+    QCOMPARE(report->lblWidth->text(), QStringLiteral("Diameter"));
+    QCOMPARE(home.measurementsViewController()->selectedShape(), std::optional<Shape>(*round));
+
+    QTest::ignoreMessage(QtInfoMsg, "txtfWeight");
+    report->textFieldDidGainFocus(report->txtfWidth);
+    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(0));
+    QTest::ignoreMessage(QtInfoMsg, "txtfDepth");
+    report->textFieldDidGainFocus(report->txtfDepth);
+    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(1));
+}
+
+QTEST_MAIN(tst_ReportViewController)
+#include "tst_ReportViewController.moc"
