@@ -1,5 +1,6 @@
 #include "ui/home/AppDelegate.h"
 
+#include "ui/home/AppContext.h"
 #include "ui/widgets/MessageBoxAlert.h"
 #include "ui/home/WindowController.h"
 #include "device/HIDDeviceConnector.h"
@@ -75,7 +76,8 @@ int AppDelegate::run()
     if (parser.isSet(listDevices))
         return DeviceListing::printDeviceListing();
 
-    m_window = std::make_unique<WindowController>();
+    m_context = std::make_unique<AppContext>();
+    m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
 
     if (parser.isSet(simulatedGauge)) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AppContext;
 class QApplication;
 class QMainWindow;
 
@@ -26,5 +27,6 @@ private:
     void applicationWillTerminate();
 
     QApplication& m_app;
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QMainWindow> m_window;
 };

@@ -1,5 +1,7 @@
 #include "ui/home/HomeViewController.h"
 
+#include "ui/home/AppContext.h"
+
 #include "ui/widgets/FocusAwareTextField.h"
 #include "core/NextTurn.h"
 #include "core/NotificationCenter.h"
@@ -62,7 +64,7 @@ QString searchResultsCaption()
 
 } // namespace
 
-HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent)
+HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("HomeViewController"));
     buildLayout();

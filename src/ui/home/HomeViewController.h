@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class AppContext;
 class DictionaryDataViewController;
 class DictionaryFilterViewController;
 class GemstoneEstimatorViewController;
@@ -24,7 +25,7 @@ class HomeViewController : public QWidget
 public:
     enum Tag { WeightEstimator = 0, GemstoneEstimator = 1, Dictionary = 2, Report = 3, Tutorial = 4, ContactUs = 5 };
 
-    explicit HomeViewController(QWidget* parent = nullptr);
+    explicit HomeViewController(AppContext& context, QWidget* parent = nullptr);
 
     // Navigation entry of the given tag (0..5); any other tag only writes "No Item selected".
     void tapNavigationAction(int tag);
@@ -84,6 +85,7 @@ private:
     void updateTabOrder();
     void setContainersEnabled(bool enabled, bool includingDetail);
 
+    AppContext& m_context;
     int m_mode = 0;
     bool m_deviceConnectFlag = false;
     QWidget* m_previousViewController = nullptr;

@@ -2,11 +2,11 @@
 
 #include "ui/home/HomeViewController.h"
 
-WindowController::WindowController(QWidget* parent) : QMainWindow(parent)
+WindowController::WindowController(AppContext& context, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("GemGauge"));
     setMinimumSize(1100, 700);
     resize(1280, 800);
-    m_home = new HomeViewController(this);
+    m_home = new HomeViewController(context, this);
     setCentralWidget(m_home);
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class AppContext;
 class HomeViewController;
 
 // The application's only window; its content is the home screen.
@@ -9,7 +10,7 @@ class WindowController : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit WindowController(QWidget* parent = nullptr);
+    explicit WindowController(AppContext& context, QWidget* parent = nullptr);
 
     HomeViewController* homeViewController() const { return m_home; }
 

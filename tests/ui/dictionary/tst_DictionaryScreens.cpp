@@ -1,6 +1,7 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
+#include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -110,6 +111,7 @@ private:
     HomeViewController& openDictionary(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates));
     void search(const QString& type, const QString& text);
 
+    AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
     std::unique_ptr<QObject> m_observer;
     QList<QList<Gemstone>> m_filtered;
@@ -133,7 +135,7 @@ void tst_DictionaryScreens::cleanup()
 HomeViewController& tst_DictionaryScreens::openDictionary(const QLocale& locale)
 {
     QLocale::setDefault(locale);
-    m_home = std::make_unique<HomeViewController>();
+    m_home = std::make_unique<HomeViewController>(m_context);
     m_home->resize(1200, 760);
     m_home->show();
     settle();

@@ -2,6 +2,7 @@
 #include "FixtureCatalogue.h"
 
 #include "core/Global.h"
+#include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -109,6 +110,7 @@ private:
     void calculate(int shape, const QString& length, const QString& width, const QString& depth, const QString& weight);
     QList<RecordPtr> postedRecords() const { return m_posted; }
 
+    AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
     std::unique_ptr<AlertRecorder> m_alerts;
     SMGemstoneViewController* m_menu = nullptr;
@@ -142,7 +144,7 @@ void tst_GemstoneEstimatorScreens::init()
 void tst_GemstoneEstimatorScreens::createHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>();
+    m_home = std::make_unique<HomeViewController>(m_context);
     m_home->resize(1200, 760);
     m_home->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_home.get()));
@@ -669,7 +671,9 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     QVERIFY(gauge);
 
-    WindowController window;
+    AppContext context;
+
+    WindowController window(context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     settle();

@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 
+#include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -125,6 +126,7 @@ private:
     void enter(const QString& stoneName, const QString& shapeName, const QString& length, const QString& width,
                const QString& depth, const QString& pricePerCarat);
 
+    AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
     SimulatedGaugeBackend* m_gauge = nullptr;
     SMWeightEstimatorViewController* m_menu = nullptr;
@@ -165,7 +167,7 @@ void tst_WeightEstimatorScreens::init()
 void tst_WeightEstimatorScreens::makeHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>();
+    m_home = std::make_unique<HomeViewController>(m_context);
     m_home->resize(1280, 800);
     m_home->show();
     QApplication::setActiveWindow(m_home.get());

@@ -1,4 +1,5 @@
 #include "core/Global.h"
+#include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/widgets/SubviewsEnabled.h"
 #include "ui/home/WindowController.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
 private:
     SimulatedGaugeBackend* installGauge();
     QStringList m_presented;
+    AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
 };
 
@@ -112,7 +114,7 @@ void tst_HomeViewController::initTestCase()
 void tst_HomeViewController::init()
 {
     m_presented.clear();
-    m_home = std::make_unique<HomeViewController>();
+    m_home = std::make_unique<HomeViewController>(m_context);
     settle();
 }
 
@@ -132,7 +134,8 @@ SimulatedGaugeBackend* tst_HomeViewController::installGauge()
 
 void tst_HomeViewController::loadVisitsReportThenShowsWeightEstimator()
 {
-    HomeViewController home;
+    AppContext context;
+    HomeViewController home(context);
     // Synchronously at load: the report screen exists and is embedded.
     QCOMPARE(home.mode(), 3);
     QCOMPARE(home.previousViewController(), home.reportViewController());
@@ -387,7 +390,8 @@ void tst_HomeViewController::roundLocksLengthAfterConnecting()
 
 void tst_HomeViewController::shortcutsAndTabOrder()
 {
-    WindowController window;
+    AppContext context;
+    WindowController window(context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HomeViewController* home = window.homeViewController();
@@ -413,7 +417,8 @@ void tst_HomeViewController::wholeWindowWithSimulatedGauge()
     m_home.reset();
     SimulatedGaugeBackend* gauge = installGauge();
     QVERIFY(gauge);
-    WindowController window;
+    AppContext context;
+    WindowController window(context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     HomeViewController* home = window.homeViewController();

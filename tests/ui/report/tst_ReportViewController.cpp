@@ -1,4 +1,5 @@
 #include "ui/widgets/FocusAwareTextField.h"
+#include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -483,7 +484,8 @@ void tst_ReportViewController::dimensionFieldsMirrorSharedValues()
 
 void tst_ReportViewController::roundShapeInHomeScreen()
 {
-    HomeViewController home;
+    AppContext context;
+    HomeViewController home(context);
     home.resize(1280, 800);
     home.show();
     home.tapNavigationAction(HomeViewController::Report);

@@ -1,0 +1,36 @@
+#include "core/Catalogue.h"
+
+#include "core/CatalogueLoader.h"
+
+Catalogue::Catalogue() : Catalogue(QString::fromLatin1(CatalogueLoader::shippedPath))
+{
+}
+
+Catalogue::Catalogue(const QString& cataloguePath)
+    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemStoneShapes()), m_cataloguePath(cataloguePath)
+{
+}
+
+Catalogue::Catalogue(const QList<Gemstone>& gemstones)
+    : m_weightShapes(makeWeightShapes())
+    , m_gemstoneShapes(makeGemStoneShapes())
+    , m_gemstones(gemstones)
+    , m_gemstonesRead(true)
+{
+}
+
+const QList<Gemstone>& Catalogue::gemstones() const
+{
+    // Read on first use: the start-up window does not need the catalogue.
+    if (!m_gemstonesRead) {
+        m_gemstones = CatalogueLoader::loadFromFile(m_cataloguePath);
+        m_gemstonesRead = true;
+    }
+    return m_gemstones;
+}
+
+void Catalogue::setGemstones(const QList<Gemstone>& gemstones)
+{
+    m_gemstones = gemstones;
+    m_gemstonesRead = true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
+#include "core/DictionarySelection.h"
+#include "core/DimensionValues.h"
+#include "core/GaugeReading.h"
+#include "core/RecordListModel.h"
+
+class HIDDeviceConnector;
+
+// Everything of one run that is not owned by a screen: the events, the gauge connector, the
+// catalogue, the current reading, each tool's dimension values, the dictionary selection and the
+// report's records. The application owns one and hands each screen the parts it needs; tests
+// build their own.
+class AppContext
+{
+public:
+    AppContext();
+    // A context whose catalogue is read from another file (tests and tools).
+    explicit AppContext(const QString& cataloguePath);
+    ~AppContext();
+
+    AppEvents events;
+    Catalogue catalogue;
+    GaugeReading reading;
+    DimensionValues weightDimensions;
+    DimensionValues gemstoneDimensions;
+    DictionarySelection dictionarySelection;
+    RecordListModel records;
+
+    HIDDeviceConnector& connector() { return *m_connector; }
+
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+private:
+    HIDDeviceConnector* m_connector;
+};
