@@ -1,0 +1,30 @@
+#include "ui/home/HomeControls.h"
+
+namespace {
+constexpr int WeightMode = 0;
+constexpr int GemstoneMode = 1;
+constexpr int DictionaryMode = 2;
+constexpr int ReportMode = 3;
+} // namespace
+
+HomeControls homeControlsFor(int mode, bool connected)
+{
+    HomeControls controls;
+    // Estimating needs the gauge; the dictionary never does, and the report table can be read,
+    // saved and printed without it.
+    controls.sideMenuEnabled = connected || mode == DictionaryMode;
+    controls.topStripEnabled = connected || mode == DictionaryMode;
+    controls.detailEnabled = connected || mode == DictionaryMode || mode == ReportMode;
+
+    StatusPanelControls& status = controls.status;
+    status.connectEnabled = !connected;
+    status.disconnectEnabled = connected;
+    status.clearAllEnabled = connected;
+    // Report belongs to the weight estimator and Record to the gemstone estimator; elsewhere
+    // Report stays in view, disabled, and Record is hidden.
+    status.reportVisible = mode != GemstoneMode;
+    status.reportEnabled = connected && mode == WeightMode;
+    status.recordVisible = mode == GemstoneMode;
+    status.recordEnabled = connected && mode == GemstoneMode;
+    return controls;
+}
