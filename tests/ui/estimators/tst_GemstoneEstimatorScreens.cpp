@@ -121,7 +121,7 @@ void tst_GemstoneEstimatorScreens::init()
     m_context->catalogue.setGemstones(fixtureCatalogue());
     m_posted.clear();
     connect(&m_context->events, &AppEvents::recordAdded, this, [this](const RecordPtr& record) { m_posted << record; });
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     connector.connectDataToDevice();
     createHome();
@@ -146,7 +146,7 @@ void tst_GemstoneEstimatorScreens::createHome()
 void tst_GemstoneEstimatorScreens::cleanup()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context->connector().disconnectDataToDevice();
     settle();
     m_alerts.reset();
     m_context.reset();
@@ -653,14 +653,14 @@ void tst_GemstoneEstimatorScreens::records()
 void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
-    auto& connector = HIDDeviceConnector::sharedInstance();
-    connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
-    auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
-    QVERIFY(gauge);
+    m_context->connector().disconnectDataToDevice();
 
     AppContext context;
     context.catalogue.setGemstones(fixtureCatalogue());
+    auto& connector = context.connector();
+    connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
+    auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
+    QVERIFY(gauge);
 
     WindowController window(context);
     window.show();

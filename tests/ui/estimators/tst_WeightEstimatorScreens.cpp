@@ -144,7 +144,7 @@ void tst_WeightEstimatorScreens::init()
         m_posted << PostedRecord{r.id, r.stoneName, r.shape, r.length, r.width, r.depth, r.weight, r.maxDia, r.minDia,
                                  r.diameter};
     });
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     m_gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     makeHome();
@@ -172,7 +172,7 @@ void tst_WeightEstimatorScreens::cleanup()
 {
     m_home.reset();
     m_recordObserver.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context->connector().disconnectDataToDevice();
     settle();
     m_context.reset();
     QLocale::setDefault(QLocale::c());
@@ -617,7 +617,7 @@ void tst_WeightEstimatorScreens::recordWithoutStone()
     // or stone name.
     m_context->catalogue.setGemstones({});
     makeHome();
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    m_context->connector().connectDataToDevice();
     settle();
     QCOMPARE(m_menu->dropdownGemstone->count(), 0);
     QVERIFY(!m_menu->selectedGemstone());
