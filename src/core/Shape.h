@@ -6,8 +6,7 @@
 
 #include <optional>
 
-// The nine cuts, by raw value. The ninth case keeps its historical name; its display name is
-// "Rectangular".
+// The nine cuts, by raw value.
 enum class ShapeType : int {
     Cushion = 0,
     Cabochon = 1,
@@ -17,7 +16,7 @@ enum class ShapeType : int {
     Pear = 5,
     Round = 6,
     Emerald = 7,
-    Rectangula = 8,
+    Rectangular = 8,
 };
 
 // 0..8 give the shape of that raw value; every other integer gives none.

@@ -43,7 +43,7 @@ void tst_Shape::fromRawValue_data()
     QTest::addColumn<int>("expected"); // -1: no shape type
     QTest::newRow("0 Cushion") << 0 << int(ShapeType::Cushion);
     QTest::newRow("6 Round") << 6 << int(ShapeType::Round);
-    QTest::newRow("8 Rectangula") << 8 << int(ShapeType::Rectangula);
+    QTest::newRow("8 Rectangular") << 8 << int(ShapeType::Rectangular);
     QTest::newRow("9") << 9 << -1;
     QTest::newRow("-1") << -1 << -1;
     QTest::newRow("INT_MIN") << INT_MIN << -1;
@@ -112,7 +112,7 @@ void tst_Shape::unknownNamesAreNotLabelled_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("lower case") << "oval";
     QTest::newRow("upper case") << "ROUND";
-    QTest::newRow("case name, not display name") << "Rectangula";
+    QTest::newRow("truncated name") << "Rectangula";
     QTest::newRow("trailing space") << "Heart ";
     QTest::newRow("empty") << "";
 }

@@ -2,6 +2,8 @@
 // and tells the user; an import of a file that vanished after it was picked changes nothing.
 #include "AlertRecorder.h"
 #include "FileSizeCap.h"
+#include "core/AppEvents.h"
+#include "core/DimensionValues.h"
 #include "ui/report/ReportViewController.h"
 
 #include <QFile>
@@ -40,6 +42,9 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    AppEvents m_events;
+    DimensionValues m_dimensions;
+    std::unique_ptr<RecordListModel> m_list;
     std::unique_ptr<ReportViewController> m_screen;
     QList<RecordPtr> m_records;
 };
@@ -54,7 +59,8 @@ void tst_ReportScreenDrills::init()
     }
     QVERIFY(QDir(m_dir->path()).mkdir("afolder.csv"));
 
-    m_screen = std::make_unique<ReportViewController>();
+    m_list = std::make_unique<RecordListModel>();
+    m_screen = std::make_unique<ReportViewController>(*m_list, m_dimensions, m_events);
     m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Cancel; };
     m_screen->chooseSavePath = [](const QString&) { return QString(); };
     m_screen->chooseImportPath = [](const QString&) { return QString(); };
@@ -67,6 +73,7 @@ void tst_ReportScreenDrills::init()
 void tst_ReportScreenDrills::cleanup()
 {
     m_screen.reset();
+    m_list.reset();
     m_dir.reset();
 }
 

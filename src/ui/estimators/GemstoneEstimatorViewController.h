@@ -1,47 +1,38 @@
 #pragma once
 
-#include "ui/widgets/FocusAwareTextField.h"
+#include "core/DimensionType.h"
 #include "core/Gemstone.h"
-#include "ui/home/MeasurementsDelegate.h"
-#include "ui/estimators/GemstoneSpecificationDelegate.h"
+#include "core/Shape.h"
+#include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
-class DimensionFields;
+class DimensionValues;
 class GemstoneMatchModel;
 class QLabel;
-class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
+class ShapePicture;
 
 // Detail view of the gemstone estimator: the picture of the shape, the dimension fields (mirrors of
-// the shared values) and the table of catalogue stones whose S.G. range holds the computed S.G.
-class GemstoneEstimatorViewController : public QWidget,
-                                        public MeasurementsDelegate,
-                                        public GemstoneSpecificationDelegate,
-                                        public FocusAwareTextFieldDelegate
+// the gemstone tool's dimension values) and the table of catalogue stones whose S.G. range holds
+// the computed S.G.
+class GemstoneEstimatorViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GemstoneEstimatorViewController(QWidget* parent = nullptr);
+    explicit GemstoneEstimatorViewController(DimensionValues& dimensions, QWidget* parent = nullptr);
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
-
-    // GemstoneSpecificationDelegate
-    void updateShape(const Shape& shape) override;
-    // Matches the S.G. against the catalogue; no match alerts and clears the estimator's inputs.
-    void updateSpecificGravity(const QString& sgText) override;
-    QString concatenatedStones() override;
-
-    // FocusAwareTextFieldDelegate
-    void textFieldDidGainFocus(FocusAwareTextField* field) override;
+    // A gauge reading entered on the reading panel for one of the dimensions.
+    void measurementEntered(DimensionType dimension, const QString& value);
 
     const std::optional<Shape>& shape() const { return m_shape; }
+    // Shows the side menu's shape: picture, captions, the length row (hidden for Round); empties
+    // the dimensions.
+    void setShape(const Shape& shape);
 
     // The matches of the last calculation in catalogue order, whatever order the table is sorted in.
     const QList<Gemstone>& filteredGemstones() const;
@@ -51,8 +42,8 @@ public:
     GemstoneMatchModel* matchModel() const { return m_model; }
     QSortFilterProxyModel* sortedMatches() const { return m_sorted; }
 
-    QTableView* tblVIewEstimatedGemstones = nullptr;
-    QLabel* imageViewShape = nullptr;
+    QTableView* tblViewEstimatedGemstones = nullptr;
+    ShapePicture* imageViewShape = nullptr;
     QLabel* lblLength = nullptr;
     QLabel* lblWidth = nullptr;
     QLabel* lblDepth = nullptr;
@@ -62,15 +53,14 @@ public:
     FocusAwareTextField* txtfDepth = nullptr;
     QWidget* lengthStackView = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
+Q_SIGNALS:
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
 
 private:
     void buildLayout();
-    DimensionFields dimensionFields() const;
-    void controlTextDidChange(QLineEdit* field);
-    void showShapePicture();
 
+    DimensionValues& m_dimensions;
     GemstoneMatchModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     std::optional<Shape> m_shape;

@@ -1,17 +1,16 @@
 #include "ui/estimators/SMGemstoneViewController.h"
 
 #include "core/Alert.h"
-#include "ui/widgets/FocusAwareTextField.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/NumericText.h"
-#include "core/AppData.h"
-#include "ui/estimators/DimensionFields.h"
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
+#include "core/DimensionValues.h"
 #include "core/EstimatorAlert.h"
-#include "core/GemstoneEstimatorSharedValues.h"
-#include "ui/estimators/GemstoneSpecificationDelegate.h"
-#include "core/SgEstimator.h"
+#include "core/GemstoneMatching.h"
+#include "core/NumericText.h"
 #include "core/Record.h"
+#include "core/SgEstimator.h"
+#include "ui/widgets/DimensionFields.h"
+#include "ui/widgets/FocusAwareTextField.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -28,11 +27,6 @@ namespace {
 // Background of the locked length field: 236/255 grey, opaque.
 const QColor lockedFieldColour = QColor::fromRgbF(236 / 255.0f, 236 / 255.0f, 236 / 255.0f, 1.0f);
 
-GemstoneEstimatorSharedValues& sharedValues()
-{
-    return GemstoneEstimatorSharedValues::shared();
-}
-
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -47,16 +41,27 @@ void showWarning(const char* message)
 
 } // namespace
 
-SMGemstoneViewController::SMGemstoneViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_shapes(AppData::shared().gemStoneShapes())
+SMGemstoneViewController::SMGemstoneViewController(const Catalogue& catalogue, DimensionValues& dimensions,
+                                                   AppEvents& events, QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_catalogue(catalogue)
+    , m_dimensions(dimensions)
+    , m_events(events)
+    , m_shapes(catalogue.gemstoneShapes())
 {
     setObjectName(QStringLiteral("SMGemstoneViewController"));
     buildLayout();
 
-    // Loading: observers, focus delegates, then the shape list with its first entry chosen.
-    subscribe();
-    for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth})
-        field->setFocusAwareDelegate(this);
+    // Loading: the mirrored dimensions and the events, then the shape list with its first entry
+    // chosen.
+    m_dimensionFields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
+    connect(m_dimensionFields, &DimensionFields::readingDimensionSelected, this,
+            &SMGemstoneViewController::readingDimensionSelected);
+    connect(&events, &AppEvents::clearAllRequested, this, &SMGemstoneViewController::resetValue);
+    connect(&events, &AppEvents::gemstoneRecordRequested, this, &SMGemstoneViewController::addRecord);
+    // The Round lock holds whatever enables the menu's controls.
+    txtfLength->installEventFilter(this);
     fillShapes();
 }
 
@@ -156,14 +161,6 @@ void SMGemstoneViewController::buildLayout()
     setTabOrder(btnCalculate, txtfSG);
 }
 
-void SMGemstoneViewController::subscribe()
-{
-    dimensionFields().mirror(this);
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::ClearAllFields, [this](const QVariant&) { resetValue(); });
-    center.addObserver(this, NotificationNames::AddReport2, [this](const QVariant&) { addRecord2(); });
-}
-
 void SMGemstoneViewController::fillShapes()
 {
     {
@@ -178,16 +175,12 @@ void SMGemstoneViewController::fillShapes()
     dropdownShape->setCurrentIndex(0);
 }
 
-bool SMGemstoneViewController::event(QEvent* event)
+bool SMGemstoneViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The delegate is wired after this menu is created; the first time the menu is placed in the
-    // home screen, its detail view learns the shape chosen at load.
-    if (event->type() == QEvent::ParentChange && delegate && delegate != m_delegateToldShape && m_selectedShape
-        && DimensionFields::homeScreenOf(this)) {
-        m_delegateToldShape = delegate;
-        delegate->updateShape(*m_selectedShape);
-    }
-    return QWidget::event(event);
+    if (watched == txtfLength && event->type() == QEvent::EnabledChange && txtfLength->isEnabled()
+        && !m_lengthEditable)
+        txtfLength->setEnabled(false);
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- shape ---------------------------------------------------------------------------------
@@ -214,10 +207,7 @@ void SMGemstoneViewController::setSelectedShape(const Shape& shape)
         lblLength->setText(labels.lengthLabel);
         lblWidth->setText(labels.widthLabel);
     }
-    if (delegate) {
-        m_delegateToldShape = delegate;
-        delegate->updateShape(shape);
-    }
+    Q_EMIT shapeChanged(shape);
     for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
                              static_cast<QLineEdit*>(txtfDepth)})
         field->clearFocus();
@@ -246,19 +236,14 @@ void SMGemstoneViewController::setLengthFieldEnabled(bool enabled)
 
 void SMGemstoneViewController::resetValue()
 {
-    sharedValues().clear();
+    m_dimensions.clear();
     txtfWeight->clear();
     txtfSG->clear();
 }
 
-DimensionFields SMGemstoneViewController::dimensionFields() const
-{
-    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
-}
-
 void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (dimensionFields().storeTypedText(field))
+    if (m_dimensionFields->slotOf(field) >= 0)
         return;
     if (field == txtfSG || field == txtfWeight) {
         const QString kept = NumericText::applyNumberFieldRule(field->text(), field == txtfWeight, decimalSeparator);
@@ -269,20 +254,15 @@ void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
     }
 }
 
-void SMGemstoneViewController::textFieldDidGainFocus(FocusAwareTextField* field)
-{
-    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, !isLengthEditable());
-}
-
 // ---- calculation ---------------------------------------------------------------------------
 
 void SMGemstoneViewController::calculateAction()
 {
     SgInput input;
     input.shape = m_selectedShape;
-    input.length = sharedValues().length();
-    input.width = sharedValues().width();
-    input.depth = sharedValues().depth();
+    input.length = m_dimensions.length();
+    input.width = m_dimensions.width();
+    input.depth = m_dimensions.depth();
     input.lengthEnabled = isLengthEditable();
     input.lengthField = txtfLength->text();
     input.widthField = txtfWidth->text();
@@ -297,8 +277,19 @@ void SMGemstoneViewController::calculateAction()
     }
     txtfSG->setText(result.displayText);
     m_calculatedInputs = calculationInputs();
-    if (delegate)
-        delegate->updateSpecificGravity(result.sgText);
+    m_matches = GemstoneMatching::matchGemstones(result.sgText, m_catalogue.gemstones());
+    Q_EMIT gemstonesMatched(m_matches);
+    if (!m_matches.isEmpty())
+        return;
+    showAlert(QString::fromLatin1(EstimatorMessages::resultTitle), QString::fromLatin1(EstimatorMessages::notFound),
+              AlertStyle::Warning);
+    // Same as the status panel's Clear All: the inputs are emptied.
+    Q_EMIT m_events.clearAllRequested();
+}
+
+QString SMGemstoneViewController::concatenatedStones() const
+{
+    return GemstoneMatching::concatenatedStones(m_matches, NumericText::localeDecimalSeparator());
 }
 
 QStringList SMGemstoneViewController::calculationInputs() const
@@ -309,26 +300,30 @@ QStringList SMGemstoneViewController::calculationInputs() const
 
 // ---- report record -------------------------------------------------------------------------
 
-bool SMGemstoneViewController::recordFieldsComplete()
+RecordInput SMGemstoneViewController::recordInput() const
 {
-    if (isLengthEditable() && txtfLength->text().isEmpty())
-        return false;
-    for (const QLineEdit* field : {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfDepth), txtfWeight}) {
-        if (field->text().isEmpty())
-            return false;
-    }
-    return !delegate || !delegate->concatenatedStones().isEmpty();
+    RecordInput input;
+    input.stoneName = concatenatedStones();
+    input.shape = m_selectedShape;
+    input.lengthUsed = isLengthEditable();
+    input.length = txtfLength->text();
+    input.width = txtfWidth->text();
+    input.depth = txtfDepth->text();
+    input.weight = txtfWeight->text();
+    return input;
 }
 
-void SMGemstoneViewController::addRecord2()
+void SMGemstoneViewController::addRecord()
 {
-    if (!recordFieldsComplete()) {
+    const RecordInput input = recordInput();
+    // Without matches there is no name to record.
+    if (!RecordBuilder::hasRequiredFields(input, {*input.stoneName})) {
         showWarning(EstimatorMessages::insertAllValues);
         return;
     }
     // The matches name the stone that was calculated; a record of other measurements under those
     // names would be wrong.
-    if (delegate && m_calculatedInputs != calculationInputs()) {
+    if (m_calculatedInputs != calculationInputs()) {
         showAlert(QString::fromLatin1(EstimatorMessages::warningTitle),
                   tr("The values have changed since the last calculation. Please press Calculate again."),
                   AlertStyle::Warning);
@@ -336,31 +331,6 @@ void SMGemstoneViewController::addRecord2()
     }
 
     qInfo().noquote() << "Creating record in gemstone estimator....";
-    auto record = RecordPtr::create();
-    record->id = QStringLiteral("hi");
-    if (delegate)
-        record->stoneName = delegate->concatenatedStones();
-    if (m_selectedShape)
-        record->shape = m_selectedShape->name;
-    record->depth = txtfDepth->text();
-    record->weight = txtfWeight->text();
-    switch (shapeGroupForName(m_selectedShape ? m_selectedShape->name : QString())) {
-    case ShapeGroup::Straight:
-        record->length = txtfLength->text();
-        record->width = txtfWidth->text();
-        break;
-    case ShapeGroup::Oval:
-        record->maxDia = txtfLength->text();
-        record->minDia = txtfWidth->text();
-        break;
-    case ShapeGroup::Round:
-        record->diameter = txtfWidth->text();
-        break;
-    case ShapeGroup::Unknown:
-        qInfo().noquote() << "unsupportabe shape";
-        break;
-    }
-
-    NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, QVariant::fromValue(record));
+    Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
     showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
 }

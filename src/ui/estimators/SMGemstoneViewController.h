@@ -1,7 +1,10 @@
 #pragma once
 
-#include "ui/widgets/FocusAwareTextField.h"
+#include "core/DimensionType.h"
+#include "core/Gemstone.h"
+#include "core/RecordBuilder.h"
 #include "core/Shape.h"
+#include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>
 #include <QStringList>
@@ -9,23 +12,25 @@
 
 #include <optional>
 
+class AppEvents;
+class Catalogue;
 class DimensionFields;
-class GemstoneSpecificationDelegate;
+class DimensionValues;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Side menu of the gemstone estimator: shape, dimensions and weight of the unknown stone, the
-// computed S.G. and Calculate. Also builds the gemstone estimator's report record.
-class SMGemstoneViewController : public QWidget, public FocusAwareTextFieldDelegate
+// computed S.G. and Calculate, which matches the S.G. against the catalogue. Also builds the
+// gemstone estimator's report record. The dimensions are the gemstone tool's values; the status
+// panel's Clear All and Record reach it through the events.
+class SMGemstoneViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SMGemstoneViewController(QWidget* parent = nullptr);
-
-    // Not owned: the gemstone estimator's detail view, set once by the home screen.
-    GemstoneSpecificationDelegate* delegate = nullptr;
+    SMGemstoneViewController(const Catalogue& catalogue, DimensionValues& dimensions, AppEvents& events,
+                             QWidget* parent = nullptr);
 
     // Absent until the shape list reports its first selection.
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }
@@ -33,14 +38,19 @@ public:
     // Handlers of user (and programmatic) changes.
     void comboBoxSelectionDidChange();
     void controlTextDidChange(QLineEdit* field);
-    void textFieldDidGainFocus(FocusAwareTextField* field) override;
 
-    // Calculate: the S.G. from weight, shape and dimensions, handed to the detail view.
+    // Calculate: the S.G. from weight, shape and dimensions, and the catalogue stones it matches.
+    // No match alerts and asks every tool to clear its inputs.
     void calculateAction();
-    // "ClearAllFields": empties the dimensions, the weight and the S.G.
+    // Clear All: empties the dimensions, the weight and the S.G.
     void resetValue();
-    // "ADDREPORT2": checks the inputs and the matches, posts the record and confirms.
-    void addRecord2();
+    // The status panel's Record: checks the inputs and the matches, hands the record to the report
+    // and confirms.
+    void addRecord();
+
+    // The stones of the last calculation in catalogue order, and their names joined for a record.
+    const QList<Gemstone>& matchedGemstones() const { return m_matches; }
+    QString concatenatedStones() const;
 
     // Whether the shape uses the length slot (not Round).
     bool isLengthEditable() const { return m_lengthEditable; }
@@ -59,23 +69,33 @@ public:
     QLineEdit* txtfSG = nullptr;
     QPushButton* btnCalculate = nullptr;
 
+Q_SIGNALS:
+    // The chosen shape.
+    void shapeChanged(const Shape& shape);
+    // A calculation went through: the matching stones in catalogue order (maybe none).
+    void gemstonesMatched(const QList<Gemstone>& gemstones);
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
+
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
-    void subscribe();
-    DimensionFields dimensionFields() const;
     void fillShapes();
     void setSelectedShape(const Shape& shape);
     void setLengthFieldEnabled(bool enabled);
-    bool recordFieldsComplete();
+    RecordInput recordInput() const;
     // The inputs a calculation used, to tell whether the matches still belong to the fields.
     QStringList calculationInputs() const;
 
+    const Catalogue& m_catalogue;
+    DimensionValues& m_dimensions;
+    AppEvents& m_events;
+    DimensionFields* m_dimensionFields = nullptr;
     QList<Shape> m_shapes;
     std::optional<Shape> m_selectedShape;
     bool m_lengthEditable = true;
     std::optional<QStringList> m_calculatedInputs;
-    GemstoneSpecificationDelegate* m_delegateToldShape = nullptr;
+    QList<Gemstone> m_matches;
 };

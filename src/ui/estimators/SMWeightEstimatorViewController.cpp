@@ -1,17 +1,13 @@
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 
 #include "core/Alert.h"
-#include "ui/widgets/FocusAwareTextField.h"
-#include "core/Global.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
+#include "core/DimensionValues.h"
 #include "core/NumericText.h"
-#include "core/AppData.h"
-#include "device/HIDDeviceConnector.h"
-#include "ui/estimators/DimensionFields.h"
-#include "ui/estimators/GemstoneWeightDelegate.h"
 #include "core/WeightEstimator.h"
-#include "core/WeightEstimatorSharedValues.h"
+#include "ui/widgets/DimensionFields.h"
+#include "ui/widgets/FocusAwareTextField.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -32,11 +28,6 @@
 namespace {
 
 constexpr int roundIndex = int(ShapeType::Round);
-
-WeightEstimatorSharedValues& sharedValues()
-{
-    return WeightEstimatorSharedValues::shared();
-}
 
 void setTextIfChanged(QLineEdit* field, const QString& text)
 {
@@ -74,24 +65,26 @@ QHBoxLayout* withUnit(QLineEdit* field, QLabel* unit)
 
 } // namespace
 
-SMWeightEstimatorViewController::SMWeightEstimatorViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+SMWeightEstimatorViewController::SMWeightEstimatorViewController(const Catalogue& catalogue,
+                                                                 DimensionValues& dimensions, AppEvents& events,
+                                                                 QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_dimensions(dimensions)
+    , m_events(events)
+    , m_shapes(catalogue.weightShapes())
+    , m_gemstones(catalogue.gemstones())
 {
     setObjectName(QStringLiteral("SMWeightEstimatorViewController"));
-    m_shapes = AppData::shared().weightShapes();
-    m_gemstones = AppData::shared().gemstones();
     buildLayout();
 
-    // Loading: observers, the reading shown as zero, delegates, the length slot and a reset, then
-    // the lists with their first entries chosen (each choice goes through the selection handler).
-    dimensionFields().mirror(this);
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::ClearAllFields, [this](const QVariant&) { resetValue(); });
-    center.addObserver(this, NotificationNames::AddReport, [this](const QVariant&) { addRecord(); });
-
-    Global::shared().set_usb_device_reading(QStringLiteral("0") + decimalSeparator + QStringLiteral("00"));
-    for (FocusAwareTextField* field : {txfLength, txtfDiameter, txtfDepth})
-        field->setFocusAwareDelegate(this);
+    // Loading: the mirrored dimensions, the events, the length slot and a reset, then the lists
+    // with their first entries chosen (each choice goes through the selection handler).
+    m_dimensionFields = new DimensionFields(dimensions, txtfLength, txtfDiameter, txtfDepth, this);
+    connect(m_dimensionFields, &DimensionFields::readingDimensionSelected, this,
+            &SMWeightEstimatorViewController::readingDimensionSelected);
+    connect(&events, &AppEvents::clearAllRequested, this, &SMWeightEstimatorViewController::resetValue);
+    connect(&events, &AppEvents::weightRecordRequested, this, &SMWeightEstimatorViewController::addRecord);
     connectControls();
 
     setLengthSlotEnabled(true);
@@ -124,22 +117,22 @@ void SMWeightEstimatorViewController::buildLayout()
     lblDiameter = new QLabel(tr("Width"), this);
     auto* lblDepth = new QLabel(tr("Depth"), this);
     lblLengthSIUnit = new QLabel(tr("mm"), this);
-    txfLength = new FocusAwareTextField(this);
-    txfLength->setObjectName(QStringLiteral("txfLength"));
+    txtfLength = new FocusAwareTextField(this);
+    txtfLength->setObjectName(QStringLiteral("txtfLength"));
     txtfDiameter = new FocusAwareTextField(this);
     txtfDiameter->setObjectName(QStringLiteral("txtfDiameter"));
     txtfDepth = new FocusAwareTextField(this);
     txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
     txtfDepth->setToolTip(tr("Depth in mm; Enter calculates"));
-    lblLength->setBuddy(txfLength);
+    lblLength->setBuddy(txtfLength);
     lblDiameter->setBuddy(txtfDiameter);
     lblDepth->setBuddy(txtfDepth);
 
-    txtfPricePerCatet = new QLineEdit(this);
-    txtfPricePerCatet->setObjectName(QStringLiteral("txtfPricePerCatet"));
-    txtfPricePerCatet->setToolTip(tr("Price per carat; Enter calculates"));
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txfLength), static_cast<QLineEdit*>(txtfDiameter),
-                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCatet})
+    txtfPricePerCarat = new QLineEdit(this);
+    txtfPricePerCarat->setObjectName(QStringLiteral("txtfPricePerCarat"));
+    txtfPricePerCarat->setToolTip(tr("Price per carat; Enter calculates"));
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
+                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat})
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     btnCalculate = new QPushButton(tr("Calculate"), this);
@@ -180,10 +173,10 @@ void SMWeightEstimatorViewController::buildLayout()
 
     auto* sizeForm = new QFormLayout;
     sizeForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    sizeForm->addRow(lblLength, withUnit(txfLength, lblLengthSIUnit));
+    sizeForm->addRow(lblLength, withUnit(txtfLength, lblLengthSIUnit));
     sizeForm->addRow(lblDiameter, withUnit(txtfDiameter, new QLabel(tr("mm"), this)));
     sizeForm->addRow(lblDepth, withUnit(txtfDepth, new QLabel(tr("mm"), this)));
-    sizeForm->addRow(tr("Price / ct"), withUnit(txtfPricePerCatet, new QLabel(this)));
+    sizeForm->addRow(tr("Price / ct"), withUnit(txtfPricePerCarat, new QLabel(this)));
 
     auto* resultForm = new QFormLayout;
     resultForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -228,12 +221,12 @@ void SMWeightEstimatorViewController::connectControls()
     connect(dropdownGemstone->lineEdit(), &QLineEdit::editingFinished, this,
             &SMWeightEstimatorViewController::restoreStoneText);
 
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txfLength), static_cast<QLineEdit*>(txtfDiameter),
-                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCatet, txtfWeight, txtfPrice})
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
+                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat, txtfWeight, txtfPrice})
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
 
     connect(btnCalculate, &QPushButton::clicked, this, &SMWeightEstimatorViewController::calculateAction);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfDepth), txtfPricePerCatet}) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat}) {
         connect(field, &QLineEdit::returnPressed, this, [this] {
             if (btnCalculate->isEnabled())
                 calculateAction();
@@ -245,6 +238,8 @@ void SMWeightEstimatorViewController::connectControls()
     // The screen beside the menu changes when the add/remove row is shown or hidden (report mode
     // and back): the new one is told the shape then, as on every embedding.
     addRemoveContainer->installEventFilter(this);
+    // The Round lock holds whatever enables the menu's controls.
+    txtfLength->installEventFilter(this);
 }
 
 void SMWeightEstimatorViewController::fillComboBoxes()
@@ -279,7 +274,20 @@ bool SMWeightEstimatorViewController::eventFilter(QObject* watched, QEvent* even
     if (watched == addRemoveContainer
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         appear();
+    if (watched == txtfLength && event->type() == QEvent::EnabledChange && txtfLength->isEnabled()
+        && !isLengthEditable())
+        txtfLength->setEnabled(false);
     return QWidget::eventFilter(watched, event);
+}
+
+void SMWeightEstimatorViewController::setReportMode(bool reportMode)
+{
+    addRemoveContainer->setVisible(reportMode);
+}
+
+bool SMWeightEstimatorViewController::isReportMode() const
+{
+    return !addRemoveContainer->isHidden();
 }
 
 // The shape in the list becomes the selected one directly, without the species rules, so that
@@ -323,8 +331,6 @@ void SMWeightEstimatorViewController::comboBoxSelectionDidChange(QComboBox* comb
 void SMWeightEstimatorViewController::setSelectedGemstone(const Gemstone& gemstone)
 {
     m_selectedGemstone = gemstone;
-    if (delegate)
-        delegate->updateGemstone(gemstone);
 }
 
 void SMWeightEstimatorViewController::setSelectedShape(const Shape& shape)
@@ -338,32 +344,31 @@ void SMWeightEstimatorViewController::setSelectedShape(const Shape& shape)
         if (!labels.lengthEnabled)
             setLengthSlotEnabled(false);
     }
-    if (delegate)
-        delegate->updateShape(shape);
-    for (QLineEdit* field : {txfLength, txtfDiameter, txtfDepth})
+    Q_EMIT shapeChanged(shape);
+    for (QLineEdit* field : {txtfLength, txtfDiameter, txtfDepth})
         field->clearFocus();
 }
 
 // Round has no length: its slot is greyed and locked. Otherwise the field takes input again, but
-// only while the gauge is connected (the home screen keeps the inputs disabled without it).
+// only while the menu's controls are enabled (the home screen disables them without the gauge).
 void SMWeightEstimatorViewController::setLengthSlotEnabled(bool enabled)
 {
     const QColor caption = enabled ? QColor(Qt::black) : QColor(Qt::gray);
     setTextColor(lblLength, caption);
     setTextColor(lblLengthSIUnit, caption);
     // The disabled look (no gauge) stays the style's own.
-    QPalette palette = txfLength->palette();
+    QPalette palette = txtfLength->palette();
     const QColor base = enabled ? QColor(Qt::white) : QColor(236, 236, 236);
     palette.setColor(QPalette::Active, QPalette::Base, base);
     palette.setColor(QPalette::Inactive, QPalette::Base, base);
-    txfLength->setPalette(palette);
-    txfLength->setReadOnly(!enabled);
-    txfLength->setEnabled(enabled && HIDDeviceConnector::sharedInstance().connectionStatus());
+    txtfLength->setPalette(palette);
+    txtfLength->setReadOnly(!enabled);
+    txtfLength->setEnabled(enabled && dropdownShape->isEnabled());
 }
 
 bool SMWeightEstimatorViewController::isLengthEditable() const
 {
-    return !txfLength->isReadOnly();
+    return !txtfLength->isReadOnly();
 }
 
 void SMWeightEstimatorViewController::restoreStoneText()
@@ -381,51 +386,31 @@ void SMWeightEstimatorViewController::restoreStoneText()
 
 void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
 {
-    if (dimensionFields().storeTypedText(field))
+    if (m_dimensionFields->slotOf(field) >= 0)
         return;
-    if (field == txtfPricePerCatet || field == txtfPrice || field == txtfWeight) {
+    if (field == txtfPricePerCarat || field == txtfPrice || field == txtfWeight) {
         // Only the price per carat is read as a number here, so only it checks the separator.
-        const bool checkSeparator = field == txtfPricePerCatet;
+        const bool checkSeparator = field == txtfPricePerCarat;
         setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator, decimalSeparator));
-        if (!delegate)
-            return;
-        if (field == txtfPricePerCatet)
-            delegate->updatePricePerCarat(field->text());
-        else if (field == txtfPrice)
-            delegate->updatePrice(field->text());
-        else
-            delegate->updateWeight(field->text());
     } else {
         qInfo().noquote() << "unsupported";
     }
-}
-
-DimensionFields SMWeightEstimatorViewController::dimensionFields() const
-{
-    return DimensionFields(sharedValues(), txfLength, txtfDiameter, txtfDepth);
-}
-
-// ---- focus --------------------------------------------------------------------------------
-
-void SMWeightEstimatorViewController::textFieldDidGainFocus(FocusAwareTextField* field)
-{
-    dimensionFields().selectReadingField(DimensionFields::embeddedReadingPanel(this), field, !isLengthEditable());
 }
 
 // ---- actions ------------------------------------------------------------------------------
 
 void SMWeightEstimatorViewController::calculateAction()
 {
-    const WeightEstimatorSharedValues& values = sharedValues();
+    const DimensionValues& values = m_dimensions;
     WeightInput input;
     input.shape = m_selectedShape;
     input.stone = m_selectedGemstone;
     input.length = values.length();
     input.width = values.width();
     input.depth = values.depth();
-    input.pricePerCarat = txtfPricePerCatet->text();
+    input.pricePerCarat = txtfPricePerCarat->text();
     input.lengthEditable = isLengthEditable();
-    input.lengthField = txfLength->text();
+    input.lengthField = txtfLength->text();
     input.widthField = txtfDiameter->text();
     input.depthField = txtfDepth->text();
     input.decimalSeparator = decimalSeparator;
@@ -442,19 +427,33 @@ void SMWeightEstimatorViewController::calculateAction()
 
 void SMWeightEstimatorViewController::resetValue()
 {
-    sharedValues().clear();
-    txtfPricePerCatet->setText(QStringLiteral("0"));
+    m_dimensions.clear();
+    txtfPricePerCarat->setText(QStringLiteral("0"));
     txtfWeight->clear();
     txtfPrice->clear();
+}
+
+RecordInput SMWeightEstimatorViewController::recordInput() const
+{
+    RecordInput input;
+    if (m_selectedGemstone) {
+        input.id = m_selectedGemstone->StoneID;
+        input.stoneName = m_selectedGemstone->StoneName;
+    }
+    input.shape = m_selectedShape;
+    input.lengthUsed = isLengthEditable();
+    input.length = txtfLength->text();
+    input.width = txtfDiameter->text();
+    input.depth = txtfDepth->text();
+    input.weight = txtfWeight->text();
+    return input;
 }
 
 bool SMWeightEstimatorViewController::validateFields()
 {
     qInfo().noquote() << "validatefields";
-    // The price is not part of a record, so it is not required.
-    const bool complete = !(isLengthEditable() && txfLength->text().isEmpty()) && !txtfDiameter->text().isEmpty()
-                          && !txtfDepth->text().isEmpty() && !txtfPricePerCatet->text().isEmpty()
-                          && !txtfWeight->text().isEmpty();
+    // The price is not part of a record, so it is not required; the price per carat is.
+    const bool complete = RecordBuilder::hasRequiredFields(recordInput(), {txtfPricePerCarat->text()});
     if (!complete)
         showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert all value"), AlertStyle::Warning);
     return complete;
@@ -463,32 +462,7 @@ bool SMWeightEstimatorViewController::validateFields()
 RecordPtr SMWeightEstimatorViewController::createRecord() const
 {
     qInfo().noquote() << "create record";
-    auto record = RecordPtr::create();
-    if (m_selectedGemstone) {
-        record->id = m_selectedGemstone->StoneID;
-        record->stoneName = m_selectedGemstone->StoneName;
-    }
-    if (m_selectedShape)
-        record->shape = m_selectedShape->name;
-    record->depth = txtfDepth->text();
-    record->weight = txtfWeight->text();
-    switch (m_selectedShape ? shapeGroupForName(m_selectedShape->name) : ShapeGroup::Unknown) {
-    case ShapeGroup::Straight:
-        record->length = txfLength->text();
-        record->width = txtfDiameter->text();
-        break;
-    case ShapeGroup::Oval:
-        record->maxDia = txfLength->text();
-        record->minDia = txtfDiameter->text();
-        break;
-    case ShapeGroup::Round:
-        record->diameter = txtfDiameter->text();
-        break;
-    case ShapeGroup::Unknown:
-        qInfo().noquote() << "unsupportabe shape";
-        break;
-    }
-    return record;
+    return RecordBuilder::build(recordInput());
 }
 
 void SMWeightEstimatorViewController::addRecord()
@@ -496,7 +470,7 @@ void SMWeightEstimatorViewController::addRecord()
     qInfo().noquote() << "add record";
     if (!validateFields())
         return;
-    NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, QVariant::fromValue(createRecord()));
+    Q_EMIT m_events.recordAdded(createRecord());
     // A confirmation, not a problem: shown without the warning sign.
     showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
 }
@@ -504,13 +478,12 @@ void SMWeightEstimatorViewController::addRecord()
 void SMWeightEstimatorViewController::addAction()
 {
     qInfo().noquote() << "add action";
-    if (validateFields() && delegate)
-        delegate->addRecordRequested(createRecord());
+    if (validateFields())
+        Q_EMIT recordAddRequested(createRecord());
 }
 
 void SMWeightEstimatorViewController::removeAction()
 {
     qInfo().noquote() << "remove action";
-    if (delegate)
-        delegate->removeRecordRequested();
+    Q_EMIT recordRemoveRequested();
 }

@@ -1,51 +1,57 @@
 #pragma once
 
-#include "ui/widgets/FocusAwareTextField.h"
+#include "core/DimensionType.h"
 #include "core/Gemstone.h"
-#include "core/Shape.h"
 #include "core/Record.h"
+#include "core/RecordBuilder.h"
+#include "core/Shape.h"
+#include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
+class AppEvents;
+class Catalogue;
 class DimensionFields;
-class GemstoneWeightDelegate;
+class DimensionValues;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Side menu of the weight estimator (and input panel of the report tool): species, shape,
-// dimensions, price per carat, and the computed weight and price.
-class SMWeightEstimatorViewController : public QWidget, public FocusAwareTextFieldDelegate
+// dimensions, price per carat, and the computed weight and price. The dimensions are the weight
+// tool's values; the status panel's Clear All and Report reach it through the events.
+class SMWeightEstimatorViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SMWeightEstimatorViewController(QWidget* parent = nullptr);
-
-    // Not owned: the weight detail view in weight mode, the report screen in report mode.
-    GemstoneWeightDelegate* delegate = nullptr;
+    SMWeightEstimatorViewController(const Catalogue& catalogue, DimensionValues& dimensions, AppEvents& events,
+                                    QWidget* parent = nullptr);
 
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }
-    // Applies the shape to the captions and the length slot and tells the delegate.
+    // Applies the shape to the captions and the length slot and emits shapeChanged.
     void setSelectedShape(const Shape& shape);
     const std::optional<Gemstone>& selectedGemstone() const { return m_selectedGemstone; }
     void setSelectedGemstone(const Gemstone& gemstone);
 
+    // Beside the report: shows the Add and Remove buttons.
+    void setReportMode(bool reportMode);
+    bool isReportMode() const;
+
     // Handlers of user (and programmatic) changes.
     void comboBoxSelectionDidChange(QComboBox* comboBox);
     void controlTextDidChange(QLineEdit* field);
-    void textFieldDidGainFocus(FocusAwareTextField* field) override;
 
     // Actions.
     void calculateAction();
     void addAction();
     void removeAction();
-    // "ClearAllFields": empties the dimensions and results, price per carat back to "0".
+    // Clear All: empties the dimensions and results, price per carat back to "0".
     void resetValue();
-    // "ADDREPORT": checks the inputs, posts the record to the report and confirms.
+    // The status panel's Report: checks the inputs, hands the record to the report and confirms.
     void addRecord();
 
     // The record check (alert on the first empty required field) and the record of the inputs.
@@ -63,17 +69,27 @@ public:
     QLabel* lblLength = nullptr;
     QLabel* lblDiameter = nullptr;
     QLabel* lblLengthSIUnit = nullptr;
-    FocusAwareTextField* txfLength = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
     FocusAwareTextField* txtfDiameter = nullptr;
     FocusAwareTextField* txtfDepth = nullptr;
-    QLineEdit* txtfPricePerCatet = nullptr;
+    QLineEdit* txtfPricePerCarat = nullptr;
     QLineEdit* txtfWeight = nullptr;
     QLineEdit* txtfPrice = nullptr;
     QPushButton* btnCalculate = nullptr;
-    // Add and remove buttons, shown only beside the report.
+    // Add and remove buttons, shown only in report mode.
     QWidget* addRemoveContainer = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnRemove = nullptr;
+
+Q_SIGNALS:
+    // The chosen shape, also re-told whenever the menu (or its report row) is shown, so that the
+    // screen now beside it shows it.
+    void shapeChanged(const Shape& shape);
+    // Report mode: Add with complete inputs, and Remove Selected.
+    void recordAddRequested(const RecordPtr& record);
+    void recordRemoveRequested();
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
 
 protected:
     bool event(QEvent* event) override;
@@ -85,9 +101,12 @@ private:
     void fillComboBoxes();
     void appear();
     void setLengthSlotEnabled(bool enabled);
-    DimensionFields dimensionFields() const;
     void restoreStoneText();
+    RecordInput recordInput() const;
 
+    DimensionValues& m_dimensions;
+    AppEvents& m_events;
+    DimensionFields* m_dimensionFields = nullptr;
     QList<Shape> m_shapes;
     QList<Gemstone> m_gemstones;
     std::optional<Shape> m_selectedShape;

@@ -1,83 +1,36 @@
 #include "ui/estimators/WeightMeasurementsViewController.h"
 
+#include "core/DimensionValues.h"
+#include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/estimators/DimensionFields.h"
-#include "core/WeightEstimatorSharedValues.h"
+#include "ui/widgets/ShapePicture.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Draws a vector picture as large as the widget allows, in proportion and centred.
-class ShapePicture : public QWidget
-{
-public:
-    explicit ShapePicture(QWidget* parent) : QWidget(parent)
-    {
-        setMinimumSize(200, 160);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-    QString resource() const { return m_resource; }
-
-    void setResource(const QString& resource)
-    {
-        m_resource = resource;
-        m_renderer.load(resource);
-        if (!m_renderer.isValid())
-            qWarning().noquote() << "missing shape picture" << resource;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!m_renderer.isValid())
-            return;
-        const QRect area = rect().adjusted(12, 12, -12, -12);
-        QSize size = m_renderer.defaultSize();
-        if (size.isEmpty())
-            size = area.size();
-        size.scale(area.size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(0, 0), size);
-        target.moveCenter(area.center());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_renderer.render(&painter, target);
-    }
-
-private:
-    QSvgRenderer m_renderer;
-    QString m_resource;
-};
-
-} // namespace
-
-WeightMeasurementsViewController::WeightMeasurementsViewController(QWidget* parent) : QWidget(parent)
+WeightMeasurementsViewController::WeightMeasurementsViewController(DimensionValues& dimensions, QWidget* parent)
+    : QWidget(parent), m_dimensions(dimensions)
 {
     setObjectName(QStringLiteral("WeightMeasurementsViewController"));
     buildLayout();
 
-    // Loading: observers, the shared dimensions emptied (which empties both views), delegates.
-    dimensionFields().mirror(this);
-    clearMeasurements();
-    for (FocusAwareTextField* field : {txtfLength, txtfWidth, txtfDepth}) {
-        field->setFocusAwareDelegate(this);
-        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
-    }
+    // Loading: the mirrored dimensions, then the values emptied (which empties every view of them).
+    auto* fields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
+    connect(fields, &DimensionFields::readingDimensionSelected, this,
+            &WeightMeasurementsViewController::readingDimensionSelected);
+    dimensions.clear();
 }
 
 void WeightMeasurementsViewController::buildLayout()
 {
-    auto* picture = new ShapePicture(this);
-    picture->setObjectName(QStringLiteral("shapeImageView"));
-    shapeImageView = picture;
+    // The picture takes the room the fields leave.
+    shapeImageView = new ShapePicture(this);
+    shapeImageView->setObjectName(QStringLiteral("shapeImageView"));
+    shapeImageView->setMargin(12);
+    shapeImageView->setMinimumSize(200, 160);
+    shapeImageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     lblShapeName = new QLabel(this);
     lblShapeName->setAlignment(Qt::AlignCenter);
@@ -142,22 +95,15 @@ void WeightMeasurementsViewController::buildLayout()
     layout->addLayout(centred);
 }
 
-DimensionFields WeightMeasurementsViewController::dimensionFields() const
-{
-    return DimensionFields(WeightEstimatorSharedValues::shared(), txtfLength, txtfWidth, txtfDepth);
-}
-
 // ---- shape --------------------------------------------------------------------------------
 
 void WeightMeasurementsViewController::setShape(const std::optional<Shape>& newShape)
 {
     m_shape = newShape;
-    if (MeasurementsViewController* panel = DimensionFields::embeddedReadingPanel(this))
-        panel->setSelectedShape(m_shape);
     lengthStackView->show();
     const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);
     if (m_shape) {
-        static_cast<ShapePicture*>(shapeImageView)->setResource(QStringLiteral(":/shapes/%1.svg").arg(m_shape->imageName));
+        shapeImageView->setResource(QStringLiteral(":/shapes/%1.svg").arg(m_shape->imageName));
         lblShapeName->setText(m_shape->name);
     }
     if (labels.recognised) {
@@ -173,49 +119,15 @@ void WeightMeasurementsViewController::setShape(const std::optional<Shape>& newS
 
 QString WeightMeasurementsViewController::shapeImageResource() const
 {
-    return static_cast<const ShapePicture*>(shapeImageView)->resource();
+    return shapeImageView->resource();
 }
 
-// ---- shared values ------------------------------------------------------------------------
-
-void WeightMeasurementsViewController::controlTextDidChange(QLineEdit* field)
-{
-    if (!dimensionFields().storeTypedText(field))
-        qInfo().noquote() << "unsupported";
-}
-
-// ---- focus and readings -------------------------------------------------------------------
-
-void WeightMeasurementsViewController::textFieldDidGainFocus(FocusAwareTextField* field)
-{
-    dimensionFields().selectReadingField(DimensionFields::embeddedReadingPanel(this), field,
-                                         lengthStackView->isHidden());
-}
+// ---- readings ------------------------------------------------------------------------------
 
 void WeightMeasurementsViewController::measurementEntered(DimensionType dimension, const QString& value)
 {
     qInfo().noquote() << "Enter in Weight";
     qInfo().noquote() << dimensionTypeName(dimension);
     qInfo().noquote() << value;
-    dimensionFields().enter(dimension, value);
+    m_dimensions.setValue(dimension, value);
 }
-
-void WeightMeasurementsViewController::clearMeasurements()
-{
-    WeightEstimatorSharedValues::shared().clear();
-}
-
-// ---- side menu reports --------------------------------------------------------------------
-
-void WeightMeasurementsViewController::updateShape(const Shape& newShape)
-{
-    setShape(newShape);
-}
-
-// The detail view shows only the shape and the dimensions; the rest is the report's business.
-void WeightMeasurementsViewController::updateGemstone(const Gemstone&) {}
-void WeightMeasurementsViewController::updateWeight(const QString&) {}
-void WeightMeasurementsViewController::updatePrice(const QString&) {}
-void WeightMeasurementsViewController::updatePricePerCarat(const QString&) {}
-void WeightMeasurementsViewController::addRecordRequested(const RecordPtr&) {}
-void WeightMeasurementsViewController::removeRecordRequested() {}

@@ -1,54 +1,36 @@
 #pragma once
 
+#include "core/DimensionType.h"
+#include "core/Shape.h"
 #include "ui/widgets/FocusAwareTextField.h"
-#include "ui/home/MeasurementsDelegate.h"
-#include "ui/estimators/GemstoneWeightDelegate.h"
 
 #include <QWidget>
 
 #include <optional>
 
 class DimensionFields;
+class DimensionValues;
 class QLabel;
-class QLineEdit;
+class ShapePicture;
 
 // Detail view of the weight estimator: the shape's picture and the three dimension fields, which
-// mirror the weight estimator's shared values.
-class WeightMeasurementsViewController : public QWidget,
-                                         public MeasurementsDelegate,
-                                         public GemstoneWeightDelegate,
-                                         public FocusAwareTextFieldDelegate
+// mirror the weight tool's dimension values.
+class WeightMeasurementsViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WeightMeasurementsViewController(QWidget* parent = nullptr);
+    explicit WeightMeasurementsViewController(DimensionValues& dimensions, QWidget* parent = nullptr);
 
     const std::optional<Shape>& shape() const { return m_shape; }
-    // Shows the shape: picture, captions, the length row (hidden for Round), and hands the shape
-    // to the reading panel.
+    // Shows the shape: picture, captions and the length row (hidden for Round).
     void setShape(const std::optional<Shape>& shape);
     // Resource path of the picture shown, empty before the first shape.
     QString shapeImageResource() const;
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
+    // A gauge reading entered on the reading panel for one of the dimensions.
+    void measurementEntered(DimensionType dimension, const QString& value);
 
-    // GemstoneWeightDelegate
-    void updateShape(const Shape& shape) override;
-    void updateGemstone(const Gemstone& gemstone) override;
-    void updateWeight(const QString& text) override;
-    void updatePrice(const QString& text) override;
-    void updatePricePerCarat(const QString& text) override;
-    void addRecordRequested(const RecordPtr& record) override;
-    void removeRecordRequested() override;
-
-    // FocusAwareTextFieldDelegate
-    void textFieldDidGainFocus(FocusAwareTextField* field) override;
-
-    void controlTextDidChange(QLineEdit* field);
-
-    QWidget* shapeImageView = nullptr;
+    ShapePicture* shapeImageView = nullptr;
     QLabel* lblShapeName = nullptr;
     QLabel* lblLength = nullptr;
     QLabel* lblWidth = nullptr;
@@ -58,9 +40,13 @@ public:
     FocusAwareTextField* txtfDepth = nullptr;
     QWidget* lengthStackView = nullptr;
 
+Q_SIGNALS:
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
+
 private:
     void buildLayout();
-    DimensionFields dimensionFields() const;
 
+    DimensionValues& m_dimensions;
     std::optional<Shape> m_shape;
 };

@@ -3,6 +3,7 @@
 #include "ui/home/AppContext.h"
 
 #include "ui/widgets/FocusAwareTextField.h"
+#include "core/Global.h"
 #include "core/NextTurn.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -12,6 +13,7 @@
 #include "ui/dictionary/DictionaryFilterViewController.h"
 #include "ui/dictionary/SideDictionaryMenuViewController.h"
 #include "device/HIDDeviceConnector.h"
+#include "ui/home/MeasurementsDelegate.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
@@ -37,20 +39,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
-// Index of Round in both estimators' shape lists: its length slot is locked.
-constexpr int RoundShapeIndex = 6;
-
-template <typename Screen>
-Screen* createOnce(Screen*& slot, QWidget* owner)
+template <typename Screen, typename... Pieces>
+Screen* createOnce(Screen*& slot, QWidget* owner, Pieces&... pieces)
 {
     if (!slot) {
-        slot = new Screen(owner);
+        slot = new Screen(pieces..., owner);
         slot->hide();
     }
     return slot;
 }
+
+// Hands the reading panel's Enter to whichever tool the home screen shows.
+class ReadingForwarder : public QObject, public MeasurementsDelegate
+{
+public:
+    using QObject::QObject;
+    std::function<void(DimensionType, const QString&)> entered;
+    void measurementEntered(DimensionType dimension, const QString& value) override { entered(dimension, value); }
+    void clearMeasurements() override {}
+};
 
 QString specificationCaption()
 {
@@ -73,13 +84,75 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
     center.addObserver(this, NotificationNames::HIDDeviceDisconnected, [this](const QVariant&) { enableViews(); });
     center.addObserver(this, NotificationNames::HIDDeviceConnected, [this](const QVariant&) { enableViews(); });
 
+    // The status panel's buttons reach the tools as events.
+    center.addObserver(this, NotificationNames::ClearAllFields,
+                       [this](const QVariant&) { Q_EMIT m_context.events.clearAllRequested(); });
+    center.addObserver(this, NotificationNames::AddReport,
+                       [this](const QVariant&) { Q_EMIT m_context.events.weightRecordRequested(); });
+    center.addObserver(this, NotificationNames::AddReport2,
+                       [this](const QVariant&) { Q_EMIT m_context.events.gemstoneRecordRequested(); });
+
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
     dictionaryViewFilterController()->delegate = dictionaryViewController();
-    smGemstoneViewController()->delegate = gemstoneEstimatorViewController();
+    connectEstimatorScreens();
 
     // The report screen must exist from the start so that it receives every record.
     tapNavigationAction(Report);
     runOnNextTurn(this, [this] { tapNavigationAction(WeightEstimator); });
+}
+
+// Wires the estimator and report screens to each other and to the reading panel.
+void HomeViewController::connectEstimatorScreens()
+{
+    auto* forwarder = new ReadingForwarder(this);
+    forwarder->entered = [this](DimensionType dimension, const QString& value) {
+        switch (m_mode) {
+        case WeightEstimator: weightMeasurementsViewController()->measurementEntered(dimension, value); break;
+        case GemstoneEstimator: gemstoneEstimatorViewController()->measurementEntered(dimension, value); break;
+        case Report: m_context.weightDimensions.setValue(dimension, value); break;
+        default: break;
+        }
+    };
+    m_readingForwarder = forwarder;
+
+    MeasurementsViewController* panel = measurementsViewController();
+    // The Round list has no length entry: its first entry is the width.
+    const auto selectDimension = [panel](DimensionType dimension) {
+        const bool round = panel->selectedShape() && panel->selectedShape()->name == QLatin1String("Round");
+        const int index = int(dimension);
+        panel->setSelectedField(dimension == DimensionType::length || !round ? index : index - 1);
+    };
+
+    SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
+    WeightMeasurementsViewController* weightDetail = weightMeasurementsViewController();
+    ReportViewController* report = reportViewController();
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, this, [this, weightDetail, report, panel](const Shape& shape) {
+        weightDetail->setShape(shape);
+        report->setShape(shape);
+        if (m_mode == WeightEstimator || m_mode == Report)
+            panel->setSelectedShape(shape);
+    });
+    connect(weightMenu, &SMWeightEstimatorViewController::recordAddRequested, report, &ReportViewController::appendRecord);
+    connect(weightMenu, &SMWeightEstimatorViewController::recordRemoveRequested, report,
+            &ReportViewController::removeSelectedRecord);
+
+    SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
+    GemstoneEstimatorViewController* gemstoneDetail = gemstoneEstimatorViewController();
+    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this, [this, gemstoneDetail, panel](const Shape& shape) {
+        gemstoneDetail->setShape(shape);
+        if (m_mode == GemstoneEstimator)
+            panel->setSelectedShape(shape);
+    });
+    connect(gemstoneMenu, &SMGemstoneViewController::gemstonesMatched, gemstoneDetail,
+            &GemstoneEstimatorViewController::setFilteredGemstones);
+    if (gemstoneMenu->selectedShape())
+        gemstoneDetail->setShape(*gemstoneMenu->selectedShape());
+
+    connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, this, selectDimension);
+    connect(weightDetail, &WeightMeasurementsViewController::readingDimensionSelected, this, selectDimension);
+    connect(report, &ReportViewController::readingDimensionSelected, this, selectDimension);
+    connect(gemstoneMenu, &SMGemstoneViewController::readingDimensionSelected, this, selectDimension);
+    connect(gemstoneDetail, &GemstoneEstimatorViewController::readingDimensionSelected, this, selectDimension);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -251,27 +324,35 @@ DictionaryDataViewController* HomeViewController::dictionaryViewController()
 
 WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
 {
-    return createOnce(m_weightMeasurements, this);
+    return createOnce(m_weightMeasurements, this, m_context.weightDimensions);
 }
 
 GemstoneEstimatorViewController* HomeViewController::gemstoneEstimatorViewController()
 {
-    return createOnce(m_gemstoneEstimator, this);
+    return createOnce(m_gemstoneEstimator, this, m_context.gemstoneDimensions);
 }
 
 ReportViewController* HomeViewController::reportViewController()
 {
-    return createOnce(m_report, this);
+    return createOnce(m_report, this, m_context.records, m_context.weightDimensions, m_context.events);
 }
 
 SMWeightEstimatorViewController* HomeViewController::smWeightEstimatorViewController()
 {
-    return createOnce(m_smWeightEstimator, this);
+    if (!m_smWeightEstimator) {
+        // The weight estimator starts with the reading shown as zero.
+        const SMWeightEstimatorViewController* menu =
+            createOnce(m_smWeightEstimator, this, std::as_const(m_context.catalogue), m_context.weightDimensions,
+                       m_context.events);
+        Global::shared().set_usb_device_reading(QStringLiteral("0") + menu->decimalSeparator + QStringLiteral("00"));
+    }
+    return m_smWeightEstimator;
 }
 
 SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 {
-    return createOnce(m_smGemstone, this);
+    return createOnce(m_smGemstone, this, std::as_const(m_context.catalogue), m_context.gemstoneDimensions,
+                      m_context.events);
 }
 
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
@@ -359,7 +440,7 @@ void HomeViewController::showTool(int tag)
         showTopController(measurementsViewController());
         showDetailController(weightMeasurementsViewController());
         showSideMenuController(smWeightEstimatorViewController());
-        smWeightEstimatorViewController()->addRemoveContainer->hide();
+        smWeightEstimatorViewController()->setReportMode(false);
         status->showReportButton();
         status->hideRecordButton();
         break;
@@ -367,6 +448,10 @@ void HomeViewController::showTool(int tag)
         showTopController(measurementsViewController());
         showDetailController(gemstoneEstimatorViewController());
         showSideMenuController(smGemstoneViewController());
+        // The reading panel is shared by the tools: back in the gemstone estimator it must list
+        // this tool's dimensions again, or a reading could land in the wrong slot.
+        if (gemstoneEstimatorViewController()->shape())
+            measurementsViewController()->setSelectedShape(gemstoneEstimatorViewController()->shape());
         status->hideReportButton();
         status->showRecordButton();
         break;
@@ -392,7 +477,7 @@ void HomeViewController::showTool(int tag)
         showTopController(measurementsViewController());
         showDetailController(reportViewController());
         showSideMenuController(smWeightEstimatorViewController());
-        smWeightEstimatorViewController()->addRemoveContainer->show();
+        smWeightEstimatorViewController()->setReportMode(true);
         status->hideReportButton();
         status->unhideReportButton();
         status->hideRecordButton();
@@ -431,18 +516,14 @@ void HomeViewController::applyModeDelegates()
 {
     switch (m_mode) {
     case WeightEstimator:
-        measurementsViewController()->delegate = weightMeasurementsViewController();
-        smWeightEstimatorViewController()->delegate = weightMeasurementsViewController();
-        break;
     case GemstoneEstimator:
-        measurementsViewController()->delegate = gemstoneEstimatorViewController();
+        measurementsViewController()->delegate = m_readingForwarder;
         break;
     case Dictionary:
         smDeviceStatusViewController()->lblSpecification->setText(searchResultsCaption());
         break;
     case Report:
-        measurementsViewController()->delegate = reportViewController();
-        smWeightEstimatorViewController()->delegate = reportViewController();
+        measurementsViewController()->delegate = m_readingForwarder;
         break;
     default:
         break;
@@ -489,30 +570,21 @@ void HomeViewController::enableViews()
     qInfo().noquote() << "aku connet";
     m_deviceConnectFlag = true;
     setContainersEnabled(true, true);
-    SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
     switch (m_mode) {
     case WeightEstimator:
-        if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
-            weightMenu->txfLength->setEnabled(false);
         status->btnReport->setEnabled(true);
         status->btnClearAll->setEnabled(true);
         break;
-    case GemstoneEstimator: {
-        SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
-        if (gemstoneMenu->dropdownShape->currentIndex() == RoundShapeIndex)
-            gemstoneMenu->txtfLength->setEnabled(false);
+    case GemstoneEstimator:
         status->btnRecord2->setEnabled(true);
         status->btnReport->setEnabled(true);
         status->btnClearAll->setEnabled(true);
         break;
-    }
     case Dictionary:
         status->btnReport->setEnabled(false);
         break;
     case Report:
         status->btnClearAll->setEnabled(true);
-        if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
-            weightMenu->txfLength->setEnabled(false);
         break;
     default:
         break;

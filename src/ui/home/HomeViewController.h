@@ -6,6 +6,7 @@ class AppContext;
 class DictionaryDataViewController;
 class DictionaryFilterViewController;
 class GemstoneEstimatorViewController;
+class MeasurementsDelegate;
 class MeasurementsViewController;
 class QAbstractButton;
 class QFrame;
@@ -82,6 +83,7 @@ private:
     void hideAllBorders();
     void showTool(int tag);
     void applyModeDelegates();
+    void connectEstimatorScreens();
     void updateTabOrder();
     void setContainersEnabled(bool enabled, bool includingDetail);
 
@@ -92,6 +94,7 @@ private:
     QWidget* m_previousSideMenuVC = nullptr;
     QWidget* m_previousTopController = nullptr;
     QWidget* m_navigationBar = nullptr;
+    MeasurementsDelegate* m_readingForwarder = nullptr;
 
     SMDeviceStatusViewController* m_smDeviceStatus = nullptr;
     DictionaryFilterViewController* m_dictionaryFilter = nullptr;

@@ -1,15 +1,14 @@
 #include "ui/report/ReportViewController.h"
 
 #include "core/Alert.h"
-#include "ui/widgets/FocusAwareTextField.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+#include "core/AppEvents.h"
+#include "core/DimensionValues.h"
 #include "core/NumericText.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/estimators/DimensionFields.h"
-#include "core/WeightEstimatorSharedValues.h"
 #include "core/ReportFile.h"
 #include "ui/report/ReportPrinter.h"
+#include "ui/widgets/DimensionFields.h"
+#include "ui/widgets/FocusAwareTextField.h"
+#include "ui/widgets/ShapePicture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,9 +27,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QSvgRenderer>
-#include <QPainter>
-#include <QPixmap>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,50 +37,28 @@ constexpr int rowHeight = 21;
 constexpr int shapePictureWidth = 200;
 constexpr int shapePictureHeight = 130;
 
-// The picture drawn sharp at the screen's pixel ratio, kept in proportion; null when missing.
-QPixmap renderPicture(const QString& resource, const QSize& size, qreal pixelRatio)
-{
-    QSvgRenderer renderer(resource);
-    if (!renderer.isValid())
-        return {};
-    QSize pixels = renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) * pixelRatio;
-    QPixmap pixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(pixelRatio);
-    return pixmap;
-}
-
 QString documentsFolder()
 {
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     return locations.isEmpty() ? QDir::homePath() : locations.first();
 }
 
-WeightEstimatorSharedValues& sharedValues()
-{
-    return WeightEstimatorSharedValues::shared();
-}
-
 } // namespace
 
-ReportViewController::ReportViewController(QWidget* parent)
-    : QWidget(parent)
-    , decimalSeparator(NumericText::localeDecimalSeparator())
-    , m_model(new RecordListModel(this))
+ReportViewController::ReportViewController(RecordListModel& records, DimensionValues& dimensions, AppEvents& events,
+                                           QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_model(records)
 {
     setObjectName(QStringLiteral("ReportViewController"));
     buildLayout();
     installDefaultSeams();
 
-    // Loading: observers first, then the shared dimensions emptied (their notifications reach
-    // the fields), then the focus delegates.
-    subscribe();
-    sharedValues().clear();
-    for (FocusAwareTextField* field : {txtfLength, txtfDepth, txtfWidth})
-        field->setFocusAwareDelegate(this);
+    // Loading: the mirrored dimensions and the events, then the dimensions emptied (every view of
+    // them follows).
+    auto* fields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
+    connect(fields, &DimensionFields::readingDimensionSelected, this, &ReportViewController::readingDimensionSelected);
+    connect(&events, &AppEvents::recordAdded, this, &ReportViewController::appendRecord);
+    dimensions.clear();
 
     // Quitting with unsaved records asks first: the close of the main window is watched.
     qApp->installEventFilter(this);
@@ -129,7 +103,7 @@ void ReportViewController::buildLayout()
 
     reportTableView = new QTableView(this);
     reportTableView->setObjectName(QStringLiteral("reportTableView"));
-    reportTableView->setModel(m_model);
+    reportTableView->setModel(&m_model);
     reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     reportTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     reportTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -141,16 +115,15 @@ void ReportViewController::buildLayout()
     reportTableView->horizontalHeader()->setStretchLastSection(true);
     // Wide enough for every title; the name and shape columns get room for their texts.
     const QFontMetrics headerMetrics(reportTableView->horizontalHeader()->font());
-    for (int column = 0; column < m_model->columnCount(); ++column) {
+    for (int column = 0; column < m_model.columnCount(); ++column) {
         const int titleWidth = headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 10;
         const int minimum = column == 1 ? 120 : column == 2 ? 84 : 56;
         reportTableView->setColumnWidth(column, std::max(minimum, titleWidth));
     }
 
-    shapeImageView = new QLabel(this);
+    shapeImageView = new ShapePicture(this);
     shapeImageView->setObjectName(QStringLiteral("shapeImageView"));
     shapeImageView->setFixedSize(shapePictureWidth, shapePictureHeight);
-    shapeImageView->setAlignment(Qt::AlignCenter);
 
     lblLength = new QLabel(tr("Length"), this);
     lblWidth = new QLabel(tr("Width"), this);
@@ -159,10 +132,8 @@ void ReportViewController::buildLayout()
     txtfWidth = new FocusAwareTextField(this);
     txtfDepth = new FocusAwareTextField(this);
     for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth)}) {
+                             static_cast<QLineEdit*>(txtfDepth)})
         field->setPlaceholderText(tr("mm"));
-        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
-    }
 
     lengthStackView = new QWidget(this);
     auto* lengthRow = new QHBoxLayout(lengthStackView);
@@ -188,18 +159,6 @@ void ReportViewController::buildLayout()
     layout->addLayout(nextStoneRow);
 
     setTabOrder(txtfHeading, reportTableView);
-}
-
-void ReportViewController::subscribe()
-{
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    dimensionFields().mirror(this);
-    center.addObserver(this, NotificationNames::UpdateRecordList, [this](const QVariant& object) {
-        if (object.canConvert<RecordPtr>()) {
-            if (RecordPtr record = object.value<RecordPtr>())
-                appendRecord(record);
-        }
-    });
 }
 
 void ReportViewController::installDefaultSeams()
@@ -243,31 +202,31 @@ void ReportViewController::installDefaultSeams()
 
 void ReportViewController::appendRecord(const RecordPtr& record)
 {
-    m_model->appendRecord(record);
+    m_model.appendRecord(record);
     selectFirstRow();
 }
 
 void ReportViewController::removeSelectedRecord()
 {
-    if (m_model->isEmpty())
+    if (m_model.isEmpty())
         return;
     const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    m_model->removeRecordAt(selected.first().row());
+    m_model.removeRecordAt(selected.first().row());
     selectFirstRow();
 }
 
 void ReportViewController::clearRecordList()
 {
     txtfHeading->clear();
-    m_model->clear();
+    m_model.clear();
 }
 
 void ReportViewController::selectFirstRow()
 {
     reportTableView->clearSelection();
-    if (!m_model->isEmpty())
+    if (!m_model.isEmpty())
         reportTableView->selectRow(0);
 }
 
@@ -312,9 +271,9 @@ QString ReportViewController::makeCSVText() const
 QString ReportViewController::makeCSVText(bool withHeading) const
 {
     // The written ids are the positions the table shows.
-    m_model->assignPositionIds();
+    m_model.assignPositionIds();
     const std::optional<QString> heading = withHeading ? std::optional(txtfHeading->text()) : std::nullopt;
-    return ReportFile::makeCSVText(m_model->recordList(), RecordListModel::columnTitles(), heading,
+    return ReportFile::makeCSVText(m_model.recordList(), RecordListModel::columnTitles(), heading,
                                    ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
 }
 
@@ -338,7 +297,7 @@ bool ReportViewController::saveCSV(const QString& path)
                   tr("The report could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
-    m_model->markSaved();
+    m_model.markSaved();
     return true;
 }
 
@@ -364,7 +323,7 @@ bool ReportViewController::importCSV(const QString& path)
         return false;
     }
     txtfHeading->setText(result.heading);
-    m_model->replaceAll(result.records);
+    m_model.replaceAll(result.records);
     return true;
 }
 
@@ -404,7 +363,7 @@ void ReportViewController::printReport()
 
 bool ReportViewController::confirmUnsavedRecords()
 {
-    if (!m_model->hasUnsavedRecords() || !askToSaveChanges)
+    if (!m_model.hasUnsavedRecords() || !askToSaveChanges)
         return true;
     switch (askToSaveChanges()) {
     case UnsavedChoice::Discard:
@@ -415,7 +374,7 @@ bool ReportViewController::confirmUnsavedRecords()
         break;
     }
     saveAction();
-    return !m_model->hasUnsavedRecords();
+    return !m_model.hasUnsavedRecords();
 }
 
 bool ReportViewController::eventFilter(QObject* watched, QEvent* event)
@@ -429,47 +388,14 @@ bool ReportViewController::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// ---- dimension fields ----------------------------------------------------------------------
+// ---- shape ---------------------------------------------------------------------------------
 
-DimensionFields ReportViewController::dimensionFields() const
+void ReportViewController::setShape(const Shape& newShape)
 {
-    return DimensionFields(sharedValues(), txtfLength, txtfWidth, txtfDepth);
-}
-
-void ReportViewController::controlTextDidChange(QLineEdit* field)
-{
-    if (!dimensionFields().storeTypedText(field))
-        qInfo().noquote() << "unsupported";
-}
-
-void ReportViewController::textFieldDidGainFocus(FocusAwareTextField* field)
-{
-    dimensionFields().selectReadingField(DimensionFields::readingPanelOf(this), field, lengthStackView->isHidden());
-}
-
-// ---- MeasurementsDelegate ------------------------------------------------------------------
-
-void ReportViewController::measurementEntered(DimensionType dimension, const QString& value)
-{
-    dimensionFields().enter(dimension, value);
-}
-
-void ReportViewController::clearMeasurements()
-{
-    sharedValues().clear();
-}
-
-// ---- GemstoneWeightDelegate ----------------------------------------------------------------
-
-void ReportViewController::updateShape(const Shape& newShape)
-{
-    shape = newShape;
-    if (MeasurementsViewController* panel = DimensionFields::readingPanelOf(this))
-        panel->setSelectedShape(shape);
+    m_shape = newShape;
     lengthStackView->show();
-    shapeImageView->setPixmap(renderPicture(QStringLiteral(":/shapes/GE_%1.svg").arg(newShape.imageName),
-                                            QSize(shapePictureWidth, shapePictureHeight), devicePixelRatioF()));
-    const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(shape);
+    shapeImageView->setResource(QStringLiteral(":/shapes/GE_%1.svg").arg(newShape.imageName));
+    const ShapeLabels::DetailView labels = ShapeLabels::forDetailView(m_shape);
     if (labels.recognised) {
         lblLength->setText(labels.length);
         lblWidth->setText(labels.width);
@@ -479,19 +405,4 @@ void ReportViewController::updateShape(const Shape& newShape)
     for (QLineEdit* field : {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfLength),
                              static_cast<QLineEdit*>(txtfDepth)})
         field->clearFocus();
-}
-
-void ReportViewController::updateGemstone(const Gemstone&) {}
-void ReportViewController::updateWeight(const QString&) {}
-void ReportViewController::updatePrice(const QString&) {}
-void ReportViewController::updatePricePerCarat(const QString&) {}
-
-void ReportViewController::addRecordRequested(const RecordPtr& record)
-{
-    appendRecord(record);
-}
-
-void ReportViewController::removeRecordRequested()
-{
-    removeSelectedRecord();
 }

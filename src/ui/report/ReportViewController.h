@@ -1,29 +1,28 @@
 #pragma once
 
-#include "ui/widgets/FocusAwareTextFieldDelegate.h"
-#include "ui/home/MeasurementsDelegate.h"
-#include "ui/estimators/GemstoneWeightDelegate.h"
+#include "core/DimensionType.h"
 #include "core/RecordListModel.h"
+#include "core/Shape.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class DimensionFields;
+class AppEvents;
+class DimensionValues;
 class FocusAwareTextField;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTableView;
+class ShapePicture;
 
-// The report tool: the page heading, the table of measured stones, the dimension fields of the
-// next stone (mirrors of the weight estimator's), and the five report actions.
-class ReportViewController : public QWidget,
-                             public MeasurementsDelegate,
-                             public GemstoneWeightDelegate,
-                             public FocusAwareTextFieldDelegate
+// The report tool: the page heading, the table of the report's records, the dimension fields of
+// the next stone (mirrors of the weight tool's dimension values), and the five report actions.
+// Every record an estimator adds through the events lands in the list.
+class ReportViewController : public QWidget
 {
     Q_OBJECT
 
@@ -31,7 +30,9 @@ public:
     enum ReportAction { ClearList = 0, ImportFile = 1, SaveFile = 2, Print = 3, ExportToSpreadsheet = 4 };
     enum class UnsavedChoice { Save, Discard, Cancel };
 
-    explicit ReportViewController(QWidget* parent = nullptr);
+    // The records are the report list of the application, not owned.
+    ReportViewController(RecordListModel& records, DimensionValues& dimensions, AppEvents& events,
+                         QWidget* parent = nullptr);
     ~ReportViewController() override;
 
     // Seams for everything that would wait for the user or leave the application. Tests replace
@@ -44,13 +45,18 @@ public:
     std::function<void(const QString& path)> openInSpreadsheet;
     std::function<UnsavedChoice()> askToSaveChanges;
 
-    RecordListModel* recordListModel() const { return m_model; }
-    const QList<RecordPtr>& recordList() const { return m_model->recordList(); }
+    RecordListModel* recordListModel() const { return &m_model; }
+    const QList<RecordPtr>& recordList() const { return m_model.recordList(); }
 
-    // The record list's operations.
+    // The record list's operations; the first two are also the weight side menu's Add and Remove
+    // Selected in report mode.
     void appendRecord(const RecordPtr& record);
     void removeSelectedRecord();
     void clearRecordList();
+
+    // The weight side menu's shape: picture, captions and the length row (hidden for Round).
+    void setShape(const Shape& shape);
+    const std::optional<Shape>& shape() const { return m_shape; }
 
     // The report action of the given tag (the tag of the control that was used).
     void exportAction(int tag);
@@ -71,29 +77,12 @@ public:
     // Where the export copy is written: temp.csv in the documents folder.
     static QString exportPath();
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
-
-    // GemstoneWeightDelegate
-    void updateShape(const Shape& shape) override;
-    void updateGemstone(const Gemstone& gemstone) override;
-    void updateWeight(const QString& text) override;
-    void updatePrice(const QString& text) override;
-    void updatePricePerCarat(const QString& text) override;
-    void addRecordRequested(const RecordPtr& record) override;
-    void removeRecordRequested() override;
-
-    // FocusAwareTextFieldDelegate
-    void textFieldDidGainFocus(FocusAwareTextField* field) override;
-
     int reportAction = 0;
     QString decimalSeparator;
-    std::optional<Shape> shape;
 
     QLineEdit* txtfHeading = nullptr;
     QTableView* reportTableView = nullptr;
-    QLabel* shapeImageView = nullptr;
+    ShapePicture* shapeImageView = nullptr;
     QLabel* lblLength = nullptr;
     QLabel* lblWidth = nullptr;
     QLabel* lblDepth = nullptr;
@@ -104,19 +93,21 @@ public:
     // The five action controls, by tag.
     QList<QPushButton*> actionButtons;
 
+Q_SIGNALS:
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
-    void subscribe();
     void installDefaultSeams();
-    DimensionFields dimensionFields() const;
-    void controlTextDidChange(QLineEdit* field);
     void selectFirstRow();
     QString makeCSVText(bool withHeading) const;
     void saveAction();
     void importAction();
 
-    RecordListModel* m_model = nullptr;
+    RecordListModel& m_model;
+    std::optional<Shape> m_shape;
 };

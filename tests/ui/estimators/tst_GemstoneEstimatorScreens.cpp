@@ -1,23 +1,19 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
-#include "core/Global.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "ui/home/WindowController.h"
-#include "core/AppData.h"
 #include "device/HIDDeviceConnector.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
-#include "core/GemstoneEstimatorSharedValues.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
 #include "core/GemstoneMatchModel.h"
 #include "ui/estimators/SMGemstoneViewController.h"
 #include "core/Record.h"
 #include "ui/report/ReportViewController.h"
+#include "ui/widgets/ShapePicture.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -80,7 +76,6 @@ class tst_GemstoneEstimatorScreens : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void workedValues_data();
@@ -110,32 +105,23 @@ private:
     void calculate(int shape, const QString& length, const QString& width, const QString& depth, const QString& weight);
     QList<RecordPtr> postedRecords() const { return m_posted; }
 
-    AppContext m_context;
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<HomeViewController> m_home;
     std::unique_ptr<AlertRecorder> m_alerts;
     SMGemstoneViewController* m_menu = nullptr;
     GemstoneEstimatorViewController* m_detail = nullptr;
     QList<RecordPtr> m_posted;
-    QObject m_recordWatcher;
 };
-
-void tst_GemstoneEstimatorScreens::initTestCase()
-{
-    AppData::shared().replaceGemstonesForTesting(fixtureCatalogue());
-    NotificationCenter::defaultCenter().addObserver(&m_recordWatcher, NotificationNames::UpdateRecordList,
-                                                    [this](const QVariant& object) {
-                                                        // The id as it was posted, before any row shows it.
-                                                        m_posted << object.value<RecordPtr>();
-                                                        QCOMPARE(m_posted.last()->id, std::optional<QString>("hi"));
-                                                    });
-}
 
 void tst_GemstoneEstimatorScreens::init()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_alerts = std::make_unique<AlertRecorder>();
+    m_context = std::make_unique<AppContext>();
+    m_context->catalogue.setGemstones(fixtureCatalogue());
     m_posted.clear();
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    connect(&m_context->events, &AppEvents::recordAdded, this, [this](const RecordPtr& record) { m_posted << record; });
+    auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     connector.connectDataToDevice();
     createHome();
@@ -144,7 +130,7 @@ void tst_GemstoneEstimatorScreens::init()
 void tst_GemstoneEstimatorScreens::createHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>(m_context);
+    m_home = std::make_unique<HomeViewController>(*m_context);
     m_home->resize(1200, 760);
     m_home->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_home.get()));
@@ -160,9 +146,10 @@ void tst_GemstoneEstimatorScreens::createHome()
 void tst_GemstoneEstimatorScreens::cleanup()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context->connector().disconnectDataToDevice();
     settle();
     m_alerts.reset();
+    m_context.reset();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -223,7 +210,7 @@ void tst_GemstoneEstimatorScreens::workedValues()
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(m_menu->txtfSG->text(), sg);
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), matches);
-    QCOMPARE(columnTexts(m_detail->tblVIewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), matches);
+    QCOMPARE(columnTexts(m_detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), matches);
     // The inputs stay for the record.
     QCOMPARE(m_menu->txtfWeight->text(), weight);
     QCOMPARE(m_detail->txtfDepth->text(), depth);
@@ -239,11 +226,11 @@ void tst_GemstoneEstimatorScreens::commaLocale()
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(m_menu->txtfSG->text(), QStringLiteral("3,68"));
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches); // matched as 3.68
-    const QAbstractItemModel* table = m_detail->tblVIewEstimatedGemstones->model();
+    const QAbstractItemModel* table = m_detail->tblViewEstimatedGemstones->model();
     QCOMPARE(table->index(1, GemstoneMatchModel::SpecificGravity).data().toString(), QStringLiteral("3,60 - 3,70"));
     QCOMPARE(table->index(1, GemstoneMatchModel::RefractiveIndex).data().toString(), QStringLiteral("1,712-1,762"));
     QCOMPARE(table->index(3, GemstoneMatchModel::Hardness).data().toString(), QStringLiteral("7-7,5"));
-    QCOMPARE(m_detail->concatenatedStones(), QStringLiteral("Open Lower, Range Inside, Lower End, Upper End"));
+    QCOMPARE(m_menu->concatenatedStones(), QStringLiteral("Open Lower, Range Inside, Lower End, Upper End"));
 
     // 0,5 is a half, not zero: the zero check lets it through.
     calculate(Cushion, "7", "6", "4", "0,5");
@@ -321,7 +308,7 @@ void tst_GemstoneEstimatorScreens::noMatchAlertsThenClears()
     QCOMPARE(m_alerts->last().title, QStringLiteral("Result"));
     QCOMPARE(m_alerts->last().message, QStringLiteral("Not Found in Record"));
     QVERIFY(m_detail->filteredGemstones().isEmpty());
-    QCOMPARE(m_detail->tblVIewEstimatedGemstones->model()->rowCount(), 0);
+    QCOMPARE(m_detail->tblViewEstimatedGemstones->model()->rowCount(), 0);
     for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_menu->txtfWidth),
                              static_cast<QLineEdit*>(m_menu->txtfDepth), m_menu->txtfWeight, m_menu->txtfSG,
                              static_cast<QLineEdit*>(m_detail->txtfLength), static_cast<QLineEdit*>(m_detail->txtfDepth)})
@@ -332,7 +319,7 @@ void tst_GemstoneEstimatorScreens::noMatchAlertsThenClears()
 void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
 {
     calculate(Oval, "8", "6", "4", "1.5");
-    QTableView* table = m_detail->tblVIewEstimatedGemstones;
+    QTableView* table = m_detail->tblViewEstimatedGemstones;
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::StoneName), ovalMatches);
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::SpecificGravity),
              (QStringList{"x-3.7", "3.60 - 3.70", "3.68-3.90", "3.50-3.68"}));
@@ -418,7 +405,7 @@ void tst_GemstoneEstimatorScreens::fieldsMirrorBothWays()
     QCOMPARE(m_detail->txtfLength->text(), QStringLiteral("7"));
     QTest::keyClicks(m_detail->txtfWidth, "5.5");
     QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("5.5"));
-    QCOMPARE(GemstoneEstimatorSharedValues::shared().width(), QStringLiteral("5.5"));
+    QCOMPARE(m_context->gemstoneDimensions.width(), QStringLiteral("5.5"));
     // Typing carries on at the cursor: the field is not rewritten under it.
     QTest::keyClicks(m_detail->txtfWidth, "1");
     QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("5.51"));
@@ -490,7 +477,8 @@ void tst_GemstoneEstimatorScreens::shapeChoice()
     QCOMPARE(m_detail->lengthStackView->isHidden(), lengthLocked);
     QCOMPARE(m_detail->lblWidth->text(), panelItems.at(panelItems.size() - 2));
     QCOMPARE(m_detail->lblDepth->text(), QStringLiteral("Depth"));
-    QVERIFY(!m_detail->imageViewShape->pixmap().isNull());
+    QVERIFY(m_detail->imageViewShape->hasPicture());
+    QCOMPARE(m_detail->imageViewShape->resource(), ":/shapes/GE_" + m_menu->selectedShape()->name + ".svg");
 
     MeasurementsViewController* panel = m_home->measurementsViewController();
     QStringList items;
@@ -552,10 +540,10 @@ void tst_GemstoneEstimatorScreens::readingPanelFollowsTool()
     QCOMPARE(panel->dropdownValues->itemText(0), QStringLiteral("Diameter"));
 
     // "Diameter" goes to the width, "Depth" to the depth.
-    Global::shared().set_usb_device_reading("6.50");
+    panel->txtfMeasurementValue->setText("6.50");
     panel->dropdownValues->setCurrentIndex(0);
     panel->enterAction();
-    Global::shared().set_usb_device_reading("3.90");
+    panel->txtfMeasurementValue->setText("3.90");
     panel->dropdownValues->setCurrentIndex(1);
     panel->enterAction();
     QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("6.50"));
@@ -567,7 +555,7 @@ void tst_GemstoneEstimatorScreens::readingPanelFollowsTool()
 
 void tst_GemstoneEstimatorScreens::recordChecks()
 {
-    const auto record = [this] { NotificationCenter::defaultCenter().post(NotificationNames::AddReport2); };
+    const auto record = [this] { Q_EMIT m_context->events.gemstoneRecordRequested(); };
 
     // Every field filled, but nothing calculated yet: no matching names.
     typeInto(m_menu->txtfLength, "8");
@@ -665,13 +653,14 @@ void tst_GemstoneEstimatorScreens::records()
 void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    m_context->connector().disconnectDataToDevice();
+
+    AppContext context;
+    context.catalogue.setGemstones(fixtureCatalogue());
+    auto& connector = context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     QVERIFY(gauge);
-
-    AppContext context;
 
     WindowController window(context);
     window.show();
@@ -706,7 +695,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QTest::mouseClick(menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(menu->txtfSG->text(), QStringLiteral("3.68"));
-    QCOMPARE(columnTexts(detail->tblVIewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), ovalMatches);
+    QCOMPARE(columnTexts(detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), ovalMatches);
     QCOMPARE(detail->lblMatchCount->text(), QStringLiteral("4 matching stones"));
 
     QTest::mouseClick(status->btnRecord2, Qt::LeftButton);

@@ -2,15 +2,11 @@
 
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/AppData.h"
 #include "device/HIDDeviceConnector.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
-#include "core/WeightEstimatorSharedValues.h"
 #include "ui/estimators/WeightMeasurementsViewController.h"
 #include "ui/report/ReportViewController.h"
 
@@ -93,7 +89,6 @@ class tst_WeightEstimatorScreens : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -126,7 +121,7 @@ private:
     void enter(const QString& stoneName, const QString& shapeName, const QString& length, const QString& width,
                const QString& depth, const QString& pricePerCarat);
 
-    AppContext m_context;
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<HomeViewController> m_home;
     SimulatedGaugeBackend* m_gauge = nullptr;
     SMWeightEstimatorViewController* m_menu = nullptr;
@@ -136,26 +131,20 @@ private:
     QList<PostedRecord> m_posted;
 };
 
-void tst_WeightEstimatorScreens::initTestCase()
-{
-    AppData::shared().replaceGemstonesForTesting(fixtureCatalogue());
-}
-
 void tst_WeightEstimatorScreens::init()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Subscribed before the report screen, so the record is seen exactly as it was posted.
+    m_context = std::make_unique<AppContext>();
+    m_context->catalogue.setGemstones(fixtureCatalogue());
+    // Connected before the report screen, so the record is seen exactly as it was added.
     m_posted.clear();
     m_recordObserver = std::make_unique<QObject>();
-    NotificationCenter::defaultCenter().addObserver(m_recordObserver.get(), NotificationNames::UpdateRecordList,
-                                                    [this](const QVariant& object) {
-                                                        const Record& r = *object.value<RecordPtr>();
-                                                        m_posted << PostedRecord{r.id,     r.stoneName, r.shape,
-                                                                                 r.length, r.width,     r.depth,
-                                                                                 r.weight, r.maxDia,    r.minDia,
-                                                                                 r.diameter};
-                                                    });
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    connect(&m_context->events, &AppEvents::recordAdded, m_recordObserver.get(), [this](const RecordPtr& record) {
+        const Record& r = *record;
+        m_posted << PostedRecord{r.id, r.stoneName, r.shape, r.length, r.width, r.depth, r.weight, r.maxDia, r.minDia,
+                                 r.diameter};
+    });
+    auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     m_gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     makeHome();
@@ -167,7 +156,7 @@ void tst_WeightEstimatorScreens::init()
 void tst_WeightEstimatorScreens::makeHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>(m_context);
+    m_home = std::make_unique<HomeViewController>(*m_context);
     m_home->resize(1280, 800);
     m_home->show();
     QApplication::setActiveWindow(m_home.get());
@@ -183,9 +172,9 @@ void tst_WeightEstimatorScreens::cleanup()
 {
     m_home.reset();
     m_recordObserver.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context->connector().disconnectDataToDevice();
     settle();
-    AppData::shared().replaceGemstonesForTesting(fixtureCatalogue());
+    m_context.reset();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -195,10 +184,10 @@ void tst_WeightEstimatorScreens::enter(const QString& stoneName, const QString& 
     choose(m_menu->dropdownGemstone, stoneName);
     choose(m_menu->dropdownShape, shapeName);
     if (m_menu->isLengthEditable())
-        type(m_menu->txfLength, length);
+        type(m_menu->txtfLength, length);
     type(m_menu->txtfDiameter, width);
     type(m_menu->txtfDepth, depth);
-    type(m_menu->txtfPricePerCatet, pricePerCarat);
+    type(m_menu->txtfPricePerCarat, pricePerCarat);
 }
 
 void tst_WeightEstimatorScreens::loadsWithFirstStoneAndShape()
@@ -212,7 +201,7 @@ void tst_WeightEstimatorScreens::loadsWithFirstStoneAndShape()
     QCOMPARE(m_detail->shape()->name, QStringLiteral("Cushion"));
     QCOMPARE(m_detail->shapeImageResource(), QStringLiteral(":/shapes/Cushion.svg"));
     QCOMPARE(items(m_panel->dropdownValues), (QStringList{"Length", "Width", "Depth"}));
-    QCOMPARE(m_menu->txtfPricePerCatet->text(), QStringLiteral("0"));
+    QCOMPARE(m_menu->txtfPricePerCarat->text(), QStringLiteral("0"));
     QCOMPARE(m_panel->txtfMeasurementValue->text(), QStringLiteral("0.00"));
 }
 
@@ -267,7 +256,7 @@ void tst_WeightEstimatorScreens::speciesRules()
 
     const bool round = shape == "Round";
     QCOMPARE(m_menu->isLengthEditable(), !round);
-    QCOMPARE(m_menu->txfLength->isEnabled(), !round);
+    QCOMPARE(m_menu->txtfLength->isEnabled(), !round);
     QCOMPARE(m_menu->lblLength->text(), QStringLiteral("Length"));
     QCOMPARE(m_menu->lblDiameter->text(), round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
     QCOMPARE(m_detail->lengthStackView->isHidden(), round);
@@ -336,9 +325,9 @@ void tst_WeightEstimatorScreens::mirroring()
     QFETCH(QString, shown);
     QFETCH(QString, alert);
 
-    QLineEdit* const menuFields[] = {m_menu->txfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
+    QLineEdit* const menuFields[] = {m_menu->txtfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
     QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth, m_detail->txtfDepth};
-    const WeightEstimatorSharedValues& values = WeightEstimatorSharedValues::shared();
+    const DimensionValues& values = m_context->weightDimensions;
     const QString* const shared[] = {&values.length(), &values.width(), &values.depth()};
 
     AlertRecorder alerts;
@@ -384,12 +373,12 @@ void tst_WeightEstimatorScreens::focusPositions()
     QFETCH(int, position);
 
     choose(m_menu->dropdownShape, shape);
-    QLineEdit* const menuFields[] = {m_menu->txfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
+    QLineEdit* const menuFields[] = {m_menu->txtfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
     QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth, m_detail->txtfDepth};
     QLineEdit* field = inMenu ? menuFields[slot] : detailFields[slot];
 
-    m_menu->txtfPricePerCatet->setFocus();
-    QTRY_VERIFY(m_menu->txtfPricePerCatet->hasFocus());
+    m_menu->txtfPricePerCarat->setFocus();
+    QTRY_VERIFY(m_menu->txtfPricePerCarat->hasFocus());
     m_panel->dropdownValues->setCurrentIndex(-1);
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
@@ -404,12 +393,12 @@ void tst_WeightEstimatorScreens::clearAll()
     QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.63"));
 
     QTest::mouseClick(m_home->smDeviceStatusViewController()->btnClearAll, Qt::LeftButton);
-    QLineEdit* const emptied[] = {m_menu->txfLength,   m_menu->txtfDiameter, m_menu->txtfDepth,
+    QLineEdit* const emptied[] = {m_menu->txtfLength,   m_menu->txtfDiameter, m_menu->txtfDepth,
                                   m_menu->txtfWeight,  m_menu->txtfPrice,    m_detail->txtfLength,
                                   m_detail->txtfWidth, m_detail->txtfDepth};
     for (QLineEdit* field : emptied)
         QCOMPARE(field->text(), QString());
-    QCOMPARE(m_menu->txtfPricePerCatet->text(), QStringLiteral("0"));
+    QCOMPARE(m_menu->txtfPricePerCarat->text(), QStringLiteral("0"));
     // Stone, shape, captions and picture stay.
     QCOMPARE(m_menu->selectedGemstone()->StoneName, QStringLiteral("Garnet"));
     QCOMPARE(m_menu->lblLength->text(), QStringLiteral("Max Dia."));
@@ -530,7 +519,7 @@ void tst_WeightEstimatorScreens::resultFieldsCheckTheirText()
     QFETCH(QString, kept);
     QFETCH(QString, alert);
 
-    QLineEdit* const fields[] = {m_menu->txtfPricePerCatet, m_menu->txtfWeight, m_menu->txtfPrice};
+    QLineEdit* const fields[] = {m_menu->txtfPricePerCarat, m_menu->txtfWeight, m_menu->txtfPrice};
     AlertRecorder alerts;
     type(fields[field], typed);
     QCOMPARE(fields[field]->text(), kept);
@@ -563,8 +552,8 @@ void tst_WeightEstimatorScreens::recordChecks()
 
     enter("Garnet", shape, "7.0", "7.5", "4.2", "5000");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
-    QLineEdit* const fields[] = {m_menu->txfLength,         m_menu->txtfDiameter, m_menu->txtfDepth,
-                                 m_menu->txtfPricePerCatet, m_menu->txtfWeight,   m_menu->txtfPrice};
+    QLineEdit* const fields[] = {m_menu->txtfLength,         m_menu->txtfDiameter, m_menu->txtfDepth,
+                                 m_menu->txtfPricePerCarat, m_menu->txtfWeight,   m_menu->txtfPrice};
     if (emptied >= 0) {
         if (fields[emptied]->isEnabled())
             type(fields[emptied], "");
@@ -626,18 +615,18 @@ void tst_WeightEstimatorScreens::recordWithoutStone()
 {
     // A catalogue that came out empty leaves no stone to choose: S.G. 0, and records without id
     // or stone name.
-    AppData::shared().replaceGemstonesForTesting({});
+    m_context->catalogue.setGemstones({});
     makeHome();
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    m_context->connector().connectDataToDevice();
     settle();
     QCOMPARE(m_menu->dropdownGemstone->count(), 0);
     QVERIFY(!m_menu->selectedGemstone());
 
     choose(m_menu->dropdownShape, "Pear");
-    type(m_menu->txfLength, "8");
+    type(m_menu->txtfLength, "8");
     type(m_menu->txtfDiameter, "6");
     type(m_menu->txtfDepth, "4");
-    type(m_menu->txtfPricePerCatet, "100");
+    type(m_menu->txtfPricePerCarat, "100");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("0.0"));
     QCOMPARE(m_menu->txtfPrice->text(), QStringLiteral("0.0"));
@@ -685,11 +674,12 @@ void tst_WeightEstimatorScreens::reportModeAddAndRemove()
 
     m_home->tapNavigationAction(HomeViewController::Report);
     settle();
+    QVERIFY(m_menu->isReportMode());
     QVERIFY(!m_menu->addRemoveContainer->isHidden());
     // The report, now beside the menu, was told the shape; the inputs survived the switch.
-    QCOMPARE(report->shape->name, QStringLiteral("Round"));
+    QCOMPARE(report->shape()->name, QStringLiteral("Round"));
     QCOMPARE(report->txtfWidth->text(), QStringLiteral("6.5"));
-    QVERIFY(!m_menu->txfLength->isEnabled());
+    QVERIFY(!m_menu->txtfLength->isEnabled());
 
     AlertRecorder alerts;
     QTest::mouseClick(m_menu->btnAdd, Qt::LeftButton);
@@ -712,6 +702,7 @@ void tst_WeightEstimatorScreens::reportModeAddAndRemove()
     choose(m_menu->dropdownShape, "Pear");
     m_home->tapNavigationAction(HomeViewController::WeightEstimator);
     settle();
+    QVERIFY(!m_menu->isReportMode());
     QVERIFY(m_menu->addRemoveContainer->isHidden());
     QCOMPARE(m_detail->shape()->name, QStringLiteral("Pear"));
     QCOMPARE(items(m_panel->dropdownValues), (QStringList{"Length", "Width", "Depth"}));
@@ -736,9 +727,9 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     QCOMPARE(m_menu->txtfDiameter->text(), QStringLiteral("6.50"));
     QCOMPARE(m_detail->txtfWidth->text(), QStringLiteral("6.50"));
     QCOMPARE(m_menu->txtfDepth->text(), QStringLiteral("3.90"));
-    QCOMPARE(m_menu->txfLength->text(), QString());
+    QCOMPARE(m_menu->txtfLength->text(), QString());
 
-    type(m_menu->txtfPricePerCatet, "5000");
+    type(m_menu->txtfPricePerCarat, "5000");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.0"));
     QCOMPARE(m_menu->txtfPrice->text(), QStringLiteral("5000.0"));

@@ -1,12 +1,14 @@
-#include "ui/widgets/FocusAwareTextField.h"
+#include "core/AppEvents.h"
+#include "core/DimensionValues.h"
+#include "core/Shape.h"
+#include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "ui/home/MeasurementsViewController.h"
-#include "core/Shape.h"
 #include "ui/report/ReportPrinter.h"
 #include "ui/report/ReportViewController.h"
+#include "ui/widgets/FocusAwareTextField.h"
+#include "ui/widgets/ShapePicture.h"
 
 #include "AlertRecorder.h"
 
@@ -14,10 +16,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QLocale>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -35,11 +40,6 @@ RecordPtr makeRecord(const QString& name, const QString& shape = QStringLiteral(
     record->depth = QStringLiteral("3.9");
     record->weight = QStringLiteral("1.02");
     return record;
-}
-
-void postRecord(const QVariant& object)
-{
-    NotificationCenter::defaultCenter().post(NotificationNames::UpdateRecordList, object);
 }
 
 QStringList names(const ReportViewController& report)
@@ -64,11 +64,12 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A report screen whose seams never open a window: dialogs answer from the fields below.
+// A report screen on its own record list, whose seams never open a window: dialogs answer from
+// the fields below. Screens of one test share the weight dimensions and the events.
 struct Fixture
 {
-    explicit Fixture(QWidget* parent = nullptr)
-        : report(new ReportViewController(parent))
+    Fixture(DimensionValues& dimensions, AppEvents& events, QWidget* parent = nullptr)
+        : report(new ReportViewController(records, dimensions, events, parent))
     {
         report->chooseSavePath = [this](const QString& proposed) {
             proposedSavePath = proposed;
@@ -86,13 +87,10 @@ struct Fixture
             return !printPath.isEmpty();
         };
     }
-    ~Fixture()
-    {
-        if (!report->parent())
-            delete report;
-    }
+    ~Fixture() { delete report; }
 
-    ReportViewController* report;
+    RecordListModel records;
+    QPointer<ReportViewController> report;
     QString savePath, proposedSavePath, importPath, printPath, printerDefaultPath;
     QStringList openedPaths;
     int questions = 0;
@@ -110,7 +108,7 @@ private Q_SLOTS:
     void cleanup();
 
     void recordsArriveInOrderFirstRowSelected();
-    void otherObjectsAreIgnored();
+    void nullRecordsAreIgnored();
     void removeSelectedRecord();
     void idsShowPositions();
     void unknownTagOnlyResetsAction();
@@ -132,6 +130,8 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_home;
+    DimensionValues m_dimensions;
+    AppEvents m_events;
 };
 
 void tst_ReportViewController::initTestCase()
@@ -150,46 +150,47 @@ void tst_ReportViewController::cleanup()
 
 void tst_ReportViewController::recordsArriveInOrderFirstRowSelected()
 {
-    Fixture f;
-    postRecord(QVariant::fromValue(makeRecord("Ruby")));
+    Fixture f(m_dimensions, m_events);
+    Q_EMIT m_events.recordAdded(makeRecord("Ruby"));
     QCOMPARE(selectedRows(*f.report), QList<int>{0});
     f.report->reportTableView->selectRow(0);
-    postRecord(QVariant::fromValue(makeRecord("Sapphire")));
-    f.report->addRecordRequested(makeRecord("Spinel"));
+    Q_EMIT m_events.recordAdded(makeRecord("Sapphire"));
+    f.report->appendRecord(makeRecord("Spinel"));
 
     QCOMPARE(names(*f.report), (QStringList{"Ruby", "Sapphire", "Spinel"}));
     QCOMPARE(selectedRows(*f.report), QList<int>{0});
+    // The list is the one the screen was given.
+    QCOMPARE(f.records.rowCount(), 3);
 }
 
-void tst_ReportViewController::otherObjectsAreIgnored()
+void tst_ReportViewController::nullRecordsAreIgnored()
 {
-    Fixture f;
-    postRecord(QVariant());
-    postRecord(QStringLiteral("Ruby"));
-    postRecord(QVariant::fromValue(RecordPtr()));
+    Fixture f(m_dimensions, m_events);
+    Q_EMIT m_events.recordAdded(RecordPtr());
+    f.report->appendRecord(RecordPtr());
     QVERIFY(f.report->recordList().isEmpty());
 }
 
 void tst_ReportViewController::removeSelectedRecord()
 {
-    Fixture f;
-    f.report->removeRecordRequested(); // empty list: nothing
+    Fixture f(m_dimensions, m_events);
+    f.report->removeSelectedRecord(); // empty list: nothing
     for (const char* name : {"A", "B", "C", "D", "E"})
         f.report->appendRecord(makeRecord(name));
 
     f.report->reportTableView->clearSelection();
-    f.report->removeRecordRequested(); // no selection: nothing
+    f.report->removeSelectedRecord(); // no selection: nothing
     QCOMPARE(f.report->recordList().size(), 5);
 
     f.report->reportTableView->selectRow(1);
-    f.report->removeRecordRequested();
+    f.report->removeSelectedRecord();
     QCOMPARE(names(*f.report), (QStringList{"A", "C", "D", "E"}));
     QCOMPARE(selectedRows(*f.report), QList<int>{0});
 }
 
 void tst_ReportViewController::idsShowPositions()
 {
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->resize(900, 400);
     f.report->show();
     auto fromGemstoneEstimator = makeRecord("Ruby; Spinel");
@@ -205,7 +206,7 @@ void tst_ReportViewController::idsShowPositions()
 
 void tst_ReportViewController::unknownTagOnlyResetsAction()
 {
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->reportAction = 3;
     QTest::ignoreMessage(QtInfoMsg, "");
@@ -241,7 +242,7 @@ void tst_ReportViewController::clearAsksAboutUnsavedRecords()
     QFETCH(bool, cleared);
 
     QTemporaryDir dir;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.answer = ReportViewController::UnsavedChoice(answer);
     f.savePath = dir.filePath("kept.csv");
     f.report->txtfHeading->setText("Lot 7");
@@ -276,7 +277,7 @@ void tst_ReportViewController::saveThenImportRoundTrip()
     QLocale::setDefault(locale);
 
     QTemporaryDir dir;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     auto oval = makeRecord("Ruby", "Oval");
     oval->diameter.reset();
     oval->maxDia = "8" + decimal + "1";
@@ -294,7 +295,7 @@ void tst_ReportViewController::saveThenImportRoundTrip()
     QVERIFY(readFile(saved).startsWith(header));
     QVERIFY(!f.report->recordListModel()->isDirty());
 
-    Fixture g;
+    Fixture g(m_dimensions, m_events);
     g.importPath = saved;
     QTest::ignoreMessage(QtInfoMsg, "open folder");
     g.report->exportAction(ReportViewController::ImportFile);
@@ -313,7 +314,7 @@ void tst_ReportViewController::failedSaveIsReportedAndKeepsChanges()
     plain.close();
 
     AlertRecorder alerts;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
     f.savePath = dir.filePath("plain/report.csv");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
@@ -325,7 +326,7 @@ void tst_ReportViewController::failedSaveIsReportedAndKeepsChanges()
 void tst_ReportViewController::unreadableImportChangesNothing()
 {
     AlertRecorder alerts;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->recordListModel()->markSaved();
     f.report->txtfHeading->setText("Keep me");
@@ -344,7 +345,7 @@ void tst_ReportViewController::unreadableImportChangesNothing()
 void tst_ReportViewController::exportNeedsHeading()
 {
     AlertRecorder alerts;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     QFile::remove(ReportViewController::exportPath());
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->exportAction(ReportViewController::ExportToSpreadsheet);
@@ -357,7 +358,7 @@ void tst_ReportViewController::exportNeedsHeading()
 
 void tst_ReportViewController::exportWritesHeadingBlockAndHandsOver()
 {
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->txtfHeading->setText("  ");  // a heading of spaces is a heading
     f.report->exportAction(ReportViewController::ExportToSpreadsheet);
@@ -388,7 +389,7 @@ void tst_ReportViewController::printPutsEveryRowOnPages()
     QFETCH(bool, manyPages);
 
     QTemporaryDir dir;
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     for (int i = 1; i <= records; ++i)
         f.report->appendRecord(makeRecord(QStringLiteral("Stone%1x").arg(i)));
     f.report->reportTableView->selectRow(0);
@@ -423,7 +424,7 @@ void tst_ReportViewController::printPutsEveryRowOnPages()
 
 void tst_ReportViewController::cancelledPrintWritesNothing()
 {
-    Fixture f;
+    Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
     f.printPath.clear();
     f.report->printReport();
@@ -447,7 +448,7 @@ void tst_ReportViewController::closingWindowAsksAboutUnsavedRecords()
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    Fixture f(&window);
+    Fixture f(m_dimensions, m_events, &window);
     layout->addWidget(f.report);
     f.answer = ReportViewController::UnsavedChoice(answer);
     window.show();
@@ -463,11 +464,12 @@ void tst_ReportViewController::closingWindowAsksAboutUnsavedRecords()
 
 void tst_ReportViewController::dimensionFieldsMirrorSharedValues()
 {
-    Fixture f;
-    Fixture other; // a second screen on the same shared values
+    Fixture f(m_dimensions, m_events);
+    Fixture other(m_dimensions, m_events); // a second screen on the same values
     QTest::keyClicks(f.report->txtfWidth, "5");
     QCOMPARE(other.report->txtfWidth->text(), QStringLiteral("5"));
-    other.report->measurementEntered(DimensionType::depth, QStringLiteral("3.2"));
+    QCOMPARE(m_dimensions.width(), QStringLiteral("5"));
+    m_dimensions.setValue(DimensionType::depth, QStringLiteral("3.2"));
     QCOMPARE(f.report->txtfDepth->text(), QStringLiteral("3.2"));
 
     AlertRecorder alerts;
@@ -475,11 +477,18 @@ void tst_ReportViewController::dimensionFieldsMirrorSharedValues()
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(f.report->txtfLength->text(), QString());
 
-    f.report->measurementEntered(DimensionType::length, QStringLiteral("7.1"));
+    m_dimensions.setValue(DimensionType::length, QStringLiteral("7.1"));
     QCOMPARE(f.report->txtfLength->text(), QStringLiteral("7.1"));
-    f.report->clearMeasurements();
+    m_dimensions.clear();
     QCOMPARE(f.report->txtfLength->text(), QString());
     QCOMPARE(other.report->txtfWidth->text(), QString());
+
+    // A focused field asks for its dimension on the reading panel.
+    QSignalSpy selected(f.report.data(), &ReportViewController::readingDimensionSelected);
+    QTest::ignoreMessage(QtInfoMsg, "txtfDepth");
+    f.report->txtfDepth->focusAwareDelegate()->textFieldDidGainFocus(f.report->txtfDepth);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().value<DimensionType>(), DimensionType::depth);
 }
 
 void tst_ReportViewController::roundShapeInHomeScreen()
@@ -488,24 +497,39 @@ void tst_ReportViewController::roundShapeInHomeScreen()
     HomeViewController home(context);
     home.resize(1280, 800);
     home.show();
+    QCoreApplication::processEvents(); // the home screen's own start in the weight estimator
     home.tapNavigationAction(HomeViewController::Report);
-    ReportViewController* report = home.reportViewController();
     QCoreApplication::processEvents();
+    ReportViewController* report = home.reportViewController();
+    // The report shows the application's list.
+    QCOMPARE(report->recordListModel(), &context.records);
 
+    // The side menu's shape reaches the report and the reading panel.
     const QList<Shape> shapes = makeWeightShapes();
     const auto round = std::find_if(shapes.cbegin(), shapes.cend(), [](const Shape& s) { return s.name == "Round"; });
     QVERIFY(round != shapes.cend());
-    report->updateShape(*round);
+    home.smWeightEstimatorViewController()->dropdownShape->setCurrentIndex(round->id);
+    QCOMPARE(report->shape(), std::optional<Shape>(*round));
     QVERIFY(report->lengthStackView->isHidden());
     QCOMPARE(report->lblWidth->text(), QStringLiteral("Diameter"));
+    QCOMPARE(report->shapeImageView->resource(), QStringLiteral(":/shapes/GE_Round.svg"));
+    QVERIFY(report->shapeImageView->hasPicture());
     QCOMPARE(home.measurementsViewController()->selectedShape(), std::optional<Shape>(*round));
 
     QTest::ignoreMessage(QtInfoMsg, "txtfWeight");
-    report->textFieldDidGainFocus(report->txtfWidth);
+    report->txtfWidth->focusAwareDelegate()->textFieldDidGainFocus(report->txtfWidth);
     QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(0));
     QTest::ignoreMessage(QtInfoMsg, "txtfDepth");
-    report->textFieldDidGainFocus(report->txtfDepth);
+    report->txtfDepth->focusAwareDelegate()->textFieldDidGainFocus(report->txtfDepth);
     QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(1));
+
+    // Add and Remove Selected of the side menu work on the report's list.
+    SMWeightEstimatorViewController* menu = home.smWeightEstimatorViewController();
+    QVERIFY(menu->isReportMode());
+    report->appendRecord(makeRecord("Ruby"));
+    report->reportTableView->selectRow(0);
+    menu->removeAction();
+    QVERIFY(context.records.isEmpty());
 }
 
 QTEST_MAIN(tst_ReportViewController)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/DimensionType.h"
+#include "ui/widgets/FocusAwareTextFieldDelegate.h"
+
+#include <QObject>
+
+#include <array>
+
+class DimensionValues;
+class FocusAwareTextField;
+class QLineEdit;
+
+// A screen's length, width and depth fields as mirrors of one tool's dimension values: the values
+// are shown in the fields, typed texts go to the values, and a field that gains focus asks for the
+// reading panel to point at its dimension. Lives as a child of the screen that owns the fields.
+class DimensionFields : public QObject, public FocusAwareTextFieldDelegate
+{
+    Q_OBJECT
+public:
+    DimensionFields(DimensionValues& values, FocusAwareTextField* length, FocusAwareTextField* width,
+                    FocusAwareTextField* depth, QObject* parent);
+
+    DimensionValues& values() const { return m_values; }
+    // 0 length, 1 width, 2 depth; -1 for any other field.
+    int slotOf(const QLineEdit* field) const;
+
+    // FocusAwareTextFieldDelegate: one of the fields is about to have focus.
+    void textFieldDidGainFocus(FocusAwareTextField* field) override;
+
+Q_SIGNALS:
+    void readingDimensionSelected(DimensionType dimension);
+
+private:
+    DimensionValues& m_values;
+    std::array<FocusAwareTextField*, 3> m_fields;
+};
