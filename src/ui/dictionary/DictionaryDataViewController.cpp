@@ -1,26 +1,30 @@
 #include "ui/dictionary/DictionaryDataViewController.h"
 
 #include "core/Alert.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/NumericText.h"
-#include "core/AppData.h"
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
 #include "core/DictionaryFilter.h"
-#include "core/DictionarySharedValues.h"
+#include "core/DictionarySelection.h"
 #include "core/DictionaryTableModel.h"
+#include "core/NumericText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-DictionaryDataViewController::DictionaryDataViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+DictionaryDataViewController::DictionaryDataViewController(const Catalogue& catalogue, DictionarySelection& selection,
+                                                           AppEvents& events, QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_catalogue(catalogue)
+    , m_selection(selection)
+    , m_events(events)
 {
     setObjectName(QStringLiteral("DictionaryDataViewController"));
 
     m_model = new DictionaryTableModel(decimalSeparator, this);
-    m_model->setGemstones(AppData::shared().gemstones());
+    m_model->setGemstones(m_catalogue.gemstones());
 
     reportTableView = new QTableView(this);
     reportTableView->setObjectName(QStringLiteral("reportTableView"));
@@ -54,8 +58,7 @@ DictionaryDataViewController::DictionaryDataViewController(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(reportTableView);
 
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::DictionaryIndexChange,
-                                                    [this](const QVariant&) { selectRow(); });
+    connect(&m_selection, &DictionarySelection::indexChanged, this, &DictionaryDataViewController::selectRow);
 }
 
 const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
@@ -73,16 +76,14 @@ void DictionaryDataViewController::filterGemstones(const QString& filterType, co
 {
     // The rows are replaced before the list is announced: the side menu's answer selects a row
     // of the new list, and a later reset would drop that selection again.
-    m_model->setGemstones(DictionaryFilter::filter(AppData::shared().gemstones(), filterType, searchValue));
-    NotificationCenter::defaultCenter().post(NotificationNames::DictionaryItemsFiltered,
-                                             QVariant::fromValue(m_model->gemstones()));
+    m_model->setGemstones(DictionaryFilter::filter(m_catalogue.gemstones(), filterType, searchValue));
+    Q_EMIT m_events.dictionaryItemsFiltered(m_model->gemstones());
     if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
         showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"), AlertStyle::Warning);
 }
 
-void DictionaryDataViewController::selectRow()
+void DictionaryDataViewController::selectRow(int row)
 {
-    const int row = DictionarySharedValues::shared().gemstoneIndex();
     if (row < 0 || row >= m_model->rowCount() || selectedRow() == row)
         return;
     m_selectingRow = true;
@@ -99,5 +100,5 @@ void DictionaryDataViewController::rowSelectionChanged()
         return;
     const int row = selectedRow();
     if (row >= 0)
-        DictionarySharedValues::shared().setGemstoneIndex(row);
+        m_selection.setGemstoneIndex(row);
 }

@@ -42,11 +42,11 @@ namespace {
 // Index of Round in both estimators' shape lists: its length slot is locked.
 constexpr int RoundShapeIndex = 6;
 
-template <typename Screen>
-Screen* createOnce(Screen*& slot, QWidget* owner)
+template <typename Screen, typename... Pieces>
+Screen* createOnce(Screen*& slot, QWidget* owner, Pieces&... pieces)
 {
     if (!slot) {
-        slot = new Screen(owner);
+        slot = new Screen(pieces..., owner);
         slot->hide();
     }
     return slot;
@@ -72,9 +72,13 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(this, NotificationNames::HIDDeviceDisconnected, [this](const QVariant&) { enableViews(); });
     center.addObserver(this, NotificationNames::HIDDeviceConnected, [this](const QVariant&) { enableViews(); });
+    // Until the status panel emits clearAllRequested itself.
+    center.addObserver(this, NotificationNames::ClearAllFields,
+                       [this](const QVariant&) { Q_EMIT m_context.events.clearAllRequested(); });
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
-    dictionaryViewFilterController()->delegate = dictionaryViewController();
+    connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
+            dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
     smGemstoneViewController()->delegate = gemstoneEstimatorViewController();
 
     // The report screen must exist from the start so that it receives every record.
@@ -236,7 +240,7 @@ SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
 {
-    return createOnce(m_dictionaryFilter, this);
+    return createOnce(m_dictionaryFilter, this, m_context.events);
 }
 
 MeasurementsViewController* HomeViewController::measurementsViewController()
@@ -246,7 +250,8 @@ MeasurementsViewController* HomeViewController::measurementsViewController()
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
 {
-    return createOnce(m_dictionaryData, this);
+    return createOnce(m_dictionaryData, this, m_context.catalogue, m_context.dictionarySelection,
+                      m_context.events);
 }
 
 WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
@@ -276,7 +281,8 @@ SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
 {
-    return createOnce(m_sideDictionaryMenu, this);
+    return createOnce(m_sideDictionaryMenu, this, m_context.catalogue,
+                      m_context.dictionarySelection, m_context.events);
 }
 
 // ---- embedding ----------------------------------------------------------------------------

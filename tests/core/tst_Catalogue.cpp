@@ -40,4 +40,4 @@ void tst_AppData::catalogueIsReadOnceAndKept()
 }
 
 QTEST_GUILESS_MAIN(tst_AppData)
-#include "tst_AppData.moc"
+#include "tst_Catalogue.moc"
