@@ -1,4 +1,6 @@
-#include "core/AppData.h"
+#include "core/Catalogue.h"
+
+#include "FixtureCatalogue.h"
 
 #include <QFile>
 #include <QObject>
@@ -6,38 +8,57 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_AppData : public QObject
+namespace {
+
+const QByteArray rubyFile = "header\n1,Ruby,4.00,3.97,4.05,3.97-4.05,1.76,1.76,1.77,9,9,9,Ruby,4.00\n";
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class tst_Catalogue : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void readsTheFileItWasGiven();
     void catalogueIsReadOnceAndKept();
 };
 
-// A catalogue that came out empty stays empty, even when the file appears later in the run.
-void tst_AppData::catalogueIsReadOnceAndKept()
+void tst_Catalogue::readsTheFileItWasGiven()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("stones.csv");
+    QVERIFY(writeFile(path, rubyFile));
+
+    const Catalogue catalogue(path);
+    QCOMPARE(stoneNames(catalogue.gemstones()), QStringList{"Ruby"});
+    QCOMPARE(catalogue.gemstones().first().HardnessMax, QStringLiteral("9"));
+}
+
+// A catalogue that came out empty stays empty, even when the file appears later in the run; only
+// an explicit replacement changes it.
+void tst_Catalogue::catalogueIsReadOnceAndKept()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("allstone.csv");
-    AppData& data = AppData::shared();
-    QVERIFY(data.setCataloguePath(path));
+    Catalogue catalogue(path);
 
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("allstone.csv"));
-    QVERIFY(data.gemstones().isEmpty());
+    QVERIFY(catalogue.gemstones().isEmpty());
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("header\n1,Ruby,4.00,3.97,4.05,3.97-4.05,1.76,1.76,1.77,9,9,9,Ruby,4.00\n");
-    file.close();
-    QVERIFY(data.gemstones().isEmpty());
-    QVERIFY(!data.setCataloguePath(path));
+    QVERIFY(writeFile(path, rubyFile));
+    QVERIFY(catalogue.gemstones().isEmpty());
 
-    Gemstone spinel;
-    spinel.StoneName = "Spinel";
-    const QList<Gemstone> replacement{spinel};
-    data.replaceGemstonesForTesting(replacement);
-    QCOMPARE(data.gemstones(), replacement);
+    const QList<Gemstone> replacement{makeStone("Spinel")};
+    catalogue.setGemstones(replacement);
+    QCOMPARE(catalogue.gemstones(), replacement);
 }
 
-QTEST_GUILESS_MAIN(tst_AppData)
+QTEST_GUILESS_MAIN(tst_Catalogue)
 #include "tst_Catalogue.moc"
