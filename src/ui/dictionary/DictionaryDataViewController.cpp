@@ -26,24 +26,24 @@ DictionaryDataViewController::DictionaryDataViewController(const Catalogue& cata
     m_model = new DictionaryTableModel(decimalSeparator, this);
     m_model->setGemstones(m_catalogue.gemstones());
 
-    reportTableView = new QTableView(this);
-    reportTableView->setObjectName(QStringLiteral("reportTableView"));
-    reportTableView->setModel(m_model);
-    reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    reportTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    reportTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    reportTableView->setAlternatingRowColors(true);
-    reportTableView->setWordWrap(false);
-    reportTableView->setCornerButtonEnabled(false);
+    dictionaryTableView = new QTableView(this);
+    dictionaryTableView->setObjectName(QStringLiteral("dictionaryTableView"));
+    dictionaryTableView->setModel(m_model);
+    dictionaryTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dictionaryTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    dictionaryTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dictionaryTableView->setAlternatingRowColors(true);
+    dictionaryTableView->setWordWrap(false);
+    dictionaryTableView->setCornerButtonEnabled(false);
 
     // Fixed row height: the view never measures rows, which keeps a long catalogue quick.
-    QHeaderView* rows = reportTableView->verticalHeader();
+    QHeaderView* rows = dictionaryTableView->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(RowHeight);
     rows->setDefaultSectionSize(RowHeight);
     rows->hide();
 
-    QHeaderView* columns = reportTableView->horizontalHeader();
+    QHeaderView* columns = dictionaryTableView->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionResizeMode(DictionaryTableModel::StoneName, QHeaderView::Stretch);
@@ -51,12 +51,12 @@ DictionaryDataViewController::DictionaryDataViewController(const Catalogue& cata
     for (int column : {DictionaryTableModel::SG, DictionaryTableModel::RI, DictionaryTableModel::Hardness})
         columns->resizeSection(column, 130);
 
-    connect(reportTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(dictionaryTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DictionaryDataViewController::rowSelectionChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(reportTableView);
+    layout->addWidget(dictionaryTableView);
 
     connect(&m_selection, &DictionarySelection::indexChanged, this, &DictionaryDataViewController::selectRow);
 }
@@ -68,7 +68,7 @@ const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
 
 int DictionaryDataViewController::selectedRow() const
 {
-    const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
+    const QModelIndexList selected = dictionaryTableView->selectionModel()->selectedRows();
     return selected.size() == 1 ? selected.first().row() : -1;
 }
 
@@ -88,10 +88,10 @@ void DictionaryDataViewController::selectRow(int row)
         return;
     m_selectingRow = true;
     const QModelIndex index = m_model->index(row, 0);
-    reportTableView->selectionModel()->setCurrentIndex(
+    dictionaryTableView->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectingRow = false;
-    reportTableView->scrollTo(index);
+    dictionaryTableView->scrollTo(index);
 }
 
 void DictionaryDataViewController::rowSelectionChanged()

@@ -27,7 +27,7 @@ public:
     int selectedRow() const;
 
     const QString decimalSeparator;
-    QTableView* reportTableView = nullptr;
+    QTableView* dictionaryTableView = nullptr;
 
     static constexpr int RowHeight = 21;
 

@@ -194,7 +194,7 @@ void tst_DictionaryScreens::filter()
     }
 
     const DictionaryDataViewController* table = home.dictionaryViewController();
-    QCOMPARE(tableNames(table->reportTableView), expected);
+    QCOMPARE(tableNames(table->dictionaryTableView), expected);
     QCOMPARE(m_filtered->size(), 1);
     QCOMPARE(stoneNames(filteredLists().first()), expected);
 
@@ -276,7 +276,7 @@ void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
 
     panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(QStringLiteral("Hardness")));
     QCOMPARE(panel->txtfSearchValue->text(), QString());
-    QCOMPARE(tableNames(home.dictionaryViewController()->reportTableView), (QStringList{"Ruby", "Rutile"}));
+    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), (QStringList{"Ruby", "Rutile"}));
     QCOMPARE(m_filtered->size(), 1);
 }
 
@@ -290,7 +290,7 @@ void tst_DictionaryScreens::clearAllFieldsRestoresCatalogue()
     DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
     QCOMPARE(panel->txtfSearchValue->text(), QString());
     QCOMPARE(panel->dropDownFilter->currentText(), QStringLiteral("R.I."));
-    QCOMPARE(tableNames(home.dictionaryViewController()->reportTableView), allNames());
+    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), allNames());
     QCOMPARE(comboNames(home.sideDictionaryMenuViewController()->dropDownGemstone), allNames());
     QCOMPARE(alerts.count(), 0);
 }
@@ -323,7 +323,7 @@ void tst_DictionaryScreens::cellTexts()
     QFETCH(int, column);
     QFETCH(QString, text);
 
-    const QTableView* table = openDictionary(locale).dictionaryViewController()->reportTableView;
+    const QTableView* table = openDictionary(locale).dictionaryViewController()->dictionaryTableView;
     QCOMPARE(table->model()->rowCount(), fixture().size());
     QCOMPARE(table->model()->index(row, column).data().toString(), text);
     QCOMPARE(table->rowHeight(row), DictionaryDataViewController::RowHeight);
@@ -358,7 +358,7 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
     QCOMPARE(menu->dropDownGemstone->currentIndex(), 0);
 
     if (fromTable) {
-        QTableView* view = table->reportTableView;
+        QTableView* view = table->dictionaryTableView;
         const QRect cell = view->visualRect(view->model()->index(index, 1));
         QVERIFY(!cell.isEmpty());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
