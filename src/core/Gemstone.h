@@ -17,10 +17,11 @@ struct Gemstone
     QString RiMin;
     QString RiMax;
     QString Hardness;
-    QString HMin;
-    QString Hmax;
-    QString Stonenameusb;
-    QString SgAverageusb;
+    // The file's header calls the next four HMin, Hmax, Stonenameusb and SgAverageusb.
+    QString HardnessMin;
+    QString HardnessMax;
+    QString StoneNameUsb;
+    QString SgAverageUsb;
 
     friend bool operator==(const Gemstone&, const Gemstone&) = default;
 };

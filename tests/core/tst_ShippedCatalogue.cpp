@@ -1,4 +1,4 @@
-#include "core/AppData.h"
+#include "core/Catalogue.h"
 #include "core/CatalogueLoader.h"
 
 #include <QFile>
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void speciesRulesFindTheirEntries();
     void everyEntryIsSound_data();
     void everyEntryIsSound();
-    void appDataHoldsTheSortedCatalogueForTheRun();
+    void defaultCatalogueIsTheSortedShippedFile();
 };
 
 void tst_ShippedCatalogue::fileHasHeaderAndEveryLineLoads()
@@ -79,7 +79,8 @@ void tst_ShippedCatalogue::fileHasHeaderAndEveryLineLoads()
 
 void tst_ShippedCatalogue::speciesRulesFindTheirEntries()
 {
-    const QList<Gemstone> stones = AppData::shared().gemstones();
+    const Catalogue catalogue;
+    const QList<Gemstone>& stones = catalogue.gemstones();
     QStringList ids;
     QSet<QString> names;
     for (const Gemstone& s : stones) {
@@ -96,7 +97,8 @@ void tst_ShippedCatalogue::speciesRulesFindTheirEntries()
 void tst_ShippedCatalogue::everyEntryIsSound_data()
 {
     QTest::addColumn<Gemstone>("stone");
-    for (const Gemstone& s : AppData::shared().gemstones())
+    const Catalogue catalogue;
+    for (const Gemstone& s : catalogue.gemstones())
         QTest::newRow(qPrintable(s.StoneID + " " + s.StoneName)) << s;
 }
 
@@ -120,22 +122,19 @@ void tst_ShippedCatalogue::everyEntryIsSound()
     QVERIFY2(numberOrRange(stone.Ri), qPrintable(stone.Ri));
     QVERIFY2(numberOrRange(stone.Hardness), qPrintable(stone.Hardness));
     QVERIFY(plainNumber(stone.RiMin) && plainNumber(stone.RiMax));
-    QVERIFY(plainNumber(stone.HMin) && plainNumber(stone.Hmax));
+    QVERIFY(plainNumber(stone.HardnessMin) && plainNumber(stone.HardnessMax));
     QVERIFY(*plainNumber(stone.RiMin) <= *plainNumber(stone.RiMax));
-    QVERIFY(*plainNumber(stone.HMin) <= *plainNumber(stone.Hmax));
+    QVERIFY(*plainNumber(stone.HardnessMin) <= *plainNumber(stone.HardnessMax));
 }
 
-void tst_ShippedCatalogue::appDataHoldsTheSortedCatalogueForTheRun()
+void tst_ShippedCatalogue::defaultCatalogueIsTheSortedShippedFile()
 {
-    AppData& data = AppData::shared();
-    QCOMPARE(&data, &AppData::shared());
-    const QList<Gemstone> stones = data.gemstones();
+    const Catalogue catalogue;
+    const QList<Gemstone> stones = catalogue.gemstones();
     QCOMPARE(stones, CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath)));
-    // Already read: another catalogue can no longer be swapped in.
-    QVERIFY(!data.setCataloguePath("/nonexistent/allstone.csv"));
-    QCOMPARE(data.gemstones(), stones);
-    QCOMPARE(data.weightShapes(), makeWeightShapes());
-    QCOMPARE(data.gemStoneShapes(), makeGemStoneShapes());
+    QCOMPARE(catalogue.gemstones(), stones);
+    QCOMPARE(catalogue.weightShapes(), makeWeightShapes());
+    QCOMPARE(catalogue.gemstoneShapes(), makeGemStoneShapes());
 }
 
 QTEST_GUILESS_MAIN(tst_ShippedCatalogue)

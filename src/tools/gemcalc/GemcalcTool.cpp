@@ -166,10 +166,10 @@ bool GemcalcTool::useCatalogue(const std::optional<QString>& path)
     return true;
 }
 
-const QList<Gemstone>& GemcalcTool::catalogue()
+const Catalogue& GemcalcTool::catalogue()
 {
     if (!m_catalogue)
-        m_catalogue = CatalogueLoader::loadFromFile(m_cataloguePath);
+        m_catalogue = std::make_unique<Catalogue>(m_cataloguePath);
     return *m_catalogue;
 }
 
@@ -187,7 +187,7 @@ GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
 {
     Outcome outcome;
     const QString shapeName = values.value(QStringLiteral("shape"));
-    const std::optional<Shape> shape = shapeNamed(makeWeightShapes(), shapeName);
+    const std::optional<Shape> shape = shapeNamed(catalogue().weightShapes(), shapeName);
     if (!shape) {
         outcome.code = 2;
         outcome.error = QStringLiteral("unknown shape '%1'").arg(shapeName);
@@ -196,7 +196,7 @@ GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
     std::optional<Gemstone> stone;
     if (const std::optional<QString> stoneName = valueOf(values, QStringLiteral("stone"));
         stoneName && !stoneName->isEmpty()) {
-        for (const Gemstone& entry : catalogue()) {
+        for (const Gemstone& entry : catalogue().gemstones()) {
             if (entry.StoneName.compare(*stoneName, Qt::CaseInsensitive) == 0) {
                 stone = entry;
                 break;
@@ -237,7 +237,7 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
 {
     Outcome outcome;
     const QString shapeName = values.value(QStringLiteral("shape"));
-    const std::optional<Shape> shape = shapeNamed(makeGemStoneShapes(), shapeName);
+    const std::optional<Shape> shape = shapeNamed(catalogue().gemstoneShapes(), shapeName);
     if (!shape) {
         outcome.code = 2;
         outcome.error = QStringLiteral("unknown shape '%1'").arg(shapeName);
@@ -258,7 +258,7 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
         return outcome;
     }
     outcome.results = QStringList{result.sgText};
-    outcome.matches = GemstoneMatching::matchGemstones(result.sgText, catalogue());
+    outcome.matches = GemstoneMatching::matchGemstones(result.sgText, catalogue().gemstones());
     return outcome;
 }
 
@@ -341,9 +341,9 @@ int GemcalcTool::runDictionary(const QStringList& arguments)
     if (hasFilter && !QStringList{"Name", "S.G.", "R.I.", "Hardness"}.contains(filterType))
         return usageError(QStringLiteral("unknown filter '%1'").arg(filterType));
 
+    const QList<Gemstone>& stones = catalogue().gemstones();
     const QList<Gemstone> rows =
-        hasFilter ? DictionaryFilter::filter(catalogue(), filterType, values.value(QStringLiteral("value")))
-                  : catalogue();
+        hasFilter ? DictionaryFilter::filter(stones, filterType, values.value(QStringLiteral("value"))) : stones;
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const Gemstone& stone = rows.at(row);
         m_out << CsvLine::join({DictionaryFilter::stoneIdText(stone.StoneID, int(row)), stone.StoneName,

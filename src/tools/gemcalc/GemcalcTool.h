@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Catalogue.h"
 #include "core/Gemstone.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 
 // The gemcalc command line: weight, S.G. and dictionary look-ups on the domain library, one stone
@@ -58,11 +60,12 @@ private:
     int runCsv(const QString& path, const StoneCommand& command);
 
     bool useCatalogue(const std::optional<QString>& path);
-    const QList<Gemstone>& catalogue();
+    // Made on first use, from the path chosen by then; its stones are read only when asked for.
+    const Catalogue& catalogue();
     int usageError(const QString& problem);
 
     QTextStream& m_out;
     QTextStream& m_err;
     QString m_cataloguePath;
-    std::optional<QList<Gemstone>> m_catalogue;
+    std::unique_ptr<Catalogue> m_catalogue;
 };

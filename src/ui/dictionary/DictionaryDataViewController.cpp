@@ -1,45 +1,49 @@
 #include "ui/dictionary/DictionaryDataViewController.h"
 
 #include "core/Alert.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/NumericText.h"
-#include "core/AppData.h"
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
 #include "core/DictionaryFilter.h"
-#include "core/DictionarySharedValues.h"
+#include "core/DictionarySelection.h"
 #include "core/DictionaryTableModel.h"
+#include "core/NumericText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-DictionaryDataViewController::DictionaryDataViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+DictionaryDataViewController::DictionaryDataViewController(const Catalogue& catalogue, DictionarySelection& selection,
+                                                           AppEvents& events, QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_catalogue(catalogue)
+    , m_selection(selection)
+    , m_events(events)
 {
     setObjectName(QStringLiteral("DictionaryDataViewController"));
 
     m_model = new DictionaryTableModel(decimalSeparator, this);
-    m_model->setGemstones(AppData::shared().gemstones());
+    m_model->setGemstones(m_catalogue.gemstones());
 
-    reportTableView = new QTableView(this);
-    reportTableView->setObjectName(QStringLiteral("reportTableView"));
-    reportTableView->setModel(m_model);
-    reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    reportTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    reportTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    reportTableView->setAlternatingRowColors(true);
-    reportTableView->setWordWrap(false);
-    reportTableView->setCornerButtonEnabled(false);
+    dictionaryTableView = new QTableView(this);
+    dictionaryTableView->setObjectName(QStringLiteral("dictionaryTableView"));
+    dictionaryTableView->setModel(m_model);
+    dictionaryTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dictionaryTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    dictionaryTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dictionaryTableView->setAlternatingRowColors(true);
+    dictionaryTableView->setWordWrap(false);
+    dictionaryTableView->setCornerButtonEnabled(false);
 
     // Fixed row height: the view never measures rows, which keeps a long catalogue quick.
-    QHeaderView* rows = reportTableView->verticalHeader();
+    QHeaderView* rows = dictionaryTableView->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(RowHeight);
     rows->setDefaultSectionSize(RowHeight);
     rows->hide();
 
-    QHeaderView* columns = reportTableView->horizontalHeader();
+    QHeaderView* columns = dictionaryTableView->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionResizeMode(DictionaryTableModel::StoneName, QHeaderView::Stretch);
@@ -47,15 +51,14 @@ DictionaryDataViewController::DictionaryDataViewController(QWidget* parent)
     for (int column : {DictionaryTableModel::SG, DictionaryTableModel::RI, DictionaryTableModel::Hardness})
         columns->resizeSection(column, 130);
 
-    connect(reportTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(dictionaryTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DictionaryDataViewController::rowSelectionChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(reportTableView);
+    layout->addWidget(dictionaryTableView);
 
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::DictionaryIndexChange,
-                                                    [this](const QVariant&) { selectRow(); });
+    connect(&m_selection, &DictionarySelection::indexChanged, this, &DictionaryDataViewController::selectRow);
 }
 
 const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
@@ -65,7 +68,7 @@ const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
 
 int DictionaryDataViewController::selectedRow() const
 {
-    const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
+    const QModelIndexList selected = dictionaryTableView->selectionModel()->selectedRows();
     return selected.size() == 1 ? selected.first().row() : -1;
 }
 
@@ -73,24 +76,22 @@ void DictionaryDataViewController::filterGemstones(const QString& filterType, co
 {
     // The rows are replaced before the list is announced: the side menu's answer selects a row
     // of the new list, and a later reset would drop that selection again.
-    m_model->setGemstones(DictionaryFilter::filter(AppData::shared().gemstones(), filterType, searchValue));
-    NotificationCenter::defaultCenter().post(NotificationNames::DictionaryItemsFiltered,
-                                             QVariant::fromValue(m_model->gemstones()));
+    m_model->setGemstones(DictionaryFilter::filter(m_catalogue.gemstones(), filterType, searchValue));
+    Q_EMIT m_events.dictionaryItemsFiltered(m_model->gemstones());
     if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
         showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"), AlertStyle::Warning);
 }
 
-void DictionaryDataViewController::selectRow()
+void DictionaryDataViewController::selectRow(int row)
 {
-    const int row = DictionarySharedValues::shared().gemstoneIndex();
     if (row < 0 || row >= m_model->rowCount() || selectedRow() == row)
         return;
     m_selectingRow = true;
     const QModelIndex index = m_model->index(row, 0);
-    reportTableView->selectionModel()->setCurrentIndex(
+    dictionaryTableView->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectingRow = false;
-    reportTableView->scrollTo(index);
+    dictionaryTableView->scrollTo(index);
 }
 
 void DictionaryDataViewController::rowSelectionChanged()
@@ -99,5 +100,5 @@ void DictionaryDataViewController::rowSelectionChanged()
         return;
     const int row = selectedRow();
     if (row >= 0)
-        DictionarySharedValues::shared().setGemstoneIndex(row);
+        m_selection.setGemstoneIndex(row);
 }

@@ -1,9 +1,7 @@
 #include "ui/dictionary/DictionaryFilterViewController.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+#include "core/AppEvents.h"
 #include "core/NumericText.h"
-#include "ui/dictionary/DictionaryFilterDelegate.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -12,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-DictionaryFilterViewController::DictionaryFilterViewController(QWidget* parent)
+DictionaryFilterViewController::DictionaryFilterViewController(AppEvents& events, QWidget* parent)
     : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
 {
     setObjectName(QStringLiteral("DictionaryFilterViewController"));
@@ -44,8 +42,7 @@ DictionaryFilterViewController::DictionaryFilterViewController(QWidget* parent)
     connect(txtfSearchValue, &QLineEdit::returnPressed, this, &DictionaryFilterViewController::searchAction);
     connect(btnSearch, &QPushButton::clicked, this, &DictionaryFilterViewController::searchAction);
 
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::ClearAllFields,
-                                                    [this](const QVariant&) { resetValue(); });
+    connect(&events, &AppEvents::clearAllRequested, this, &DictionaryFilterViewController::resetValue);
 }
 
 const QStringList& DictionaryFilterViewController::filterItems()
@@ -58,12 +55,12 @@ const QStringList& DictionaryFilterViewController::filterItems()
 void DictionaryFilterViewController::searchAction()
 {
     const int type = dropDownFilter->currentIndex();
-    if (!delegate || type < 0 || type >= filterItems().size())
+    if (type < 0 || type >= filterItems().size())
         return;
     QString searchValue = txtfSearchValue->text();
     if (decimalSeparator == u",")
         searchValue.replace(u',', u'.');
-    delegate->filterGemstones(filterItems().at(type), searchValue);
+    Q_EMIT filterRequested(filterItems().at(type), searchValue);
 }
 
 void DictionaryFilterViewController::resetValue()

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class DictionaryFilterDelegate;
+class AppEvents;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -16,24 +16,27 @@ class DictionaryFilterViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DictionaryFilterViewController(QWidget* parent = nullptr);
+    // Clears the search on AppEvents::clearAllRequested.
+    explicit DictionaryFilterViewController(AppEvents& events, QWidget* parent = nullptr);
 
     // "Name", "S.G.", "R.I.", "Hardness", in the order of the combo box.
     static const QStringList& filterItems();
-
-    // Search button and Enter in the search field. Without a delegate, or without a filter type
-    // chosen, nothing happens.
-    void searchAction();
-    // On "ClearAllFields": empties the search text and searches, which lists the whole catalogue.
-    void resetValue();
-
-    // Not owned: the dictionary table, set once by the home screen.
-    DictionaryFilterDelegate* delegate = nullptr;
 
     const QString decimalSeparator;
     QComboBox* dropDownFilter = nullptr;
     QLineEdit* txtfSearchValue = nullptr;
     QPushButton* btnSearch = nullptr;
+
+public Q_SLOTS:
+    // Search button and Enter in the search field: emits filterRequested. Without a filter type
+    // chosen, nothing happens.
+    void searchAction();
+    // Empties the search text and searches, which lists the whole catalogue.
+    void resetValue();
+
+Q_SIGNALS:
+    // filterType is "Name", "S.G.", "R.I." or "Hardness"; searchValue uses "." as decimal point.
+    void filterRequested(const QString& filterType, const QString& searchValue);
 
 private:
     void filterTypeChanged();

@@ -1,11 +1,10 @@
 #include "ui/dictionary/SideDictionaryMenuViewController.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/NumericText.h"
-#include "core/AppData.h"
+#include "core/AppEvents.h"
+#include "core/Catalogue.h"
 #include "core/DictionaryFilter.h"
-#include "core/DictionarySharedValues.h"
+#include "core/DictionarySelection.h"
+#include "core/NumericText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,9 +14,13 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-SideDictionaryMenuViewController::SideDictionaryMenuViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
-      m_filteredGemstones(AppData::shared().gemstones())
+SideDictionaryMenuViewController::SideDictionaryMenuViewController(const Catalogue& catalogue,
+                                                                   DictionarySelection& selection, AppEvents& events,
+                                                                   QWidget* parent)
+    : QWidget(parent)
+    , decimalSeparator(NumericText::localeDecimalSeparator())
+    , m_selection(selection)
+    , m_filteredGemstones(catalogue.gemstones())
 {
     setObjectName(QStringLiteral("SideDictionaryMenuViewController"));
 
@@ -63,10 +66,10 @@ SideDictionaryMenuViewController::SideDictionaryMenuViewController(QWidget* pare
     layout->addLayout(form);
     layout->addStretch(1);
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::DictionaryIndexChange, [this](const QVariant&) { updateData(); });
-    center.addObserver(this, NotificationNames::DictionaryItemsFiltered,
-                       [this](const QVariant& object) { updateDropDownGemstones(object); });
+    connect(&m_selection, &DictionarySelection::indexChanged, this,
+            &SideDictionaryMenuViewController::showSelectedIndex);
+    connect(&events, &AppEvents::dictionaryItemsFiltered, this,
+            &SideDictionaryMenuViewController::showFilteredGemstones);
     connect(dropDownGemstone, &QComboBox::currentIndexChanged, this,
             &SideDictionaryMenuViewController::gemstoneSelectionChanged);
     fillDropDown();
@@ -92,17 +95,14 @@ void SideDictionaryMenuViewController::fillDropDown()
     dropDownGemstone->setCurrentIndex(0);
 }
 
-void SideDictionaryMenuViewController::updateDropDownGemstones(const QVariant& object)
+void SideDictionaryMenuViewController::showFilteredGemstones(const QList<Gemstone>& gemstones)
 {
-    if (object.metaType() != QMetaType::fromType<QList<Gemstone>>())
-        return;
-    m_filteredGemstones = object.value<QList<Gemstone>>();
+    m_filteredGemstones = gemstones;
     fillDropDown();
 }
 
-void SideDictionaryMenuViewController::updateData()
+void SideDictionaryMenuViewController::showSelectedIndex(int index)
 {
-    const int index = DictionarySharedValues::shared().gemstoneIndex();
     if (dropDownGemstone->currentIndex() == index || index < 0 || index >= dropDownGemstone->count())
         return;
     dropDownGemstone->setCurrentIndex(index);
@@ -112,8 +112,8 @@ void SideDictionaryMenuViewController::gemstoneSelectionChanged(int index)
 {
     if (index < 0)
         return;
-    DictionarySharedValues::shared().setGemstoneIndex(index);
-    showValues(DictionarySharedValues::shared().gemstoneIndex());
+    m_selection.setGemstoneIndex(index);
+    showValues(m_selection.gemstoneIndex());
 }
 
 void SideDictionaryMenuViewController::showValues(int index)

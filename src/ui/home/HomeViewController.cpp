@@ -93,7 +93,8 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
                        [this](const QVariant&) { Q_EMIT m_context.events.gemstoneRecordRequested(); });
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
-    dictionaryViewFilterController()->delegate = dictionaryViewController();
+    connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
+            dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
     connectEstimatorScreens();
 
     // The report screen must exist from the start so that it receives every record.
@@ -309,7 +310,7 @@ SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
 {
-    return createOnce(m_dictionaryFilter, this);
+    return createOnce(m_dictionaryFilter, this, m_context.events);
 }
 
 MeasurementsViewController* HomeViewController::measurementsViewController()
@@ -319,7 +320,8 @@ MeasurementsViewController* HomeViewController::measurementsViewController()
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
 {
-    return createOnce(m_dictionaryData, this);
+    return createOnce(m_dictionaryData, this, m_context.catalogue, m_context.dictionarySelection,
+                      m_context.events);
 }
 
 WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
@@ -357,7 +359,8 @@ SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
 {
-    return createOnce(m_sideDictionaryMenu, this);
+    return createOnce(m_sideDictionaryMenu, this, m_context.catalogue,
+                      m_context.dictionarySelection, m_context.events);
 }
 
 // ---- embedding ----------------------------------------------------------------------------

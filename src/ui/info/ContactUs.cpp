@@ -11,19 +11,6 @@
 
 namespace {
 
-ContactUs::UrlOpener& installedOpener()
-{
-    static ContactUs::UrlOpener opener;
-    return opener;
-}
-
-bool openUrl(const QUrl& url)
-{
-    if (const ContactUs::UrlOpener& opener = installedOpener())
-        return opener(url);
-    return QDesktopServices::openUrl(url);
-}
-
 QLabel* makeSelectableLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -129,9 +116,9 @@ void ContactUs::openMail()
     openUrl(mailtoUrl(supportEmailAddress(), mailSubject()));
 }
 
-ContactUs::UrlOpener ContactUs::setUrlOpener(UrlOpener opener)
+bool ContactUs::openUrl(const QUrl& url) const
 {
-    UrlOpener previous = std::move(installedOpener());
-    installedOpener() = std::move(opener);
-    return previous;
+    if (m_urlOpener)
+        return m_urlOpener(url);
+    return QDesktopServices::openUrl(url);
 }

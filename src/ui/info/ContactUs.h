@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 class QPushButton;
 
@@ -35,11 +36,14 @@ public:
     QPushButton* visitWebsite() const { return m_visitWebsite; }
     QPushButton* emailButton() const { return m_email; }
 
-    // Replaces how addresses are opened (tests record them); returns the previous opener.
-    // An empty function restores the desktop's handler.
-    static UrlOpener setUrlOpener(UrlOpener opener);
+    // Replaces how this page opens addresses (tests record them). An empty function restores
+    // the desktop's handler.
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
 
 private:
+    bool openUrl(const QUrl& url) const;
+
+    UrlOpener m_urlOpener;
     QPushButton* m_visitWebsite = nullptr;
     QPushButton* m_email = nullptr;
 };

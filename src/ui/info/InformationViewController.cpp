@@ -1,6 +1,5 @@
 #include "ui/info/InformationViewController.h"
 
-#include "ui/info/ModalPresenter.h"
 #include "ui/info/PDFViewController.h"
 
 #include <QDebug>
@@ -107,7 +106,10 @@ void InformationViewController::openGuide(int tag)
     viewer->setWindowTitle(name);
     // Loaded before presenting: a modal presenter may only return once the viewer is closed.
     viewer->setPdfName(name);
-    ModalPresenter::present(viewer);
+    if (m_presenter)
+        m_presenter(viewer);
+    else
+        ModalPresenter::present(viewer);
 }
 
 QPushButton* InformationViewController::guideButton(int tag) const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/info/ModalPresenter.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <utility>
 
 class QPushButton;
 
@@ -22,7 +26,12 @@ public:
 
     QPushButton* guideButton(int tag) const;
 
+    // Replaces how this screen presents its viewers (tests record them). An empty function
+    // restores ModalPresenter::present.
+    void setPresenter(ModalPresenter::Presenter presenter) { m_presenter = std::move(presenter); }
+
 private:
+    ModalPresenter::Presenter m_presenter;
     QPushButton* m_adminGuideButton = nullptr;
     QPushButton* m_userGuideButton = nullptr;
 };

@@ -7,8 +7,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <utility>
-
 PDFViewController::PDFViewController(QWidget* parent)
     : QDialog(parent)
     , m_pdfView(new QPdfView(this))
@@ -34,23 +32,16 @@ PDFViewController::PDFViewController(QWidget* parent)
 
 namespace {
 
-QString& guideFolder()
+QString guidePath(const QString& folder, const QString& name)
 {
-    static QString folder;
-    return folder;
+    return QStringLiteral("%1/%2.pdf").arg(folder, name);
 }
 
 } // namespace
 
 QString PDFViewController::resourcePath(const QString& name)
 {
-    const QString folder = guideFolder().isEmpty() ? QStringLiteral(":/guides") : guideFolder();
-    return QStringLiteral("%1/%2.pdf").arg(folder, name);
-}
-
-QString PDFViewController::setGuideFolder(const QString& folder)
-{
-    return std::exchange(guideFolder(), folder);
+    return guidePath(QStringLiteral(":/guides"), name);
 }
 
 void PDFViewController::setPdfName(const QString& name)
@@ -59,7 +50,7 @@ void PDFViewController::setPdfName(const QString& name)
     m_pdfView->setDocument(nullptr);
     m_document->close();
 
-    const QString path = resourcePath(name);
+    const QString path = m_guideFolder.isEmpty() ? resourcePath(name) : guidePath(m_guideFolder, name);
     if (name.isEmpty() || !QFile::exists(path))
         return;
     if (m_document->load(path) != QPdfDocument::Error::None || m_document->pageCount() < 1) {

@@ -22,11 +22,11 @@ public:
     void setPdfName(const QString& name);
     std::optional<QString> pdfName() const { return m_pdfName; }
 
-    // Where the named guide is looked up; ":/guides/<name>.pdf" unless another folder is set.
+    // Where the named guide ships: ":/guides/<name>.pdf".
     static QString resourcePath(const QString& name);
-    // Replaces the folder the guides are looked up in (tests point it at a fixture); returns the
-    // previous folder. An empty text restores the application's resources.
-    static QString setGuideFolder(const QString& folder);
+    // Looks the guides up in another folder from the next setPdfName on (tests point it at a
+    // fixture). An empty text restores the application's resources.
+    void setGuideFolder(const QString& folder) { m_guideFolder = folder; }
 
     QPdfView* pdfView() const { return m_pdfView; }
     // The document on show, or null when the view is empty.
@@ -36,4 +36,5 @@ private:
     QPdfView* m_pdfView = nullptr;
     QPdfDocument* m_document = nullptr;
     std::optional<QString> m_pdfName;
+    QString m_guideFolder;
 };

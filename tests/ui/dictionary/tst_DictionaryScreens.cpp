@@ -1,23 +1,21 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
+#include "core/AppEvents.h"
+#include "core/DictionarySelection.h"
+#include "device/HIDDeviceConnector.h"
+#include "ui/dictionary/DictionaryDataViewController.h"
+#include "ui/dictionary/DictionaryFilterViewController.h"
+#include "ui/dictionary/SideDictionaryMenuViewController.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "core/AppData.h"
-#include "ui/dictionary/DictionaryDataViewController.h"
-#include "ui/dictionary/DictionaryFilterDelegate.h"
-#include "ui/dictionary/DictionaryFilterViewController.h"
-#include "core/DictionarySharedValues.h"
-#include "ui/dictionary/SideDictionaryMenuViewController.h"
-#include "device/HIDDeviceConnector.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -76,15 +74,6 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-struct RecordingDelegate : DictionaryFilterDelegate
-{
-    void filterGemstones(const QString& filterType, const QString& searchValue) override
-    {
-        calls << filterType + u'|' + searchValue;
-    }
-    QStringList calls;
-};
-
 } // namespace
 
 class tst_DictionaryScreens : public QObject
@@ -104,30 +93,31 @@ private Q_SLOTS:
     void tableAndComboFollowEachOther_data();
     void tableAndComboFollowEachOther();
     void indexOutsideListShowsNothingFromOutside();
-    void sharedIndexPostsOnEveryAssignment();
+    void selectionSignalsEveryAssignment();
 
 private:
     // A home screen created under the given locale, showing the dictionary.
     HomeViewController& openDictionary(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates));
     void search(const QString& type, const QString& text);
 
+    // The lists the table announced since the dictionary was opened.
+    QList<QList<Gemstone>> filteredLists() const;
+
     AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
-    std::unique_ptr<QObject> m_observer;
-    QList<QList<Gemstone>> m_filtered;
+    std::unique_ptr<QSignalSpy> m_filtered;
 };
 
 void tst_DictionaryScreens::initTestCase()
 {
-    AppData::shared().replaceGemstonesForTesting(fixture());
+    m_context.catalogue.setGemstones(fixture());
 }
 
 void tst_DictionaryScreens::cleanup()
 {
-    m_observer.reset();
+    m_filtered.reset();
     m_home.reset();
-    m_filtered.clear();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -141,12 +131,16 @@ HomeViewController& tst_DictionaryScreens::openDictionary(const QLocale& locale)
     settle();
     m_home->tapNavigationAction(HomeViewController::Dictionary);
     settle();
-    m_observer = std::make_unique<QObject>();
-    NotificationCenter::defaultCenter().addObserver(m_observer.get(), NotificationNames::DictionaryItemsFiltered,
-                                                    [this](const QVariant& object) {
-                                                        m_filtered << object.value<QList<Gemstone>>();
-                                                    });
+    m_filtered = std::make_unique<QSignalSpy>(&m_context.events, &AppEvents::dictionaryItemsFiltered);
     return *m_home;
+}
+
+QList<QList<Gemstone>> tst_DictionaryScreens::filteredLists() const
+{
+    QList<QList<Gemstone>> lists;
+    for (const QList<QVariant>& arguments : *m_filtered)
+        lists << arguments.at(0).value<QList<Gemstone>>();
+    return lists;
 }
 
 // Chooses the filter type and enters the text as a whole (no per-keystroke check), then Search.
@@ -200,9 +194,9 @@ void tst_DictionaryScreens::filter()
     }
 
     const DictionaryDataViewController* table = home.dictionaryViewController();
-    QCOMPARE(tableNames(table->reportTableView), expected);
-    QCOMPARE(m_filtered.size(), 1);
-    QCOMPARE(stoneNames(m_filtered.first()), expected);
+    QCOMPARE(tableNames(table->dictionaryTableView), expected);
+    QCOMPARE(m_filtered->size(), 1);
+    QCOMPARE(stoneNames(filteredLists().first()), expected);
 
     // The side menu takes over the list and shows its first stone, in step with the table.
     const SideDictionaryMenuViewController* menu = home.sideDictionaryMenuViewController();
@@ -253,14 +247,15 @@ void tst_DictionaryScreens::searchTextChecks()
     QFETCH(QString, handed);
 
     AlertRecorder recorder;
-    HomeViewController& home = openDictionary(locale);
-    DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
-    RecordingDelegate delegate;
-    panel->delegate = &delegate;
-    panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(type));
-    QTest::keyClicks(panel->txtfSearchValue, typed);
+    QLocale::setDefault(locale);
+    AppEvents events;
+    DictionaryFilterViewController panel(events);
+    panel.show();
+    QSignalSpy requested(&panel, &DictionaryFilterViewController::filterRequested);
+    panel.dropDownFilter->setCurrentIndex(panel.dropDownFilter->findText(type));
+    QTest::keyClicks(panel.txtfSearchValue, typed);
 
-    QCOMPARE(panel->txtfSearchValue->text(), kept);
+    QCOMPARE(panel.txtfSearchValue->text(), kept);
     QStringList messages;
     for (const AlertRecorder::Entry& alert : recorder.alerts()) {
         QCOMPARE(alert.title, QString());
@@ -268,8 +263,9 @@ void tst_DictionaryScreens::searchTextChecks()
     }
     QCOMPARE(messages, alerts);
 
-    QTest::keyClick(panel->txtfSearchValue, Qt::Key_Return);
-    QCOMPARE(delegate.calls, QStringList{handed});
+    QTest::keyClick(panel.txtfSearchValue, Qt::Key_Return);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().at(0).toString() + u'|' + requested.first().at(1).toString(), handed);
 }
 
 void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
@@ -280,8 +276,8 @@ void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
 
     panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(QStringLiteral("Hardness")));
     QCOMPARE(panel->txtfSearchValue->text(), QString());
-    QCOMPARE(tableNames(home.dictionaryViewController()->reportTableView), (QStringList{"Ruby", "Rutile"}));
-    QCOMPARE(m_filtered.size(), 1);
+    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), (QStringList{"Ruby", "Rutile"}));
+    QCOMPARE(m_filtered->size(), 1);
 }
 
 void tst_DictionaryScreens::clearAllFieldsRestoresCatalogue()
@@ -289,12 +285,12 @@ void tst_DictionaryScreens::clearAllFieldsRestoresCatalogue()
     AlertRecorder alerts;
     HomeViewController& home = openDictionary();
     search(QStringLiteral("R.I."), QStringLiteral("1.55"));
-    NotificationCenter::defaultCenter().post(NotificationNames::ClearAllFields);
+    Q_EMIT m_context.events.clearAllRequested();
 
     DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
     QCOMPARE(panel->txtfSearchValue->text(), QString());
     QCOMPARE(panel->dropDownFilter->currentText(), QStringLiteral("R.I."));
-    QCOMPARE(tableNames(home.dictionaryViewController()->reportTableView), allNames());
+    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), allNames());
     QCOMPARE(comboNames(home.sideDictionaryMenuViewController()->dropDownGemstone), allNames());
     QCOMPARE(alerts.count(), 0);
 }
@@ -327,7 +323,7 @@ void tst_DictionaryScreens::cellTexts()
     QFETCH(int, column);
     QFETCH(QString, text);
 
-    const QTableView* table = openDictionary(locale).dictionaryViewController()->reportTableView;
+    const QTableView* table = openDictionary(locale).dictionaryViewController()->dictionaryTableView;
     QCOMPARE(table->model()->rowCount(), fixture().size());
     QCOMPARE(table->model()->index(row, column).data().toString(), text);
     QCOMPARE(table->rowHeight(row), DictionaryDataViewController::RowHeight);
@@ -362,7 +358,7 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
     QCOMPARE(menu->dropDownGemstone->currentIndex(), 0);
 
     if (fromTable) {
-        QTableView* view = table->reportTableView;
+        QTableView* view = table->dictionaryTableView;
         const QRect cell = view->visualRect(view->model()->index(index, 1));
         QVERIFY(!cell.isEmpty());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -371,7 +367,7 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
         menu->dropDownGemstone->setCurrentIndex(index);
     }
 
-    QCOMPARE(DictionarySharedValues::shared().gemstoneIndex(), index);
+    QCOMPARE(m_context.dictionarySelection.gemstoneIndex(), index);
     QCOMPARE(table->selectedRow(), index);
     QCOMPARE(menu->dropDownGemstone->currentIndex(), index);
     QCOMPARE(menu->dropDownGemstone->currentText(), fixture().at(index).StoneName);
@@ -389,7 +385,7 @@ void tst_DictionaryScreens::indexOutsideListShowsNothingFromOutside()
     QCOMPARE(menu->txtfRI->text(), QStringLiteral("1.762-1.770"));
 
     // Past the end of the two-stone list: neither side moves, the values stay Ruby's.
-    DictionarySharedValues::shared().setGemstoneIndex(6);
+    m_context.dictionarySelection.setGemstoneIndex(6);
     QCOMPARE(table->selectedRow(), 0);
     QCOMPARE(menu->dropDownGemstone->currentIndex(), 0);
     QCOMPARE(menu->txtfRI->text(), QStringLiteral("1.762-1.770"));
@@ -402,20 +398,19 @@ void tst_DictionaryScreens::indexOutsideListShowsNothingFromOutside()
              (QStringList{"", "", ""}));
     QCOMPARE(table->selectedRow(), -1);
 
-    DictionarySharedValues::shared().setGemstoneIndex(0);
+    m_context.dictionarySelection.setGemstoneIndex(0);
     QCOMPARE(menu->txtfSG->text(), QString());
 }
 
-void tst_DictionaryScreens::sharedIndexPostsOnEveryAssignment()
+void tst_DictionaryScreens::selectionSignalsEveryAssignment()
 {
-    QObject observer;
-    int posts = 0;
-    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::DictionaryIndexChange,
-                                                    [&posts](const QVariant&) { ++posts; });
-    DictionarySharedValues::shared().setGemstoneIndex(3);
-    DictionarySharedValues::shared().setGemstoneIndex(3);
-    QCOMPARE(DictionarySharedValues::shared().gemstoneIndex(), 3);
-    QCOMPARE(posts, 2);
+    DictionarySelection selection;
+    QSignalSpy changed(&selection, &DictionarySelection::indexChanged);
+    selection.setGemstoneIndex(3);
+    selection.setGemstoneIndex(3);
+    QCOMPARE(selection.gemstoneIndex(), 3);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toInt(), 3);
 }
 
 QTEST_MAIN(tst_DictionaryScreens)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -122,8 +123,10 @@ void tst_HomeViewController::loadVisitsReportThenShowsWeightEstimator()
     QCOMPARE(home.mode(), 3);
     QCOMPARE(home.previousViewController(), home.reportViewController());
     QCOMPARE(home.smDeviceStatusViewController()->parentWidget(), home.smDeviceStatusContainer);
-    QCOMPARE(static_cast<void*>(home.dictionaryViewFilterController()->delegate),
-             static_cast<void*>(static_cast<DictionaryFilterDelegate*>(home.dictionaryViewController())));
+    // The filter panel's search reaches the dictionary table, which announces what it kept.
+    QSignalSpy filtered(&context.events, &AppEvents::dictionaryItemsFiltered);
+    home.dictionaryViewFilterController()->searchAction();
+    QCOMPARE(filtered.size(), 1);
 
     settle();
     QCOMPARE(home.mode(), 0);

@@ -6,25 +6,21 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-// Records the addresses the contact page asks the desktop to open.
+// Records the addresses a contact page asks the desktop to open.
 class UrlRecorder
 {
 public:
-    explicit UrlRecorder(bool handled = true)
-        : m_previous(ContactUs::setUrlOpener([this, handled](const QUrl& url) {
-              urls.append(url);
-              return handled;
-          }))
+    explicit UrlRecorder(ContactUs& page, bool handled = true)
     {
+        page.setUrlOpener([this, handled](const QUrl& url) {
+            urls.append(url);
+            return handled;
+        });
     }
-    ~UrlRecorder() { ContactUs::setUrlOpener(std::move(m_previous)); }
     UrlRecorder(const UrlRecorder&) = delete;
     UrlRecorder& operator=(const UrlRecorder&) = delete;
 
     QList<QUrl> urls;
-
-private:
-    ContactUs::UrlOpener m_previous;
 };
 
 class tst_ContactUs : public QObject
@@ -50,8 +46,8 @@ void tst_ContactUs::titleAndWhitePage()
 
 void tst_ContactUs::visitWebsiteOpensTheWebSite()
 {
-    UrlRecorder recorder;
     ContactUs page;
+    UrlRecorder recorder(page);
     QTest::mouseClick(page.visitWebsite(), Qt::LeftButton);
 
     QCOMPARE(recorder.urls.size(), 1);
@@ -61,8 +57,8 @@ void tst_ContactUs::visitWebsiteOpensTheWebSite()
 
 void tst_ContactUs::emailOpensMessageToSupport()
 {
-    UrlRecorder recorder;
     ContactUs page;
+    UrlRecorder recorder(page);
     QTest::mouseClick(page.emailButton(), Qt::LeftButton);
 
     QCOMPARE(recorder.urls.size(), 1);
@@ -77,9 +73,9 @@ void tst_ContactUs::emailOpensMessageToSupport()
 
 void tst_ContactUs::noMailProgramDoesNothingElse()
 {
-    UrlRecorder recorder(false);
     AlertRecorder alerts;
     ContactUs page;
+    UrlRecorder recorder(page, false);
     page.openMail();
 
     QCOMPARE(recorder.urls.size(), 1);

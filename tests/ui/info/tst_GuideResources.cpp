@@ -101,10 +101,9 @@ void tst_GuideResources::viewerStaysEmptyWithUnreadableFile()
     file.write(content);
     file.close();
 
-    const QString previous = PDFViewController::setGuideFolder(folder.path());
     PDFViewController viewer;
+    viewer.setGuideFolder(folder.path());
     viewer.setPdfName(QStringLiteral("Broken"));
-    PDFViewController::setGuideFolder(previous);
 
     QCOMPARE(viewer.pdfName(), QStringLiteral("Broken"));
     QCOMPARE(viewer.shownDocument(), nullptr);

@@ -7,15 +7,14 @@
 #include <QPushButton>
 #include <QtTest>
 
-// Records the windows the information screen presents instead of showing them.
+// Records the windows an information screen presents instead of showing them.
 class PresenterRecorder
 {
 public:
-    PresenterRecorder()
-        : m_previous(ModalPresenter::setPresenter([this](QDialog* window) { windows.append(window); }))
+    explicit PresenterRecorder(InformationViewController& screen)
     {
+        screen.setPresenter([this](QDialog* window) { windows.append(window); });
     }
-    ~PresenterRecorder() { ModalPresenter::setPresenter(std::move(m_previous)); }
     PresenterRecorder(const PresenterRecorder&) = delete;
     PresenterRecorder& operator=(const PresenterRecorder&) = delete;
 
@@ -25,9 +24,6 @@ public:
     }
 
     QList<QPointer<QDialog>> windows;
-
-private:
-    ModalPresenter::Presenter m_previous;
 };
 
 class tst_InformationViewController : public QObject
@@ -62,8 +58,8 @@ void tst_InformationViewController::guideButtonOpensItsGuide()
 {
     QFETCH(int, tag);
     QFETCH(QString, guide);
-    PresenterRecorder presenter;
     InformationViewController screen;
+    PresenterRecorder presenter(screen);
 
     QVERIFY(screen.guideButton(tag));
     QTest::mouseClick(screen.guideButton(tag), Qt::LeftButton);
@@ -89,8 +85,8 @@ void tst_InformationViewController::unknownTagOpensEmptyViewer_data()
 void tst_InformationViewController::unknownTagOpensEmptyViewer()
 {
     QFETCH(int, tag);
-    PresenterRecorder presenter;
     InformationViewController screen;
+    PresenterRecorder presenter(screen);
 
     QTest::ignoreMessage(QtInfoMsg, "not supported");
     screen.openGuide(tag);
@@ -105,8 +101,8 @@ void tst_InformationViewController::unknownTagOpensEmptyViewer()
 
 void tst_InformationViewController::eachOpeningGivesItsOwnViewer()
 {
-    PresenterRecorder presenter;
     InformationViewController screen;
+    PresenterRecorder presenter(screen);
 
     screen.openGuide(0);
     screen.openGuide(0);
