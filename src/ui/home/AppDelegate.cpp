@@ -84,7 +84,7 @@ int AppDelegate::run()
         auto gauge = std::make_unique<SimulatedGaugeBackend>();
         // A child window of the main one, so it stays in front of it and closes with it.
         auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
-        HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
+        m_context->connector().setBackend(std::move(gauge));
         gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40, m_window->y() + 140);
         gaugeWindow->show();
     }
@@ -93,5 +93,6 @@ int AppDelegate::run()
 
 void AppDelegate::applicationWillTerminate()
 {
-    HIDDeviceConnector::sharedInstance().applicationTerminated();
+    if (m_context)
+        m_context->connector().applicationTerminated();
 }

@@ -4,8 +4,6 @@
 
 #include "ui/widgets/FocusAwareTextField.h"
 #include "core/NextTurn.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "ui/widgets/SubviewsEnabled.h"
 #include "ui/widgets/ViewEmbedder.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
@@ -14,6 +12,7 @@
 #include "device/HIDDeviceConnector.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/StatusPanelControls.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
 #include "ui/estimators/SMGemstoneViewController.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
@@ -42,11 +41,11 @@ namespace {
 // Index of Round in both estimators' shape lists: its length slot is locked.
 constexpr int RoundShapeIndex = 6;
 
-template <typename Screen>
-Screen* createOnce(Screen*& slot, QWidget* owner)
+template <typename Screen, typename... Pieces>
+Screen* createOnce(Screen*& slot, QWidget* owner, Pieces&... pieces)
 {
     if (!slot) {
-        slot = new Screen(owner);
+        slot = new Screen(pieces..., owner);
         slot->hide();
     }
     return slot;
@@ -69,9 +68,8 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
     setObjectName(QStringLiteral("HomeViewController"));
     buildLayout();
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::HIDDeviceDisconnected, [this](const QVariant&) { enableViews(); });
-    center.addObserver(this, NotificationNames::HIDDeviceConnected, [this](const QVariant&) { enableViews(); });
+    connect(&m_context.events, &AppEvents::gaugeDisconnected, this, &HomeViewController::enableViews);
+    connect(&m_context.events, &AppEvents::gaugeConnected, this, &HomeViewController::enableViews);
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
     dictionaryViewFilterController()->delegate = dictionaryViewController();
@@ -231,7 +229,7 @@ QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const 
 
 SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 {
-    return createOnce(m_smDeviceStatus, this);
+    return createOnce(m_smDeviceStatus, this, m_context.connector(), m_context.events, m_context.reading);
 }
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
@@ -241,7 +239,12 @@ DictionaryFilterViewController* HomeViewController::dictionaryViewFilterControll
 
 MeasurementsViewController* HomeViewController::measurementsViewController()
 {
-    return createOnce(m_measurements, this);
+    if (!m_measurements) {
+        createOnce(m_measurements, this, m_context.reading, m_context.connector());
+        connect(m_measurements, &MeasurementsViewController::measurementEntered, this,
+                &HomeViewController::enterMeasurement);
+    }
+    return m_measurements;
 }
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
@@ -316,8 +319,8 @@ void HomeViewController::hideAllBorders()
 
 void HomeViewController::tapNavigationAction(int tag)
 {
-    measurementsViewController()->delegate = nullptr;
-    smDeviceStatusViewController()->lblSpecification->setText(specificationCaption());
+    m_readingReceiver = NoReadingReceiver;
+    smDeviceStatusViewController()->setSpecificationCaption(specificationCaption());
 
     switch (tag) {
     case WeightEstimator:
@@ -353,32 +356,24 @@ void HomeViewController::showTool(int tag)
     borders[tag]->show();
     applyModeDelegates();
 
-    SMDeviceStatusViewController* status = smDeviceStatusViewController();
     switch (tag) {
     case WeightEstimator:
         showTopController(measurementsViewController());
         showDetailController(weightMeasurementsViewController());
         showSideMenuController(smWeightEstimatorViewController());
         smWeightEstimatorViewController()->addRemoveContainer->hide();
-        status->showReportButton();
-        status->hideRecordButton();
         break;
     case GemstoneEstimator:
         showTopController(measurementsViewController());
         showDetailController(gemstoneEstimatorViewController());
         showSideMenuController(smGemstoneViewController());
-        status->hideReportButton();
-        status->showRecordButton();
         break;
     case Dictionary:
         showTopController(dictionaryViewFilterController());
         showDetailController(dictionaryViewController());
         showSideMenuController(sideDictionaryMenuViewController());
-        // Report stays visible but disabled.
-        status->hideReportButton();
-        status->unhideReportButton();
-        status->hideRecordButton();
-        status->btnClearAll->setEnabled(m_deviceConnectFlag);
+        // Clear All keeps the state the link had on arrival.
+        m_dictionaryClearAllEnabled = m_deviceConnectFlag;
         // The dictionary needs no gauge: undo whatever the previous tool disabled. Skipped when
         // another tool was chosen in the meantime, whose inputs must keep their state.
         runOnNextTurn(this, [this] {
@@ -393,9 +388,6 @@ void HomeViewController::showTool(int tag)
         showDetailController(reportViewController());
         showSideMenuController(smWeightEstimatorViewController());
         smWeightEstimatorViewController()->addRemoveContainer->show();
-        status->hideReportButton();
-        status->unhideReportButton();
-        status->hideRecordButton();
         // The report table is usable without the gauge (unless another tool came first).
         runOnNextTurn(this, [this] {
             if (m_mode == Report)
@@ -431,17 +423,17 @@ void HomeViewController::applyModeDelegates()
 {
     switch (m_mode) {
     case WeightEstimator:
-        measurementsViewController()->delegate = weightMeasurementsViewController();
+        m_readingReceiver = WeightEstimator;
         smWeightEstimatorViewController()->delegate = weightMeasurementsViewController();
         break;
     case GemstoneEstimator:
-        measurementsViewController()->delegate = gemstoneEstimatorViewController();
+        m_readingReceiver = GemstoneEstimator;
         break;
     case Dictionary:
-        smDeviceStatusViewController()->lblSpecification->setText(searchResultsCaption());
+        smDeviceStatusViewController()->setSpecificationCaption(searchResultsCaption());
         break;
     case Report:
-        measurementsViewController()->delegate = reportViewController();
+        m_readingReceiver = Report;
         smWeightEstimatorViewController()->delegate = reportViewController();
         break;
     default:
@@ -464,25 +456,63 @@ void HomeViewController::setContainersEnabled(bool enabled, bool includingDetail
         setSubviewsEnabled(detailContainer, enabled);
 }
 
+// What the status panel's buttons show for the current tool and link.
+StatusPanelControls HomeViewController::statusPanelControls() const
+{
+    StatusPanelControls controls;
+    controls.connectEnabled = !m_deviceConnectFlag;
+    controls.disconnectEnabled = m_deviceConnectFlag;
+    controls.clearAllEnabled = m_deviceConnectFlag;
+    switch (m_mode) {
+    case WeightEstimator:
+        controls.reportVisible = true;
+        controls.reportEnabled = m_deviceConnectFlag;
+        break;
+    case GemstoneEstimator:
+        controls.recordVisible = true;
+        controls.recordEnabled = m_deviceConnectFlag;
+        break;
+    case Dictionary:
+        // Report stays visible but disabled.
+        controls.reportVisible = true;
+        controls.clearAllEnabled = m_dictionaryClearAllEnabled;
+        break;
+    case Report:
+        controls.reportVisible = true;
+        break;
+    default:
+        break;
+    }
+    return controls;
+}
+
+void HomeViewController::enterMeasurement(DimensionType dimension, const QString& value)
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator:
+        weightMeasurementsViewController()->measurementEntered(dimension, value);
+        break;
+    case GemstoneEstimator:
+        gemstoneEstimatorViewController()->measurementEntered(dimension, value);
+        break;
+    case Report:
+        reportViewController()->measurementEntered(dimension, value);
+        break;
+    default:
+        break;
+    }
+}
+
 void HomeViewController::enableViews()
 {
     qInfo().noquote() << m_mode;
-    SMDeviceStatusViewController* status = smDeviceStatusViewController();
 
-    if (!HIDDeviceConnector::sharedInstance().connectionStatus()) {
+    if (!m_context.connector().connectionStatus()) {
         qInfo().noquote() << "aku dc";
         m_deviceConnectFlag = false;
-        if (m_mode != Dictionary) {
+        if (m_mode != Dictionary)
             setContainersEnabled(false, m_mode != Report);
-            status->btnClearAll->setEnabled(false);
-        }
-        status->btnConnect->setEnabled(true);
-        status->btnDisconnnect->setEnabled(false);
-        // Queued after the navigation's own button requests, so it wins over them.
-        runOnNextTurn(this, [status] {
-            status->btnReport->setEnabled(false);
-            status->btnRecord2->setEnabled(false);
-        });
+        smDeviceStatusViewController()->setControls(statusPanelControls());
         return;
     }
 
@@ -492,31 +522,18 @@ void HomeViewController::enableViews()
     SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
     switch (m_mode) {
     case WeightEstimator:
+    case Report:
         if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
             weightMenu->txfLength->setEnabled(false);
-        status->btnReport->setEnabled(true);
-        status->btnClearAll->setEnabled(true);
         break;
     case GemstoneEstimator: {
         SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
         if (gemstoneMenu->dropdownShape->currentIndex() == RoundShapeIndex)
             gemstoneMenu->txtfLength->setEnabled(false);
-        status->btnRecord2->setEnabled(true);
-        status->btnReport->setEnabled(true);
-        status->btnClearAll->setEnabled(true);
         break;
     }
-    case Dictionary:
-        status->btnReport->setEnabled(false);
-        break;
-    case Report:
-        status->btnClearAll->setEnabled(true);
-        if (weightMenu->dropdownShape->currentIndex() == RoundShapeIndex)
-            weightMenu->txfLength->setEnabled(false);
-        break;
     default:
         break;
     }
-    status->btnConnect->setEnabled(false);
-    status->btnDisconnnect->setEnabled(true);
+    smDeviceStatusViewController()->setControls(statusPanelControls());
 }

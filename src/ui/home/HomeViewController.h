@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DimensionType.h"
+
 #include <QWidget>
 
 class AppContext;
@@ -15,6 +17,7 @@ class SMGemstoneViewController;
 class SMWeightEstimatorViewController;
 class SideDictionaryMenuViewController;
 class WeightMeasurementsViewController;
+struct StatusPanelControls;
 
 // Content of the main window. Owns one instance of every tool screen, places them in four
 // containers, switches between the four tools, opens the Tutorial, Contact and Information pages,
@@ -84,10 +87,17 @@ private:
     void applyModeDelegates();
     void updateTabOrder();
     void setContainersEnabled(bool enabled, bool includingDetail);
+    StatusPanelControls statusPanelControls() const;
+    // Hands a reading entered in the reading panel to the current tool's detail view.
+    void enterMeasurement(DimensionType dimension, const QString& value);
 
     AppContext& m_context;
     int m_mode = 0;
     bool m_deviceConnectFlag = false;
+    bool m_dictionaryClearAllEnabled = false;
+    static constexpr int NoReadingReceiver = -1;
+    // The tool whose detail view receives the reading panel's Enter, or none.
+    int m_readingReceiver = NoReadingReceiver;
     QWidget* m_previousViewController = nullptr;
     QWidget* m_previousSideMenuVC = nullptr;
     QWidget* m_previousTopController = nullptr;
