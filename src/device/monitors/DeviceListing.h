@@ -9,8 +9,6 @@
 
 #include <functional>
 
-class QTextStream;
-
 // The "--list-devices" report: the HID, USB and serial devices the monitors see, with the gauge
 // and the devices the user may not open pointed out.
 namespace DeviceListing {
@@ -21,6 +19,17 @@ struct Snapshot
     QList<USBDevice> usb;
     QList<SerialDevice> serial;
 };
+
+// One device as the report shows it (without the indent); accessible tells whether this user may
+// open the HID node for reading and writing.
+QString hidEntry(const HIDDevice& device, bool accessible);
+QString usbEntry(const USBDevice& device);
+QString serialEntry(const SerialDevice& device);
+// "bus 001 device 005" for a USB device id.
+QString usbAddress(quint64 id);
+
+// Whether this user may open a device node for reading and writing.
+bool isAccessibleNode(const QString& node);
 
 // Asks each monitor for the devices present now.
 Snapshot takeSnapshot();

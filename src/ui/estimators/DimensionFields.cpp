@@ -83,7 +83,8 @@ void DimensionFields::selectReadingField(MeasurementsViewController* panel, int 
     // The console names the fields as they have always been logged (the width line included).
     static const char* const consoleLines[] = {"txfLength", "txtfWeight", "txtfDepth"};
     qInfo().noquote() << consoleLines[slot];
-    panel->setSelectedField(slot == 0 || !lengthEntryAbsent ? slot : slot - 1);
+    Q_UNUSED(lengthEntryAbsent); // the panel knows which shapes lack the length entry
+    panel->selectDimension(static_cast<DimensionType>(slot));
 }
 
 HomeViewController* DimensionFields::homeScreenOf(const QWidget* screen)

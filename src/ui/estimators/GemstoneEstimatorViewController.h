@@ -2,7 +2,7 @@
 
 #include "ui/widgets/FocusAwareTextField.h"
 #include "core/Gemstone.h"
-#include "ui/home/MeasurementsDelegate.h"
+#include "core/DimensionType.h"
 #include "ui/estimators/GemstoneSpecificationDelegate.h"
 
 #include <QList>
@@ -20,7 +20,6 @@ class QTableView;
 // Detail view of the gemstone estimator: the picture of the shape, the dimension fields (mirrors of
 // the shared values) and the table of catalogue stones whose S.G. range holds the computed S.G.
 class GemstoneEstimatorViewController : public QWidget,
-                                        public MeasurementsDelegate,
                                         public GemstoneSpecificationDelegate,
                                         public FocusAwareTextFieldDelegate
 {
@@ -28,9 +27,9 @@ class GemstoneEstimatorViewController : public QWidget,
 public:
     explicit GemstoneEstimatorViewController(QWidget* parent = nullptr);
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
+    // The reading panel's Enter, handed on by the home screen.
+    void measurementEntered(DimensionType dimension, const QString& value);
+    void clearMeasurements();
 
     // GemstoneSpecificationDelegate
     void updateShape(const Shape& shape) override;

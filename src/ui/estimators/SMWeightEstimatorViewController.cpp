@@ -7,7 +7,6 @@
 #include "core/NotificationNames.h"
 #include "core/NumericText.h"
 #include "core/AppData.h"
-#include "device/HIDDeviceConnector.h"
 #include "ui/estimators/DimensionFields.h"
 #include "ui/estimators/GemstoneWeightDelegate.h"
 #include "core/WeightEstimator.h"
@@ -358,7 +357,8 @@ void SMWeightEstimatorViewController::setLengthSlotEnabled(bool enabled)
     palette.setColor(QPalette::Inactive, QPalette::Base, base);
     txfLength->setPalette(palette);
     txfLength->setReadOnly(!enabled);
-    txfLength->setEnabled(enabled && HIDDeviceConnector::sharedInstance().connectionStatus());
+    // The shape list is enabled exactly while the home screen has the gauge's inputs enabled.
+    txfLength->setEnabled(enabled && dropdownShape->isEnabled());
 }
 
 bool SMWeightEstimatorViewController::isLengthEditable() const

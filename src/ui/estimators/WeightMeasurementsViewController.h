@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/widgets/FocusAwareTextField.h"
-#include "ui/home/MeasurementsDelegate.h"
+#include "core/DimensionType.h"
 #include "ui/estimators/GemstoneWeightDelegate.h"
 
 #include <QWidget>
@@ -15,7 +15,6 @@ class QLineEdit;
 // Detail view of the weight estimator: the shape's picture and the three dimension fields, which
 // mirror the weight estimator's shared values.
 class WeightMeasurementsViewController : public QWidget,
-                                         public MeasurementsDelegate,
                                          public GemstoneWeightDelegate,
                                          public FocusAwareTextFieldDelegate
 {
@@ -30,9 +29,9 @@ public:
     // Resource path of the picture shown, empty before the first shape.
     QString shapeImageResource() const;
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
+    // The reading panel's Enter, handed on by the home screen.
+    void measurementEntered(DimensionType dimension, const QString& value);
+    void clearMeasurements();
 
     // GemstoneWeightDelegate
     void updateShape(const Shape& shape) override;

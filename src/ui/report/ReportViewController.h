@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/widgets/FocusAwareTextFieldDelegate.h"
-#include "ui/home/MeasurementsDelegate.h"
+#include "core/DimensionType.h"
 #include "ui/estimators/GemstoneWeightDelegate.h"
 #include "core/RecordListModel.h"
 
@@ -21,7 +21,6 @@ class QTableView;
 // The report tool: the page heading, the table of measured stones, the dimension fields of the
 // next stone (mirrors of the weight estimator's), and the five report actions.
 class ReportViewController : public QWidget,
-                             public MeasurementsDelegate,
                              public GemstoneWeightDelegate,
                              public FocusAwareTextFieldDelegate
 {
@@ -71,9 +70,9 @@ public:
     // Where the export copy is written: temp.csv in the documents folder.
     static QString exportPath();
 
-    // MeasurementsDelegate
-    void measurementEntered(DimensionType dimension, const QString& value) override;
-    void clearMeasurements() override;
+    // The reading panel's Enter, handed on by the home screen.
+    void measurementEntered(DimensionType dimension, const QString& value);
+    void clearMeasurements();
 
     // GemstoneWeightDelegate
     void updateShape(const Shape& shape) override;
