@@ -127,9 +127,9 @@ QString format(const Snapshot& snapshot, const std::function<bool(const QString&
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-int printDeviceListing()
+int printDeviceListing(const Snapshot& snapshot)
 {
-    const QString text = format(takeSnapshot(), isAccessibleNode);
+    const QString text = format(snapshot, isAccessibleNode);
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);

@@ -38,7 +38,7 @@ Snapshot takeSnapshot();
 // writing by this user.
 QString format(const Snapshot& snapshot, const std::function<bool(const QString& node)>& isAccessible);
 
-// Takes a snapshot, writes its report to standard output and returns the process exit code.
-int printDeviceListing();
+// Writes the report of a snapshot to standard output and returns the process exit code.
+int printDeviceListing(const Snapshot& snapshot = takeSnapshot());
 
 } // namespace DeviceListing

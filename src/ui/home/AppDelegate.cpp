@@ -80,12 +80,14 @@ int AppDelegate::run()
         parser.showHelp();
     // Handled before any window exists: the listing must also work where there is no display.
     if (parser.isSet(listDevices)) {
-        const int status = DeviceListing::printDeviceListing();
+        const DeviceListing::Snapshot snapshot = DeviceListing::takeSnapshot();
+        const int status = DeviceListing::printDeviceListing(snapshot);
         if (!parser.isSet(watchDevices))
             return status;
+        // Runs until the process is interrupted.
         DeviceWatch watch;
         connect(&watch, &DeviceWatch::deviceChanged, &watch, &printConsoleLine);
-        watch.start();
+        watch.start(snapshot);
         return m_app.exec();
     }
 

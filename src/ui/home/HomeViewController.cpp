@@ -4,6 +4,8 @@
 
 #include "ui/widgets/FocusAwareTextField.h"
 #include "core/NextTurn.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "ui/widgets/SubviewsEnabled.h"
 #include "ui/widgets/ViewEmbedder.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
@@ -70,6 +72,13 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
 
     connect(&m_context.events, &AppEvents::gaugeDisconnected, this, &HomeViewController::enableViews);
     connect(&m_context.events, &AppEvents::gaugeConnected, this, &HomeViewController::enableViews);
+    // The tools still take the status panel's requests as notifications.
+    connect(&m_context.events, &AppEvents::clearAllRequested, this,
+            [] { NotificationCenter::defaultCenter().post(NotificationNames::ClearAllFields); });
+    connect(&m_context.events, &AppEvents::weightRecordRequested, this,
+            [] { NotificationCenter::defaultCenter().post(NotificationNames::AddReport); });
+    connect(&m_context.events, &AppEvents::gemstoneRecordRequested, this,
+            [] { NotificationCenter::defaultCenter().post(NotificationNames::AddReport2); });
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
     dictionaryViewFilterController()->delegate = dictionaryViewController();
@@ -484,6 +493,20 @@ StatusPanelControls HomeViewController::statusPanelControls() const
         break;
     }
     return controls;
+}
+
+QWidget* HomeViewController::measurementReceiver()
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator:
+        return weightMeasurementsViewController();
+    case GemstoneEstimator:
+        return gemstoneEstimatorViewController();
+    case Report:
+        return reportViewController();
+    default:
+        return nullptr;
+    }
 }
 
 void HomeViewController::enterMeasurement(DimensionType dimension, const QString& value)

@@ -36,6 +36,8 @@ public:
     void enableViews();
 
     int mode() const { return m_mode; }
+    // The detail view the reading panel's Enter goes to; none outside the measuring tools.
+    QWidget* measurementReceiver();
     bool deviceConnectFlag() const { return m_deviceConnectFlag; }
 
     QWidget* smDeviceStatusContainer = nullptr;

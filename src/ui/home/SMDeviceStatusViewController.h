@@ -19,10 +19,6 @@ public:
     SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events, GaugeReading& reading,
                                  QWidget* parent = nullptr);
 
-    // Lamp and label; the disconnected state also puts the reading back to zero.
-    void showDisconnectedState();
-    void showConnectedState();
-
     // Applies the buttons' enabled and visible states as a whole, at once.
     void setControls(const StatusPanelControls& controls);
     void setSpecificationCaption(const QString& caption);
@@ -38,6 +34,9 @@ public:
     QPushButton* btnRecord = nullptr;
 
 private:
+    // Lamp and label; the disconnected state also puts the reading back to zero.
+    void showDisconnectedState();
+    void showConnectedState();
     void disconnectAction();
 
     HIDDeviceConnector& m_connector;

@@ -26,32 +26,47 @@ class tst_DeviceWatch : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Ports present at start, then each one plugged in or out, one line each in the listing's words,
-    // delivered on the watch's own thread.
+    // Each port plugged in or out after the listing gives one line in the listing's words,
+    // delivered on the watch's own thread; ports the listing showed are not announced again.
+    void describesEachPortAddedOrRemoved_data()
+    {
+        QTest::addColumn<bool>("adapterListed");
+        QTest::newRow("adapter listed") << true;
+        QTest::newRow("adapter plugged in after the listing") << false;
+    }
+
     void describesEachPortAddedOrRemoved()
     {
+        QFETCH(bool, adapterListed);
         SysfsTree tree;
         tree.addUsbSerialAdapter();
+        DeviceListing::Snapshot listed;
+        if (adapterListed)
+            listed.serial = SerialDeviceMonitor::presentDevices(tree.root());
         DeviceWatch watch(tree.root());
         QSignalSpy lines(&watch, &DeviceWatch::deviceChanged);
         QThread* deliveredOn = nullptr;
         connect(&watch, &DeviceWatch::deviceChanged, this, [&] { deliveredOn = QThread::currentThread(); });
 
-        watch.start();
         const QString adapter =
             QStringLiteral("/dev/ttyUSB0  0403:6001  \"FT232R USB UART\"  by FTDI  serial A10K1234");
-        QTRY_COMPARE(serialLines(lines), QStringList{"Serial device added: " + adapter});
-        QCOMPARE(deliveredOn, QThread::currentThread());
+        QStringList expected;
+        if (!adapterListed)
+            expected << "Serial device added: " + adapter;
+        expected << "Serial device added: /dev/ttyS0"
+                 << "Serial device removed: " + adapter;
 
+        watch.start(listed);
+        if (!adapterListed)
+            QTRY_COMPARE(serialLines(lines).size(), 1);
         tree.addBuiltInPort();
-        QTRY_COMPARE(serialLines(lines).size(), 2);
+        QTRY_COMPARE(serialLines(lines).size(), expected.size() - 1);
         tree.removePort(QStringLiteral("ttyUSB0"));
-        QTRY_COMPARE(serialLines(lines).size(), 3);
+        QTRY_COMPARE(serialLines(lines).size(), expected.size());
         watch.stop();
 
-        QCOMPARE(serialLines(lines), (QStringList{"Serial device added: " + adapter,
-                                                  "Serial device added: /dev/ttyS0",
-                                                  "Serial device removed: " + adapter}));
+        QCOMPARE(serialLines(lines), expected);
+        QCOMPARE(deliveredOn, QThread::currentThread());
     }
 };
 

@@ -127,7 +127,7 @@ void tst_DictionaryScreens::cleanup()
     m_observer.reset();
     m_home.reset();
     m_filtered.clear();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -135,7 +135,7 @@ void tst_GemstoneEstimatorScreens::init()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_alerts = std::make_unique<AlertRecorder>();
     m_posted.clear();
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    auto& connector = m_context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     connector.connectDataToDevice();
     createHome();
@@ -160,7 +160,7 @@ void tst_GemstoneEstimatorScreens::createHome()
 void tst_GemstoneEstimatorScreens::cleanup()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
     m_alerts.reset();
     QLocale::setDefault(QLocale::c());
@@ -351,7 +351,7 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
              (QStringList{"Lower End", "Range Inside", "Upper End", "Open Lower"}));
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches);
 
-    m_home->smDeviceStatusViewController()->btnRecord2->click();
+    m_home->smDeviceStatusViewController()->btnRecord->click();
     QCOMPARE(postedRecords().size(), 1);
     QCOMPARE(postedRecords().first()->stoneName,
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
@@ -552,10 +552,10 @@ void tst_GemstoneEstimatorScreens::readingPanelFollowsTool()
     QCOMPARE(panel->dropdownValues->itemText(0), QStringLiteral("Diameter"));
 
     // "Diameter" goes to the width, "Depth" to the depth.
-    Global::shared().set_usb_device_reading("6.50");
+    m_context.reading.setText("6.50");
     panel->dropdownValues->setCurrentIndex(0);
     panel->enterAction();
-    Global::shared().set_usb_device_reading("3.90");
+    m_context.reading.setText("3.90");
     panel->dropdownValues->setCurrentIndex(1);
     panel->enterAction();
     QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("6.50"));
@@ -637,7 +637,7 @@ void tst_GemstoneEstimatorScreens::records()
     }
     calculate(shape, typed[0], typed[1], typed[2], typed[3]);
     QCOMPARE(m_alerts->count(), 0);
-    m_home->smDeviceStatusViewController()->btnRecord2->click();
+    m_home->smDeviceStatusViewController()->btnRecord->click();
 
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
@@ -665,13 +665,12 @@ void tst_GemstoneEstimatorScreens::records()
 void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    m_context.connector().disconnectDataToDevice();
+    AppContext context;
+    auto& connector = context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     QVERIFY(gauge);
-
-    AppContext context;
 
     WindowController window(context);
     window.show();
@@ -688,7 +687,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QTest::mouseClick(home->btnGemstoneEstimator, Qt::LeftButton);
     settle();
     QVERIFY(menu->txtfWeight->isEnabled());
-    QVERIFY(status->btnRecord2->isVisible() && status->btnRecord2->isEnabled());
+    QVERIFY(status->btnRecord->isVisible() && status->btnRecord->isEnabled());
     menu->dropdownShape->setCurrentIndex(Oval);
     QCOMPARE(panel->dropdownValues->itemText(0), QStringLiteral("Max Dia."));
 
@@ -709,7 +708,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QCOMPARE(columnTexts(detail->tblVIewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), ovalMatches);
     QCOMPARE(detail->lblMatchCount->text(), QStringLiteral("4 matching stones"));
 
-    QTest::mouseClick(status->btnRecord2, Qt::LeftButton);
+    QTest::mouseClick(status->btnRecord, Qt::LeftButton);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
     const QList<RecordPtr>& list = home->reportViewController()->recordList();
     QCOMPARE(list.size(), 1);

@@ -155,7 +155,7 @@ void tst_WeightEstimatorScreens::init()
                                                                                  r.weight, r.maxDia,    r.minDia,
                                                                                  r.diameter};
                                                     });
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    auto& connector = m_context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     m_gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     makeHome();
@@ -183,7 +183,7 @@ void tst_WeightEstimatorScreens::cleanup()
 {
     m_home.reset();
     m_recordObserver.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
     AppData::shared().replaceGemstonesForTesting(fixtureCatalogue());
     QLocale::setDefault(QLocale::c());
@@ -394,7 +394,7 @@ void tst_WeightEstimatorScreens::focusPositions()
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(m_panel->dropdownValues->currentIndex(), position);
-    QCOMPARE(m_panel->selectedField(), std::optional<int>(position));
+    QCOMPARE(m_panel->selectedDimension(), DimensionType(slot));
 }
 
 void tst_WeightEstimatorScreens::clearAll()
@@ -628,7 +628,7 @@ void tst_WeightEstimatorScreens::recordWithoutStone()
     // or stone name.
     AppData::shared().replaceGemstonesForTesting({});
     makeHome();
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    m_context.connector().connectDataToDevice();
     settle();
     QCOMPARE(m_menu->dropdownGemstone->count(), 0);
     QVERIFY(!m_menu->selectedGemstone());

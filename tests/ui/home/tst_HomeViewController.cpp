@@ -1,4 +1,3 @@
-#include "core/Global.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/widgets/SubviewsEnabled.h"
@@ -55,10 +54,7 @@ QString nameOf(const void* screen, HomeViewController& home)
     if (!screen)
         return QString();
     const std::pair<const void*, const char*> known[] = {
-        {static_cast<MeasurementsDelegate*>(home.weightMeasurementsViewController()), "WeightMeasurementsViewController"},
         {static_cast<GemstoneWeightDelegate*>(home.weightMeasurementsViewController()), "WeightMeasurementsViewController"},
-        {static_cast<MeasurementsDelegate*>(home.gemstoneEstimatorViewController()), "GemstoneEstimatorViewController"},
-        {static_cast<MeasurementsDelegate*>(home.reportViewController()), "ReportViewController"},
         {static_cast<GemstoneWeightDelegate*>(home.reportViewController()), "ReportViewController"},
     };
     for (const auto& [pointer, name] : known) {
@@ -121,13 +117,13 @@ void tst_HomeViewController::init()
 void tst_HomeViewController::cleanup()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
 }
 
 SimulatedGaugeBackend* tst_HomeViewController::installGauge()
 {
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    auto& connector = m_context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     return qobject_cast<SimulatedGaugeBackend*>(connector.backend());
 }
@@ -151,7 +147,7 @@ void tst_HomeViewController::loadVisitsReportThenShowsWeightEstimator()
     QVERIFY(!home.deviceConnectFlag());
     QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("off"));
     QVERIFY(home.smDeviceStatusViewController()->btnConnect->isEnabled());
-    QVERIFY(!home.smDeviceStatusViewController()->btnDisconnnect->isEnabled());
+    QVERIFY(!home.smDeviceStatusViewController()->btnDisconnect->isEnabled());
 }
 
 void tst_HomeViewController::navigation_data()
@@ -231,7 +227,7 @@ void tst_HomeViewController::navigation()
     QCOMPARE(home.previousViewController()->parentWidget(), home.detailContainer);
     QCOMPARE(home.previousSideMenuVC()->parentWidget(), home.smMeasurementContainer);
     QCOMPARE(home.previousTopController()->parentWidget(), home.measurementReadingContainer);
-    QCOMPARE(nameOf(home.measurementsViewController()->delegate, home), readingReceiver);
+    QCOMPARE(home.measurementReceiver() ? home.measurementReceiver()->objectName() : QString(), readingReceiver);
     QCOMPARE(nameOf(home.smWeightEstimatorViewController()->delegate, home), weightMenuReceiver);
     QCOMPARE(home.smDeviceStatusViewController()->lblSpecification->text(), caption);
     QCOMPARE(m_presented, presented);
@@ -338,7 +334,7 @@ void tst_HomeViewController::enabledState()
     HomeViewController& home = *m_home;
     if (connected) {
         QVERIFY(installGauge());
-        HIDDeviceConnector::sharedInstance().connectDataToDevice();
+        m_context.connector().connectDataToDevice();
         QVERIFY(home.deviceConnectFlag());
     }
     for (int tag : tags)
@@ -353,9 +349,9 @@ void tst_HomeViewController::enabledState()
     QCOMPARE(controlsState(home.detailContainer), detail);
     QCOMPARE(flag(status->btnClearAll), clearAll);
     QCOMPARE(flag(status->btnConnect), connect);
-    QCOMPARE(flag(status->btnDisconnnect), disconnect);
+    QCOMPARE(flag(status->btnDisconnect), disconnect);
     QCOMPARE(flagShown(status->btnReport), report);
-    QCOMPARE(flagShown(status->btnRecord2), record);
+    QCOMPARE(flagShown(status->btnRecord), record);
 }
 
 void tst_HomeViewController::roundLocksLengthAfterConnecting_data()
@@ -380,7 +376,7 @@ void tst_HomeViewController::roundLocksLengthAfterConnecting()
     QCOMPARE(shapes->currentText(), QStringLiteral("Round"));
 
     QVERIFY(installGauge());
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    m_context.connector().connectDataToDevice();
     settle();
     QVERIFY(!length->isEnabled());
     QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("mixed"));
@@ -415,9 +411,10 @@ void tst_HomeViewController::shortcutsAndTabOrder()
 void tst_HomeViewController::wholeWindowWithSimulatedGauge()
 {
     m_home.reset();
-    SimulatedGaugeBackend* gauge = installGauge();
-    QVERIFY(gauge);
     AppContext context;
+    context.connector().setBackend(std::make_unique<SimulatedGaugeBackend>());
+    auto* gauge = qobject_cast<SimulatedGaugeBackend*>(context.connector().backend());
+    QVERIFY(gauge);
     WindowController window(context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -441,13 +438,13 @@ void tst_HomeViewController::wholeWindowWithSimulatedGauge()
         gauge->setPosition(readings[i].first);
         gauge->measure();
         QTRY_COMPARE(panel->txtfMeasurementValue->text(), readings[i].second);
-        QCOMPARE(Global::shared().usb_device_reading(), readings[i].second);
+        QCOMPARE(context.reading.text(), readings[i].second);
         panel->dropdownValues->setCurrentIndex(i);
         QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
         QCOMPARE(fields[i]->text(), readings[i].second);
     }
 
-    QTest::mouseClick(status->btnDisconnnect, Qt::LeftButton);
+    QTest::mouseClick(status->btnDisconnect, Qt::LeftButton);
     settle();
     QCOMPARE(status->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
     QCOMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("0.00"));

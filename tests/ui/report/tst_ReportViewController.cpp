@@ -502,10 +502,10 @@ void tst_ReportViewController::roundShapeInHomeScreen()
 
     QTest::ignoreMessage(QtInfoMsg, "txtfWeight");
     report->textFieldDidGainFocus(report->txtfWidth);
-    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(0));
+    QCOMPARE(home.measurementsViewController()->selectedDimension(), DimensionType::width);
     QTest::ignoreMessage(QtInfoMsg, "txtfDepth");
     report->textFieldDidGainFocus(report->txtfDepth);
-    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(1));
+    QCOMPARE(home.measurementsViewController()->selectedDimension(), DimensionType::depth);
 }
 
 QTEST_MAIN(tst_ReportViewController)
