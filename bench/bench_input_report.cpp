@@ -1,7 +1,5 @@
-// Cost of one gauge input report on the main thread: decoding, the reading text and the post of
-// "HIDDeviceDataReceived" to one subscribed observer.
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+// Cost of one gauge input report on the main thread: decoding, the reading text and the
+// readingReceived signal to one connected receiver.
 #include "device/HIDDeviceConnector.h"
 
 #include <QByteArray>
@@ -14,13 +12,11 @@ namespace {
 
 void BM_HandleInputReport(benchmark::State& state)
 {
-    auto& connector = HIDDeviceConnector::sharedInstance();
-    QObject observer;
+    HIDDeviceConnector connector;
+    QObject receiver;
     qsizetype seen = 0;
-    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::HIDDeviceDataReceived,
-                                                    [&seen](const QVariant& object) {
-                                                        seen += object.toMap().size();
-                                                    });
+    QObject::connect(&connector, &HIDDeviceConnector::readingReceived, &receiver,
+                     [&seen](const QString& reading) { seen += reading.size(); });
     // Alternate a positive and a negative report so that both sign paths are exercised.
     QByteArray positive(HIDDeviceConnector::ReportLength, '\0');
     positive[0] = char(0xD2);

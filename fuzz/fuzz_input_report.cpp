@@ -25,12 +25,17 @@ public:
     void closeHid() override {}
 };
 
+// One connector for the whole run: its sign carry-over and zero point go on from input to input.
+HIDDeviceConnector* fuzzedConnector = nullptr;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    HIDDeviceConnector::sharedInstance().setBackend(std::make_unique<NoGauge>());
+    static HIDDeviceConnector connector;
+    connector.setBackend(std::make_unique<NoGauge>());
+    fuzzedConnector = &connector;
     return 0;
 }
 
@@ -39,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QRegularExpression readingShape(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
-    HIDDeviceConnector& connector = HIDDeviceConnector::sharedInstance();
+    HIDDeviceConnector& connector = *fuzzedConnector;
     size_t at = 0;
     while (at < size) {
         const uint8_t control = data[at++];
@@ -57,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!readingShape.match(text).hasMatch())
             std::abort();
-        const double expected = std::trunc(connector.recievedData() - connector.receiveDataOffset());
-        if (std::fabs(connector.recievedData()) > 32767)
+        const double expected = std::trunc(connector.receivedValue() - connector.receivedValueOffset());
+        if (std::fabs(connector.receivedValue()) > 32767)
             std::abort(); // 15 bits of magnitude
         if (std::llround(NumericText::leadingDouble(text) * 100) != std::llround(expected))
             std::abort();

@@ -1,7 +1,5 @@
 #include "device/HIDDeviceConnector.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/GaugeBackend.h"
 #include "device/HidapiGaugeBackend.h"
 
@@ -43,11 +41,11 @@ struct HIDDeviceConnector::Private
     bool connectionStatus = false;
     bool deviceStatus = false;
     // True from a HID set-up until tear-down or quit: the point from which Disconnect and removal
-    // announce "HIDDeviceDisconnected".
+    // announce the disconnection.
     bool hidActive = false;
-    QVariantMap myDictionary;
-    double recievedData = 0;
-    double receiveDataOffset = 0;
+    GaugeDescription gauge;
+    double receivedValue = 0;
+    double receivedValueOffset = 0;
     bool previousSignSet = false;
 
     // Bumped whenever a device is opened or closed; reports of older sessions are dropped.
@@ -55,17 +53,11 @@ struct HIDDeviceConnector::Private
     quint64 openSession = 0;
 };
 
-HIDDeviceConnector& HIDDeviceConnector::sharedInstance()
-{
-    static HIDDeviceConnector instance;
-    return instance;
-}
-
-HIDDeviceConnector::HIDDeviceConnector() : d(std::make_unique<Private>())
+HIDDeviceConnector::HIDDeviceConnector(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->idleTimer = new QTimer(this);
     d->idleTimer->setInterval(100);
-    connect(d->idleTimer, &QTimer::timeout, this, &HIDDeviceConnector::update_toDevice);
+    connect(d->idleTimer, &QTimer::timeout, this, &HIDDeviceConnector::pollDevice);
     setBackend(std::make_unique<HidapiGaugeBackend>());
 }
 
@@ -103,9 +95,9 @@ void HIDDeviceConnector::resetLink()
     d->connectionStatus = false;
     d->deviceStatus = false;
     d->hidActive = false;
-    d->myDictionary.clear();
-    d->recievedData = 0;
-    d->receiveDataOffset = 0;
+    d->gauge = {};
+    d->receivedValue = 0;
+    d->receivedValueOffset = 0;
     d->previousSignSet = false;
 }
 
@@ -116,7 +108,7 @@ void HIDDeviceConnector::connectDataToDevice()
         d->connectionStatus = true;
         sendOutputReport(0x00, 0x50);
         d->deviceStatus = true;
-        NotificationCenter::defaultCenter().post(NotificationNames::HIDDeviceConnected);
+        Q_EMIT connected();
         qInfo("[INFO] Send (50,100) is Data to Device");
     }
     qInfo("[INFO] Connect >> ");
@@ -130,12 +122,11 @@ void HIDDeviceConnector::disconnectDataToDevice()
 
 void HIDDeviceConnector::updateDataOffset()
 {
-    d->receiveDataOffset = d->recievedData;
+    d->receivedValueOffset = d->receivedValue;
 }
 
 void HIDDeviceConnector::applicationTerminated()
 {
-    // Detach from the device without announcing anything: the application is going away.
     ++d->session;
     d->openSession = 0;
     if (d->backend)
@@ -143,7 +134,7 @@ void HIDDeviceConnector::applicationTerminated()
     d->hidActive = false;
     d->connectionStatus = false;
     d->deviceStatus = false;
-    d->myDictionary.clear();
+    d->gauge = {};
     d->idleTimer->stop();
 }
 
@@ -157,19 +148,19 @@ bool HIDDeviceConnector::deviceStatus() const
     return d->deviceStatus;
 }
 
-QVariantMap HIDDeviceConnector::myDictionary() const
+GaugeDescription HIDDeviceConnector::gaugeDescription() const
 {
-    return d->myDictionary;
+    return d->gauge;
 }
 
-double HIDDeviceConnector::recievedData() const
+double HIDDeviceConnector::receivedValue() const
 {
-    return d->recievedData;
+    return d->receivedValue;
 }
 
-double HIDDeviceConnector::receiveDataOffset() const
+double HIDDeviceConnector::receivedValueOffset() const
 {
-    return d->receiveDataOffset;
+    return d->receivedValueOffset;
 }
 
 void HIDDeviceConnector::initUSB()
@@ -177,8 +168,8 @@ void HIDDeviceConnector::initUSB()
     if (!d->backend)
         return;
     for (int attempt = 1; attempt <= MaxUsbAttempts; ++attempt) {
-        d->receiveDataOffset = 0;
-        d->recievedData = 0;
+        d->receivedValueOffset = 0;
+        d->receivedValue = 0;
         d->previousSignSet = false;
 
         const UsbPreparation usb = d->backend->prepareUsb();
@@ -212,7 +203,7 @@ void HIDDeviceConnector::initHID()
     d->backend->closeHid();
     d->openSession = 0;
 
-    d->myDictionary = QVariantMap{{QStringLiteral("ProductID"), ProductID}, {QStringLiteral("VendorID"), VendorID}};
+    d->gauge = GaugeDescription{ProductID, VendorID, QString()};
     d->hidActive = true;
 
     const quint64 session = ++d->session;
@@ -224,7 +215,7 @@ void HIDDeviceConnector::initHID()
             printPermissionHint();
     } else {
         d->openSession = session;
-        d->myDictionary.insert(QStringLiteral("name"), hid.productName);
+        d->gauge.name = hid.productName;
         sendOutputReport(0x00, 0x50);
         d->deviceStatus = true;
     }
@@ -243,13 +234,12 @@ void HIDDeviceConnector::termHID()
     d->openSession = 0;
     if (d->backend)
         d->backend->closeHid();
-    const QVariantMap device = d->myDictionary;
-    NotificationCenter::defaultCenter().post(NotificationNames::HIDDeviceDisconnected,
-                                             QVariantMap{{QStringLiteral("device"), device}});
-    d->myDictionary.clear();
+    const GaugeDescription gauge = d->gauge;
+    Q_EMIT disconnected(gauge);
+    d->gauge = {};
 }
 
-void HIDDeviceConnector::update_toDevice()
+void HIDDeviceConnector::pollDevice()
 {
     if (d->connectionStatus)
         sendOutputReport(0x32, 0x64);
@@ -288,16 +278,15 @@ QString HIDDeviceConnector::handleInputReport(const QByteArray& report)
     const int magnitude = (b1 & 0x7F) * 256 + b0;
     const bool signSet = (b1 & 0x80) != 0;
     // The gauge may clear the sign bit on the report after a negative one; that one stays negative.
-    d->recievedData = (signSet || d->previousSignSet) ? -magnitude : magnitude;
+    d->receivedValue = (signSet || d->previousSignSet) ? -magnitude : magnitude;
     d->previousSignSet = signSet;
 
     // Raw values and offsets are whole hundredths, so the difference is exact; keep it in range.
-    const double difference = std::trunc(d->recievedData - d->receiveDataOffset);
+    const double difference = std::trunc(d->receivedValue - d->receivedValueOffset);
     const auto hundredths = qint32(std::clamp(difference, double(std::numeric_limits<qint32>::min()),
                                               double(std::numeric_limits<qint32>::max())));
     const QString text = readingText(hundredths);
-    NotificationCenter::defaultCenter().post(NotificationNames::HIDDeviceDataReceived,
-                                             QVariantMap{{QStringLiteral("data"), text}});
+    Q_EMIT readingReceived(text);
     return text;
 }
 

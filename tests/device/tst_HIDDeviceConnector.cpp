@@ -1,20 +1,15 @@
 #include "StdoutCapture.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
-namespace {
+#include <optional>
 
-struct Posted
-{
-    QString name;
-    QVariant object;
-};
+namespace {
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -56,66 +51,71 @@ private Q_SLOTS:
     void malformedReportsAreReadSafely_data();
     void malformedReportsAreReadSafely();
     void connectSendsTheConnectReportThenPolls();
-    void tearDownAnnouncesOnceWithTheDeviceDictionary_data();
-    void tearDownAnnouncesOnceWithTheDeviceDictionary();
+    void tearDownAnnouncesOnceWithTheGauge_data();
+    void tearDownAnnouncesOnceWithTheGauge();
     void queuedReportsAreDroppedAfterDisconnect();
-    void connectWithoutGaugePostsNothing();
-    void disconnectWhenNeverConnectedPostsNothing();
+    void connectWithoutGaugeAnnouncesNothing();
+    void disconnectWhenNeverConnectedAnnouncesNothing();
     void usbPreparationProblems_data();
     void usbPreparationProblems();
     void applicationTerminatedIsSilent();
 
 private:
-    HIDDeviceConnector& connector() { return HIDDeviceConnector::sharedInstance(); }
-    QList<Posted> posted(const QString& name) const;
+    HIDDeviceConnector& connector() { return *m_connector; }
     QStringList readings() const;
+    // Every announcement so far, in order: "connected", "disconnected" or "reading".
+    QStringList announcements() const { return m_announcements; }
+    void forgetAnnouncements();
     void connectGauge();
     void deliver();
     void sendAndDeliver(const QByteArray& input);
 
+    std::optional<HIDDeviceConnector> m_connector;
     SimulatedGaugeBackend* m_gauge = nullptr;
-    QObject* m_observer = nullptr;
-    QList<Posted> m_posted;
+    std::optional<QSignalSpy> m_readings;
+    std::optional<QSignalSpy> m_connected;
+    std::optional<QSignalSpy> m_disconnected;
+    QStringList m_announcements;
 };
 
 void tst_HIDDeviceConnector::init()
 {
+    m_connector.emplace();
     auto gauge = std::make_unique<SimulatedGaugeBackend>();
     m_gauge = gauge.get();
     connector().setBackend(std::move(gauge));
 
-    m_posted.clear();
-    m_observer = new QObject;
-    for (const QString& name : {NotificationNames::HIDDeviceDataReceived, NotificationNames::HIDDeviceConnected,
-                                NotificationNames::HIDDeviceDisconnected}) {
-        NotificationCenter::defaultCenter().addObserver(m_observer, name, [this, name](const QVariant& object) {
-            m_posted.append({name, object});
-        });
-    }
+    m_readings.emplace(&connector(), &HIDDeviceConnector::readingReceived);
+    m_connected.emplace(&connector(), &HIDDeviceConnector::connected);
+    m_disconnected.emplace(&connector(), &HIDDeviceConnector::disconnected);
+    m_announcements.clear();
+    connect(&connector(), &HIDDeviceConnector::connected, this, [this] { m_announcements << "connected"; });
+    connect(&connector(), &HIDDeviceConnector::disconnected, this, [this] { m_announcements << "disconnected"; });
+    connect(&connector(), &HIDDeviceConnector::readingReceived, this, [this] { m_announcements << "reading"; });
 }
 
 void tst_HIDDeviceConnector::cleanup()
 {
-    delete m_observer;
-    m_observer = nullptr;
-    connector().setBackend(nullptr);
+    m_readings.reset();
+    m_connected.reset();
+    m_disconnected.reset();
     m_gauge = nullptr;
+    m_connector.reset();
 }
 
-QList<Posted> tst_HIDDeviceConnector::posted(const QString& name) const
+void tst_HIDDeviceConnector::forgetAnnouncements()
 {
-    QList<Posted> result;
-    for (const Posted& entry : m_posted)
-        if (entry.name == name)
-            result.append(entry);
-    return result;
+    m_readings->clear();
+    m_connected->clear();
+    m_disconnected->clear();
+    m_announcements.clear();
 }
 
 QStringList tst_HIDDeviceConnector::readings() const
 {
     QStringList result;
-    for (const Posted& entry : posted(NotificationNames::HIDDeviceDataReceived))
-        result << entry.object.toMap().value(QStringLiteral("data")).toString();
+    for (const QList<QVariant>& arguments : *m_readings)
+        result << arguments.at(0).toString();
     return result;
 }
 
@@ -123,7 +123,7 @@ void tst_HIDDeviceConnector::connectGauge()
 {
     connector().connectDataToDevice();
     QVERIFY(connector().connectionStatus());
-    m_posted.clear();
+    forgetAnnouncements();
     m_gauge->clearOutputReports();
 }
 
@@ -165,9 +165,7 @@ void tst_HIDDeviceConnector::decodesReports()
     connectGauge();
     sendAndDeliver(input);
     QCOMPARE(readings(), QStringList{text});
-    QCOMPARE(posted(NotificationNames::HIDDeviceDataReceived).first().object,
-             QVariant(QVariantMap{{QStringLiteral("data"), text}}));
-    QCOMPARE(connector().recievedData(), raw);
+    QCOMPARE(connector().receivedValue(), raw);
 }
 
 void tst_HIDDeviceConnector::signBitCarriesOverToTheNextReport()
@@ -187,7 +185,7 @@ void tst_HIDDeviceConnector::zeroingSubtractsTheCurrentPosition()
     m_gauge->measure();
     deliver();
     connector().updateDataOffset();
-    QCOMPARE(connector().receiveDataOffset(), 1234.0);
+    QCOMPARE(connector().receivedValueOffset(), 1234.0);
 
     for (int position : {1240, 1230, 1234}) {
         m_gauge->setPosition(position);
@@ -199,7 +197,7 @@ void tst_HIDDeviceConnector::zeroingSubtractsTheCurrentPosition()
     // A new connection starts from a zero point of zero again.
     connector().disconnectDataToDevice();
     connectGauge();
-    QCOMPARE(connector().receiveDataOffset(), 0.0);
+    QCOMPARE(connector().receivedValueOffset(), 0.0);
 }
 
 void tst_HIDDeviceConnector::malformedReportsAreReadSafely_data()
@@ -225,7 +223,7 @@ void tst_HIDDeviceConnector::malformedReportsAreReadSafely()
     connectGauge();
     // A negative report first: an ignored report must not disturb the sign carry-over either.
     sendAndDeliver(report({0x01, 0x80}));
-    m_posted.clear();
+    forgetAnnouncements();
     sendAndDeliver(input);
     sendAndDeliver(report({0x07, 0x00}));
     QCOMPARE(readings(), texts);
@@ -240,8 +238,7 @@ void tst_HIDDeviceConnector::connectSendsTheConnectReportThenPolls()
 
     QVERIFY(connector().connectionStatus());
     QVERIFY(connector().deviceStatus());
-    QCOMPARE(posted(NotificationNames::HIDDeviceConnected).size(), 1);
-    QVERIFY(!posted(NotificationNames::HIDDeviceConnected).first().object.isValid());
+    QCOMPARE(announcements(), QStringList{"connected"});
     // One connect report from the HID set-up and one from Connect itself.
     const QByteArray connectReport = report({0x00, 0x50});
     QCOMPARE(m_gauge->outputReports(), (QList<QByteArray>{connectReport, connectReport}));
@@ -256,26 +253,29 @@ void tst_HIDDeviceConnector::connectSendsTheConnectReportThenPolls()
     QVERIFY(m_gauge->outputReports().isEmpty());
 }
 
-void tst_HIDDeviceConnector::tearDownAnnouncesOnceWithTheDeviceDictionary_data()
+void tst_HIDDeviceConnector::tearDownAnnouncesOnceWithTheGauge_data()
 {
     QTest::addColumn<bool>("unplug");
     QTest::newRow("Disconnect") << false;
     QTest::newRow("unplugged") << true;
 }
 
-void tst_HIDDeviceConnector::tearDownAnnouncesOnceWithTheDeviceDictionary()
+void tst_HIDDeviceConnector::tearDownAnnouncesOnceWithTheGauge()
 {
     QFETCH(bool, unplug);
     m_gauge->setProductName(QStringLiteral("Gauge 150"));
     connectGauge();
-    const QVariantMap device{{QStringLiteral("ProductID"), 65018},
-                             {QStringLiteral("VendorID"), 1240},
-                             {QStringLiteral("name"), QStringLiteral("Gauge 150")}};
-    QCOMPARE(connector().myDictionary(), device);
+    const GaugeDescription gauge{65018, 1240, QStringLiteral("Gauge 150")};
+    QCOMPARE(connector().gaugeDescription(), gauge);
+
+    // While the announcement runs, the connector still describes the gauge it is leaving.
+    std::optional<GaugeDescription> describedDuringAnnouncement;
+    connect(&connector(), &HIDDeviceConnector::disconnected, this,
+            [&] { describedDuringAnnouncement = connector().gaugeDescription(); });
 
     if (unplug) {
         m_gauge->setPlugged(false);
-        QTRY_COMPARE(posted(NotificationNames::HIDDeviceDisconnected).size(), 1);
+        QTRY_COMPARE(m_disconnected->count(), 1);
     } else {
         QTest::ignoreMessage(QtInfoMsg, "[INFO] terminated >> ");
         connector().disconnectDataToDevice();
@@ -284,12 +284,12 @@ void tst_HIDDeviceConnector::tearDownAnnouncesOnceWithTheDeviceDictionary()
     connector().disconnectDataToDevice();
     deliver();
 
-    const QList<Posted> disconnected = posted(NotificationNames::HIDDeviceDisconnected);
-    QCOMPARE(disconnected.size(), 1);
-    QCOMPARE(disconnected.first().object, QVariant(QVariantMap{{QStringLiteral("device"), device}}));
+    QCOMPARE(announcements(), QStringList{"disconnected"});
+    QCOMPARE(m_disconnected->first().at(0).value<GaugeDescription>(), gauge);
+    QCOMPARE(describedDuringAnnouncement, std::optional<GaugeDescription>(gauge));
     QVERIFY(!connector().connectionStatus());
     QVERIFY(!connector().deviceStatus());
-    QVERIFY(connector().myDictionary().isEmpty());
+    QCOMPARE(connector().gaugeDescription(), GaugeDescription());
     QVERIFY(!m_gauge->isOpen());
 }
 
@@ -315,23 +315,23 @@ void tst_HIDDeviceConnector::queuedReportsAreDroppedAfterDisconnect()
     QCOMPARE(readings(), QStringList{"12.34"});
 }
 
-void tst_HIDDeviceConnector::connectWithoutGaugePostsNothing()
+void tst_HIDDeviceConnector::connectWithoutGaugeAnnouncesNothing()
 {
     m_gauge->setPlugged(false);
     QTest::ignoreMessage(QtInfoMsg, "[INFO] Connect >> ");
     StdoutCapture out;
     connector().connectDataToDevice();
     QCOMPARE(out.text(), QByteArray("Device not found\n"));
-    QVERIFY(m_posted.isEmpty());
+    QVERIFY(announcements().isEmpty());
     QVERIFY(!connector().connectionStatus());
     QVERIFY(m_gauge->outputReports().isEmpty());
 }
 
-void tst_HIDDeviceConnector::disconnectWhenNeverConnectedPostsNothing()
+void tst_HIDDeviceConnector::disconnectWhenNeverConnectedAnnouncesNothing()
 {
     QTest::ignoreMessage(QtInfoMsg, "[INFO] terminated >> ");
     connector().disconnectDataToDevice();
-    QVERIFY(m_posted.isEmpty());
+    QVERIFY(announcements().isEmpty());
     QVERIFY(!connector().connectionStatus());
     QVERIFY(!connector().deviceStatus());
 }
@@ -382,7 +382,8 @@ void tst_HIDDeviceConnector::usbPreparationProblems()
     const QByteArray expected = lines.isEmpty() ? QByteArray() : (lines.join(u'\n') + u'\n').toLocal8Bit();
     QCOMPARE(out.text(), expected);
     QCOMPARE(connector().connectionStatus(), connected);
-    QCOMPARE(posted(NotificationNames::HIDDeviceConnected).size(), connected ? 1 : 0);
+    QCOMPARE(m_connected->count(), connected ? 1 : 0);
+    QCOMPARE(announcements().size(), m_connected->count());
 }
 
 void tst_HIDDeviceConnector::applicationTerminatedIsSilent()
@@ -393,11 +394,11 @@ void tst_HIDDeviceConnector::applicationTerminatedIsSilent()
     m_gauge->waitForWorker();
     connector().applicationTerminated();
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_posted.isEmpty());
+    QVERIFY(announcements().isEmpty());
     QVERIFY(!m_gauge->isOpen());
-    QVERIFY(connector().myDictionary().isEmpty());
+    QCOMPARE(connector().gaugeDescription(), GaugeDescription());
     connector().disconnectDataToDevice();
-    QVERIFY(m_posted.isEmpty());
+    QVERIFY(announcements().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_HIDDeviceConnector)

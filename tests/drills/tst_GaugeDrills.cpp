@@ -1,12 +1,10 @@
 // Unplug and Disconnect drills with the simulated gauge behind the real connector and status
 // panel: readings that arrived stay in order, none arrives after the link is gone, the
 // disconnection is announced once, and the gauge can be connected again.
-#include "core/Global.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/SMDeviceStatusViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class tst_GaugeDrills : public QObject
 {
@@ -30,40 +29,37 @@ private:
     // Lets every report and removal sent so far reach the connector.
     void deliverPending();
     void measure(int hundredths);
+    HIDDeviceConnector& connector() { return m_context->connector(); }
 
+    std::optional<AppContext> m_context;
     SimulatedGaugeBackend* m_gauge = nullptr;
     std::unique_ptr<SMDeviceStatusViewController> m_panel;
-    std::unique_ptr<QObject> m_observer;
     QStringList m_readings;
     int m_disconnections = 0;
 };
 
 void tst_GaugeDrills::init()
 {
+    m_context.emplace();
     auto gauge = std::make_unique<SimulatedGaugeBackend>();
     m_gauge = gauge.get();
-    HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
-    m_panel = std::make_unique<SMDeviceStatusViewController>();
+    connector().setBackend(std::move(gauge));
+    m_panel = std::make_unique<SMDeviceStatusViewController>(connector(), m_context->events, m_context->reading);
     m_readings.clear();
     m_disconnections = 0;
-    m_observer = std::make_unique<QObject>();
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(m_observer.get(), NotificationNames::HIDDeviceDataReceived,
-                       [this](const QVariant& object) { m_readings << object.toMap().value("data").toString(); });
-    center.addObserver(m_observer.get(), NotificationNames::HIDDeviceDisconnected,
-                       [this](const QVariant&) { ++m_disconnections; });
-    Global::shared().set_usb_device_reading(QStringLiteral("0.00"));
+    AppEvents& events = m_context->events;
+    connect(&events, &AppEvents::gaugeReadingReceived, this, [this](const QString& reading) { m_readings << reading; });
+    connect(&events, &AppEvents::gaugeDisconnected, this, [this] { ++m_disconnections; });
 
     m_panel->btnConnect->click();
-    QVERIFY(HIDDeviceConnector::sharedInstance().connectionStatus());
+    QVERIFY(connector().connectionStatus());
 }
 
 void tst_GaugeDrills::cleanup()
 {
-    m_observer.reset();
     m_panel.reset();
-    HIDDeviceConnector::sharedInstance().setBackend(nullptr);
     m_gauge = nullptr;
+    m_context.reset();
 }
 
 void tst_GaugeDrills::deliverPending()
@@ -112,22 +108,22 @@ void tst_GaugeDrills::linkLostWhileReportsStream()
     if (unplug)
         m_gauge->setPlugged(false);
     if (pressDisconnect)
-        m_panel->btnDisconnnect->click();
+        m_panel->btnDisconnect->click();
     deliverPending();
 
     QCOMPARE(m_readings, expected);
     QCOMPARE(m_disconnections, 1);
     // The panel shows the disconnected state and the reading returns to zero.
     QCOMPARE(m_panel->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
-    QCOMPARE(Global::shared().usb_device_reading(), "0" + m_panel->decimalSeparator + "00");
-    QVERIFY(!HIDDeviceConnector::sharedInstance().connectionStatus());
-    QVERIFY(HIDDeviceConnector::sharedInstance().myDictionary().isEmpty());
+    QCOMPARE(m_context->reading.text(), "0" + m_panel->decimalSeparator + "00");
+    QVERIFY(!connector().connectionStatus());
+    QCOMPARE(connector().gaugeDescription(), GaugeDescription());
 
     // A gauge that is gone stays silent, and a second Disconnect announces nothing.
     m_readings.clear();
     measure(500);
     m_gauge->injectReport(SimulatedGaugeBackend::encodeReport(600));
-    m_panel->btnDisconnnect->click();
+    m_panel->btnDisconnect->click();
     deliverPending();
     QCOMPARE(m_readings, QStringList{});
     QCOMPARE(m_disconnections, 1);
@@ -142,16 +138,16 @@ void tst_GaugeDrills::reconnectsAfterUnplug()
 
     // Connect while the gauge is out finds nothing and announces nothing.
     m_panel->btnConnect->click();
-    QVERIFY(!HIDDeviceConnector::sharedInstance().connectionStatus());
+    QVERIFY(!connector().connectionStatus());
 
     m_gauge->setPlugged(true);
     m_panel->btnConnect->click();
-    QVERIFY(HIDDeviceConnector::sharedInstance().connectionStatus());
+    QVERIFY(connector().connectionStatus());
     m_readings.clear();
     measure(-1234);
     deliverPending();
     QCOMPARE(m_readings, QStringList{"-12.34"});
-    QCOMPARE(Global::shared().usb_device_reading(), QStringLiteral("-12.34"));
+    QCOMPARE(m_context->reading.text(), QStringLiteral("-12.34"));
 }
 
 QTEST_MAIN(tst_GaugeDrills)

@@ -1,8 +1,5 @@
 #include "device/monitors/HIDDeviceMonitor.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "device/monitors/ConsoleLine.h"
 #include "device/monitors/HIDReportDescriptor.h"
 
 #include <hidapi.h>
@@ -10,17 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 // hidapi has no attach notification on Linux: the device list is compared at this pace.
 constexpr auto RefreshInterval = std::chrono::milliseconds(250);
-// Pause between two rounds of non-blocking reads while a device is open.
-constexpr auto ReadInterval = std::chrono::milliseconds(4);
-// Reports taken from one device per round, so that a chatty device cannot starve the others.
-constexpr int ReportsPerRound = 32;
 
 QVariantMap propertiesOf(const hid_device_info& info)
 {
@@ -52,30 +43,10 @@ std::map<QString, QList<QVariantMap>> enumerateByNode()
     return nodes;
 }
 
-struct AttachedDevice
-{
-    HIDDevice device;
-    hid_device* handle = nullptr;
-    std::vector<unsigned char> buffer;
-
-    void close()
-    {
-        if (handle)
-            hid_close(handle);
-        handle = nullptr;
-        buffer = {};
-    }
-};
-
-void post(const QString& name, const QVariantMap& object)
-{
-    NotificationCenter::defaultCenter().post(name, object);
-}
-
 } // namespace
 
-HIDDeviceMonitor::HIDDeviceMonitor(QList<HIDMonitorData> vp, int reportSize)
-    : m_vp(std::move(vp)), m_reportSize(reportSize), m_thread(QStringLiteral("HIDDeviceMonitor"))
+HIDDeviceMonitor::HIDDeviceMonitor(QList<HIDMonitorData> filters, QObject* parent)
+    : QObject(parent), m_filters(std::move(filters)), m_thread(QStringLiteral("HIDDeviceMonitor"))
 {
 }
 
@@ -101,10 +72,10 @@ bool HIDDeviceMonitor::isRunning() const
     return m_thread.isRunning();
 }
 
-QList<QVariantMap> HIDDeviceMonitor::matchingDictionaries(const QList<HIDMonitorData>& vp)
+QList<QVariantMap> HIDDeviceMonitor::matchingDictionaries(const QList<HIDMonitorData>& filters)
 {
     QList<QVariantMap> dictionaries;
-    for (const HIDMonitorData& filter : vp) {
+    for (const HIDMonitorData& filter : filters) {
         QVariantMap dictionary{{HIDDevice::ProductIDKey, filter.productId}, {HIDDevice::VendorIDKey, filter.vendorId}};
         if (filter.usagePage)
             dictionary.insert(HIDDevice::DeviceUsagePageKey, *filter.usagePage);
@@ -137,20 +108,18 @@ QList<HIDDevice> HIDDeviceMonitor::presentDevices()
 
 void HIDDeviceMonitor::run()
 {
-    const QList<QVariantMap> dictionaries = matchingDictionaries(m_vp);
-    std::map<QString, AttachedDevice> attached;
-
-    const auto refresh = [&] {
+    const QList<QVariantMap> dictionaries = matchingDictionaries(m_filters);
+    std::map<QString, HIDDevice> attached;
+    do {
         const std::map<QString, QList<QVariantMap>> nodes = enumerateByNode();
         for (auto it = attached.begin(); it != attached.end();) {
             if (nodes.count(it->first)) {
                 ++it;
                 continue;
             }
-            const QString id = it->second.device.id;
-            it->second.close();
+            const HIDDevice device = it->second;
             it = attached.erase(it);
-            post(NotificationNames::HIDDeviceDisconnected, {{"id", id}});
+            Q_EMIT deviceRemoved(device);
         }
         for (const auto& [node, entries] : nodes) {
             if (attached.count(node))
@@ -160,52 +129,9 @@ void HIDDeviceMonitor::run()
             });
             if (!wanted)
                 continue;
-            AttachedDevice& entry = attached[node];
-            entry.device = HIDDevice::fromProperties(entries.constFirst());
-            entry.handle = hid_open_path(node.toLocal8Bit().constData());
-            if (entry.handle) {
-                hid_set_nonblocking(entry.handle, 1);
-                entry.buffer.resize(size_t(std::max(m_reportSize, 1)));
-            } else {
-                printConsoleLine(QStringLiteral("Could not open HID device ") + node);
-            }
-            post(NotificationNames::HIDDeviceConnected, {{"device", QVariant::fromValue(entry.device)}});
+            const HIDDevice device = HIDDevice::fromProperties(entries.constFirst());
+            attached.emplace(node, device);
+            Q_EMIT deviceAdded(device);
         }
-    };
-
-    // Returns whether any device is still open for reading.
-    const auto readReports = [&] {
-        bool reading = false;
-        for (auto& [node, entry] : attached) {
-            for (int i = 0; entry.handle && i < ReportsPerRound; ++i) {
-                const int count = hid_read_timeout(entry.handle, entry.buffer.data(), entry.buffer.size(), 0);
-                if (count == 0)
-                    break;
-                if (count < 0) {
-                    // Usually the device going away; the next refresh reports the removal.
-                    entry.close();
-                    break;
-                }
-                post(NotificationNames::HIDDeviceDataReceived,
-                     {{"data", QByteArray(reinterpret_cast<const char*>(entry.buffer.data()), count)}});
-            }
-            reading = reading || entry.handle;
-        }
-        return reading;
-    };
-
-    auto nextRefresh = Clock::now();
-    while (!m_thread.stopRequested()) {
-        if (Clock::now() >= nextRefresh) {
-            refresh();
-            nextRefresh = Clock::now() + RefreshInterval;
-        }
-        const bool reading = readReports();
-        const auto untilRefresh = std::chrono::duration_cast<std::chrono::microseconds>(nextRefresh - Clock::now());
-        const auto wait = reading ? std::min<std::chrono::microseconds>(ReadInterval, untilRefresh) : untilRefresh;
-        if (!m_thread.pause(std::max(wait, std::chrono::microseconds(0))))
-            break;
-    }
-    for (auto& [node, entry] : attached)
-        entry.close();
+    } while (m_thread.pause(RefreshInterval));
 }

@@ -1,17 +1,14 @@
 #include "device/monitors/SerialDeviceMonitor.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/monitors/SysfsSerialPorts.h"
 
 #include <QMutexLocker>
-#include <QVariantMap>
 
 #include <cmath>
 #include <limits>
 
-SerialDeviceMonitor::SerialDeviceMonitor(QString sysfsRoot)
-    : m_sysfsRoot(std::move(sysfsRoot)), m_thread(QStringLiteral("SerialDeviceMonitor"))
+SerialDeviceMonitor::SerialDeviceMonitor(QString sysfsRoot, QObject* parent)
+    : QObject(parent), m_sysfsRoot(std::move(sysfsRoot)), m_thread(QStringLiteral("SerialDeviceMonitor"))
 {
 }
 
@@ -59,14 +56,13 @@ void SerialDeviceMonitor::scan()
     }
     const QList<SerialDevice> current = filter ? filter(*found) : *found;
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     for (const SerialDevice& device : known) {
         if (!current.contains(device))
-            center.post(NotificationNames::SerialDeviceRemoved, QVariantMap{{"device", QVariant::fromValue(device)}});
+            Q_EMIT deviceRemoved(device);
     }
     for (const SerialDevice& device : current) {
         if (!known.contains(device))
-            center.post(NotificationNames::SerialDeviceAdded, QVariantMap{{"device", QVariant::fromValue(device)}});
+            Q_EMIT deviceAdded(device);
     }
 
     QMutexLocker lock(&m_mutex);

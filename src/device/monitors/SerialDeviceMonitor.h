@@ -5,24 +5,23 @@
 
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
-// Watches the serial ports by polling sysfs and posts "SerialDeviceRemoved" and
-// "SerialDeviceAdded" ({"device": SerialDevice}) for every port that disappears or appears, on
-// its own thread. Nothing in the application starts one.
-class SerialDeviceMonitor
+// Watches the serial ports by polling sysfs on its own thread and announces every port that
+// disappears or appears; the first scan announces the ports present. The signals are emitted on
+// the thread that scans.
+class SerialDeviceMonitor : public QObject
 {
+    Q_OBJECT
 public:
     using Filter = std::function<QList<SerialDevice>(const QList<SerialDevice>&)>;
 
     // sysfsRoot is where sysfs is mounted; tests point it at a fixture tree.
-    explicit SerialDeviceMonitor(QString sysfsRoot = QStringLiteral("/sys"));
-    ~SerialDeviceMonitor();
-
-    SerialDeviceMonitor(const SerialDeviceMonitor&) = delete;
-    SerialDeviceMonitor& operator=(const SerialDeviceMonitor&) = delete;
+    explicit SerialDeviceMonitor(QString sysfsRoot = QStringLiteral("/sys"), QObject* parent = nullptr);
+    ~SerialDeviceMonitor() override;
 
     // Starts polling on the monitor's own thread; does nothing while already running.
     void start();
@@ -30,8 +29,8 @@ public:
     void stop();
     bool isRunning() const;
 
-    // One polling step: lists the ports, applies the filter, posts the removed ports and then the
-    // added ones, and keeps the new list. The loop calls it; call it directly only while stopped.
+    // One polling step: lists the ports, applies the filter, announces the removed ports and then
+    // the added ones, and keeps the new list. The loop calls it; call it directly only while stopped.
     void scan();
 
     QList<SerialDevice> serialDevices() const;
@@ -44,8 +43,13 @@ public:
     // Narrows each scan's result before it is compared with the known ports.
     void setFilterDevices(Filter filter);
 
-    // The ports present now, unfiltered, without posting anything.
+    // The ports present now, unfiltered, without announcing anything.
     static QList<SerialDevice> presentDevices(const QString& sysfsRoot = QStringLiteral("/sys"));
+
+Q_SIGNALS:
+    void deviceAdded(const SerialDevice& device);
+    // Carries the port's fields as the last scan that saw it found them.
+    void deviceRemoved(const SerialDevice& device);
 
 private:
     void run();

@@ -1,11 +1,8 @@
 #include "device/monitors/USBDeviceMonitor.h"
 
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/monitors/ConsoleLine.h"
 
 #include <QFile>
-#include <QVariantMap>
 
 #include <libusb.h>
 
@@ -48,7 +45,7 @@ std::optional<QString> productNameOf(libusb_device* device)
 class Session
 {
 public:
-    Session(libusb_context* context, const QList<USBMonitorData>& vp) : m_context(context), m_vp(vp) {}
+    Session(libusb_context* context, USBDeviceMonitor& monitor) : m_context(context), m_monitor(monitor) {}
 
     ~Session()
     {
@@ -68,7 +65,7 @@ public:
     // One registration per pair; the enumerate flag delivers the devices already present.
     void registerHotplug()
     {
-        for (const USBMonitorData& pair : m_vp) {
+        for (const USBMonitorData& pair : m_monitor.watched()) {
             libusb_hotplug_callback_handle handle = 0;
             const int result = libusb_hotplug_register_callback(
                 m_context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
@@ -142,7 +139,8 @@ private:
         libusb_device_descriptor descriptor{};
         if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
             return false;
-        return std::any_of(m_vp.begin(), m_vp.end(), [&](const USBMonitorData& pair) {
+        const QList<USBMonitorData>& watched = m_monitor.watched();
+        return std::any_of(watched.begin(), watched.end(), [&](const USBMonitorData& pair) {
             return pair.vendorId == descriptor.idVendor && pair.productId == descriptor.idProduct;
         });
     }
@@ -175,16 +173,14 @@ private:
             closeHandle(found.id);
             m_opened.emplace(found.id, handle);
         }
-        NotificationCenter::defaultCenter().post(NotificationNames::USBDeviceConnected,
-                                                 QVariantMap{{"device", QVariant::fromValue(found)}});
+        Q_EMIT m_monitor.deviceAdded(found);
     }
 
     void detach(libusb_device* device)
     {
         const quint64 id = idOf(device);
         closeHandle(id);
-        NotificationCenter::defaultCenter().post(NotificationNames::USBDeviceDisconnected,
-                                                 QVariantMap{{"id", QVariant::fromValue(id)}});
+        Q_EMIT m_monitor.deviceRemoved(id);
     }
 
     void closeHandle(quint64 id)
@@ -196,7 +192,7 @@ private:
     }
 
     libusb_context* const m_context;
-    const QList<USBMonitorData>& m_vp;
+    USBDeviceMonitor& m_monitor;
     std::vector<libusb_hotplug_callback_handle> m_callbacks;
     std::vector<std::pair<libusb_hotplug_event, libusb_device*>> m_pending;
     std::map<quint64, libusb_device*> m_polled;
@@ -205,8 +201,8 @@ private:
 
 } // namespace
 
-USBDeviceMonitor::USBDeviceMonitor(QList<USBMonitorData> vp)
-    : m_vp(std::move(vp)), m_thread(QStringLiteral("USBDeviceMonitor"))
+USBDeviceMonitor::USBDeviceMonitor(QList<USBMonitorData> watched, QObject* parent)
+    : QObject(parent), m_watched(std::move(watched)), m_thread(QStringLiteral("USBDeviceMonitor"))
 {
 }
 
@@ -238,7 +234,7 @@ void USBDeviceMonitor::run()
         return;
     }
     {
-        Session session(context, m_vp);
+        Session session(context, *this);
         if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
             session.registerHotplug();
             while (!m_thread.stopRequested())

@@ -5,23 +5,21 @@
 #include "device/monitors/USBMonitorData.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
 // Watches the USB devices of the given vendor/product pairs on its own thread: the devices
-// present at start are reported once, then every arrival (after opening the device) posts
-// "USBDeviceConnected" ({"device": USBDevice}) and every departure "USBDeviceDisconnected"
-// ({"id": id}). Uses libusb hotplug events where the system has them, polling otherwise.
-// Nothing in the application starts one.
-class USBDeviceMonitor
+// present at start are announced once, then every arrival (after opening the device) and every
+// departure. Uses libusb hotplug events where the system has them, polling otherwise. The
+// signals are emitted on the monitor's thread.
+class USBDeviceMonitor : public QObject
 {
+    Q_OBJECT
 public:
-    explicit USBDeviceMonitor(QList<USBMonitorData> vp);
-    ~USBDeviceMonitor();
-
-    USBDeviceMonitor(const USBDeviceMonitor&) = delete;
-    USBDeviceMonitor& operator=(const USBDeviceMonitor&) = delete;
+    explicit USBDeviceMonitor(QList<USBMonitorData> watched, QObject* parent = nullptr);
+    ~USBDeviceMonitor() override;
 
     // Starts watching on the monitor's own thread; does nothing while already running.
     void start();
@@ -29,7 +27,7 @@ public:
     void stop();
     bool isRunning() const;
 
-    const QList<USBMonitorData>& vp() const { return m_vp; }
+    const QList<USBMonitorData>& watched() const { return m_watched; }
 
     // Every USB device present now, without opening any. Empty when USB cannot be reached.
     static QList<USBDevice> presentDevices();
@@ -39,9 +37,14 @@ public:
     static std::optional<QString> productName(int busNumber, const QList<int>& portPath,
                                               const QString& sysfsRoot = QStringLiteral("/sys"));
 
+Q_SIGNALS:
+    void deviceAdded(const USBDevice& device);
+    // Carries the id (bus number and address) the device had.
+    void deviceRemoved(quint64 id);
+
 private:
     void run();
 
-    const QList<USBMonitorData> m_vp;
+    const QList<USBMonitorData> m_watched;
     MonitorThread m_thread;
 };

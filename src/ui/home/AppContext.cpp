@@ -2,13 +2,24 @@
 
 #include "device/HIDDeviceConnector.h"
 
-AppContext::AppContext() : m_connector(&HIDDeviceConnector::sharedInstance())
+AppContext::AppContext() : m_connector(std::make_unique<HIDDeviceConnector>())
 {
+    connectGauge();
 }
 
 AppContext::AppContext(const QString& cataloguePath)
-    : catalogue(cataloguePath), m_connector(&HIDDeviceConnector::sharedInstance())
+    : catalogue(cataloguePath), m_connector(std::make_unique<HIDDeviceConnector>())
 {
+    connectGauge();
 }
 
 AppContext::~AppContext() = default;
+
+// The connector's announcements become the application's events, delivered before emit returns.
+void AppContext::connectGauge()
+{
+    QObject::connect(m_connector.get(), &HIDDeviceConnector::connected, &events, &AppEvents::gaugeConnected);
+    QObject::connect(m_connector.get(), &HIDDeviceConnector::disconnected, &events, &AppEvents::gaugeDisconnected);
+    QObject::connect(m_connector.get(), &HIDDeviceConnector::readingReceived, &events,
+                     &AppEvents::gaugeReadingReceived);
+}

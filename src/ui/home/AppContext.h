@@ -7,6 +7,8 @@
 #include "core/GaugeReading.h"
 #include "core/RecordListModel.h"
 
+#include <memory>
+
 class HIDDeviceConnector;
 
 // Everything of one run that is not owned by a screen: the events, the gauge connector, the
@@ -29,11 +31,16 @@ public:
     DictionarySelection dictionarySelection;
     RecordListModel records;
 
+    // Its connected, disconnected and readingReceived signals arrive as events.gaugeConnected,
+    // gaugeDisconnected and gaugeReadingReceived.
     HIDDeviceConnector& connector() { return *m_connector; }
 
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
 private:
-    HIDDeviceConnector* m_connector;
+    void connectGauge();
+
+    // Declared last, so it closes the gauge before the objects it feeds are destroyed.
+    std::unique_ptr<HIDDeviceConnector> m_connector;
 };

@@ -6,7 +6,9 @@
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/SimulatedGaugeWindow.h"
+#include "device/monitors/ConsoleLine.h"
 #include "device/monitors/DeviceListing.h"
+#include "device/monitors/DeviceWatch.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -64,6 +66,10 @@ int AppDelegate::run()
     const QCommandLineOption listDevices(QStringLiteral("list-devices"),
                                          QStringLiteral("Print the HID, USB and serial devices present and exit."));
     parser.addOption(listDevices);
+    const QCommandLineOption watchDevices(
+        QStringLiteral("watch"),
+        QStringLiteral("With --list-devices: then print each gauge or serial port plugged in or out, until interrupted."));
+    parser.addOption(watchDevices);
     const QCommandLineOption simulatedGauge(QStringLiteral("simulated-gauge"),
                                             QStringLiteral("Use a software gauge with its own control window."));
     parser.addOption(simulatedGauge);
@@ -73,8 +79,17 @@ int AppDelegate::run()
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp();
     // Handled before any window exists: the listing must also work where there is no display.
-    if (parser.isSet(listDevices))
-        return DeviceListing::printDeviceListing();
+    if (parser.isSet(listDevices)) {
+        const DeviceListing::Snapshot snapshot = DeviceListing::takeSnapshot();
+        const int status = DeviceListing::printDeviceListing(snapshot);
+        if (!parser.isSet(watchDevices))
+            return status;
+        // Runs until the process is interrupted.
+        DeviceWatch watch;
+        connect(&watch, &DeviceWatch::deviceChanged, &watch, &printConsoleLine);
+        watch.start(snapshot);
+        return m_app.exec();
+    }
 
     m_context = std::make_unique<AppContext>();
     m_window = std::make_unique<WindowController>(*m_context);
@@ -84,7 +99,7 @@ int AppDelegate::run()
         auto gauge = std::make_unique<SimulatedGaugeBackend>();
         // A child window of the main one, so it stays in front of it and closes with it.
         auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
-        HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
+        m_context->connector().setBackend(std::move(gauge));
         gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40, m_window->y() + 140);
         gaugeWindow->show();
     }
@@ -93,5 +108,6 @@ int AppDelegate::run()
 
 void AppDelegate::applicationWillTerminate()
 {
-    HIDDeviceConnector::sharedInstance().applicationTerminated();
+    if (m_context)
+        m_context->connector().applicationTerminated();
 }

@@ -1,37 +1,28 @@
 #include "ui/home/HomeViewController.h"
 
-#include "ui/home/AppContext.h"
-
-#include "ui/widgets/FocusAwareTextField.h"
-#include "core/Global.h"
-#include "core/NextTurn.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
-#include "ui/widgets/SubviewsEnabled.h"
-#include "ui/widgets/ViewEmbedder.h"
+#include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
 #include "ui/dictionary/DictionaryFilterViewController.h"
 #include "ui/dictionary/SideDictionaryMenuViewController.h"
-#include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsDelegate.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
 #include "ui/estimators/SMGemstoneViewController.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeControls.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
 #include "ui/info/ContactUs.h"
 #include "ui/info/InformationViewController.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/info/PDFViewController.h"
 #include "ui/report/ReportViewController.h"
+#include "ui/widgets/SubviewsEnabled.h"
+#include "ui/widgets/ViewEmbedder.h"
 
-#include <QComboBox>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -39,7 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
+#include <QMetaObject>
 
 namespace {
 
@@ -52,16 +43,6 @@ Screen* createOnce(Screen*& slot, QWidget* owner, Pieces&... pieces)
     }
     return slot;
 }
-
-// Hands the reading panel's Enter to whichever tool the home screen shows.
-class ReadingForwarder : public QObject, public MeasurementsDelegate
-{
-public:
-    using QObject::QObject;
-    std::function<void(DimensionType, const QString&)> entered;
-    void measurementEntered(DimensionType dimension, const QString& value) override { entered(dimension, value); }
-    void clearMeasurements() override {}
-};
 
 QString specificationCaption()
 {
@@ -80,67 +61,48 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
     setObjectName(QStringLiteral("HomeViewController"));
     buildLayout();
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::HIDDeviceDisconnected, [this](const QVariant&) { enableViews(); });
-    center.addObserver(this, NotificationNames::HIDDeviceConnected, [this](const QVariant&) { enableViews(); });
-
-    // The status panel's buttons reach the tools as events.
-    center.addObserver(this, NotificationNames::ClearAllFields,
-                       [this](const QVariant&) { Q_EMIT m_context.events.clearAllRequested(); });
-    center.addObserver(this, NotificationNames::AddReport,
-                       [this](const QVariant&) { Q_EMIT m_context.events.weightRecordRequested(); });
-    center.addObserver(this, NotificationNames::AddReport2,
-                       [this](const QVariant&) { Q_EMIT m_context.events.gemstoneRecordRequested(); });
+    connect(&m_context.events, &AppEvents::gaugeConnected, this, &HomeViewController::enableViews);
+    connect(&m_context.events, &AppEvents::gaugeDisconnected, this, &HomeViewController::enableViews);
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
-    connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
-            dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
-    connectEstimatorScreens();
+    wireScreens();
 
-    // The report screen must exist from the start so that it receives every record.
+    // The report screen must exist from the start so that it receives every record; the user
+    // first sees the weight estimator.
     tapNavigationAction(Report);
-    runOnNextTurn(this, [this] { tapNavigationAction(WeightEstimator); });
+    QMetaObject::invokeMethod(this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
 }
 
-// Wires the estimator and report screens to each other and to the reading panel.
-void HomeViewController::connectEstimatorScreens()
+// The one place where screens meet: each screen's signals reach the screens that show the same
+// things. Screens never look for each other.
+void HomeViewController::wireScreens()
 {
-    auto* forwarder = new ReadingForwarder(this);
-    forwarder->entered = [this](DimensionType dimension, const QString& value) {
-        switch (m_mode) {
-        case WeightEstimator: weightMeasurementsViewController()->measurementEntered(dimension, value); break;
-        case GemstoneEstimator: gemstoneEstimatorViewController()->measurementEntered(dimension, value); break;
-        case Report: m_context.weightDimensions.setValue(dimension, value); break;
-        default: break;
-        }
-    };
-    m_readingForwarder = forwarder;
-
     MeasurementsViewController* panel = measurementsViewController();
-    // The Round list has no length entry: its first entry is the width.
-    const auto selectDimension = [panel](DimensionType dimension) {
-        const bool round = panel->selectedShape() && panel->selectedShape()->name == QLatin1String("Round");
-        const int index = int(dimension);
-        panel->setSelectedField(dimension == DimensionType::length || !round ? index : index - 1);
-    };
+    connect(panel, &MeasurementsViewController::measurementEntered, this, &HomeViewController::enterMeasurement);
+
+    connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
+            dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
 
     SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
     WeightMeasurementsViewController* weightDetail = weightMeasurementsViewController();
     ReportViewController* report = reportViewController();
-    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, this, [this, weightDetail, report, panel](const Shape& shape) {
-        weightDetail->setShape(shape);
-        report->setShape(shape);
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, weightDetail,
+            &WeightMeasurementsViewController::setShape);
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, report, &ReportViewController::setShape);
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, this, [this, panel](const Shape& shape) {
         if (m_mode == WeightEstimator || m_mode == Report)
             panel->setSelectedShape(shape);
     });
-    connect(weightMenu, &SMWeightEstimatorViewController::recordAddRequested, report, &ReportViewController::appendRecord);
+    connect(weightMenu, &SMWeightEstimatorViewController::recordAddRequested, report,
+            &ReportViewController::appendRecord);
     connect(weightMenu, &SMWeightEstimatorViewController::recordRemoveRequested, report,
             &ReportViewController::removeSelectedRecord);
 
     SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
     GemstoneEstimatorViewController* gemstoneDetail = gemstoneEstimatorViewController();
-    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this, [this, gemstoneDetail, panel](const Shape& shape) {
-        gemstoneDetail->setShape(shape);
+    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, gemstoneDetail,
+            &GemstoneEstimatorViewController::setShape);
+    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this, [this, panel](const Shape& shape) {
         if (m_mode == GemstoneEstimator)
             panel->setSelectedShape(shape);
     });
@@ -149,11 +111,17 @@ void HomeViewController::connectEstimatorScreens()
     if (gemstoneMenu->selectedShape())
         gemstoneDetail->setShape(*gemstoneMenu->selectedShape());
 
-    connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, this, selectDimension);
-    connect(weightDetail, &WeightMeasurementsViewController::readingDimensionSelected, this, selectDimension);
-    connect(report, &ReportViewController::readingDimensionSelected, this, selectDimension);
-    connect(gemstoneMenu, &SMGemstoneViewController::readingDimensionSelected, this, selectDimension);
-    connect(gemstoneDetail, &GemstoneEstimatorViewController::readingDimensionSelected, this, selectDimension);
+    // A focused dimension field points the reading panel at its dimension.
+    connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(weightDetail, &WeightMeasurementsViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(report, &ReportViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(gemstoneMenu, &SMGemstoneViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(gemstoneDetail, &GemstoneEstimatorViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -200,7 +168,7 @@ void HomeViewController::buildLayout()
     bar->setContentsMargins(8, 6, 8, 0);
     bar->setSpacing(4);
     btnWeightEstimator = addNavigationEntry(bar, tr("Weight Estimator"), tr("Weight estimator (Ctrl+1)"),
-                                            WeightEstimator, &BorderweightEstimator);
+                                            WeightEstimator, &borderWeightEstimator);
     btnGemstoneEstimator = addNavigationEntry(bar, tr("Gemstone Estimator"), tr("Gemstone estimator (Ctrl+2)"),
                                               GemstoneEstimator, &borderGemstone);
     btnDictionary = addNavigationEntry(bar, tr("Dictionary"), tr("Gemstone dictionary (Ctrl+3)"), Dictionary,
@@ -305,7 +273,7 @@ QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const 
 
 SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 {
-    return createOnce(m_smDeviceStatus, this);
+    return createOnce(m_smDeviceStatus, this, m_context.connector(), m_context.events, m_context.reading);
 }
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
@@ -315,12 +283,12 @@ DictionaryFilterViewController* HomeViewController::dictionaryViewFilterControll
 
 MeasurementsViewController* HomeViewController::measurementsViewController()
 {
-    return createOnce(m_measurements, this);
+    return createOnce(m_measurements, this, m_context.reading, m_context.connector());
 }
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
 {
-    return createOnce(m_dictionaryData, this, m_context.catalogue, m_context.dictionarySelection,
+    return createOnce(m_dictionaryData, this, std::as_const(m_context.catalogue), m_context.dictionarySelection,
                       m_context.events);
 }
 
@@ -342,11 +310,10 @@ ReportViewController* HomeViewController::reportViewController()
 SMWeightEstimatorViewController* HomeViewController::smWeightEstimatorViewController()
 {
     if (!m_smWeightEstimator) {
+        const SMWeightEstimatorViewController* menu = createOnce(
+            m_smWeightEstimator, this, std::as_const(m_context.catalogue), m_context.weightDimensions, m_context.events);
         // The weight estimator starts with the reading shown as zero.
-        const SMWeightEstimatorViewController* menu =
-            createOnce(m_smWeightEstimator, this, std::as_const(m_context.catalogue), m_context.weightDimensions,
-                       m_context.events);
-        Global::shared().set_usb_device_reading(QStringLiteral("0") + menu->decimalSeparator + QStringLiteral("00"));
+        m_context.reading.setText(QStringLiteral("0") + menu->decimalSeparator + QStringLiteral("00"));
     }
     return m_smWeightEstimator;
 }
@@ -359,8 +326,8 @@ SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
 {
-    return createOnce(m_sideDictionaryMenu, this, m_context.catalogue,
-                      m_context.dictionarySelection, m_context.events);
+    return createOnce(m_sideDictionaryMenu, this, std::as_const(m_context.catalogue), m_context.dictionarySelection,
+                      m_context.events);
 }
 
 // ---- embedding ----------------------------------------------------------------------------
@@ -392,7 +359,7 @@ void HomeViewController::showSideMenuController(QWidget* screen)
 void HomeViewController::hideAllBorders()
 {
     for (QFrame* border :
-         {BorderweightEstimator, borderGemstone, borderDictionary, borderReport, borderTutorial, borderContactUs})
+         {borderWeightEstimator, borderGemstone, borderDictionary, borderReport, borderTutorial, borderContactUs})
         border->hide();
 }
 
@@ -400,8 +367,9 @@ void HomeViewController::hideAllBorders()
 
 void HomeViewController::tapNavigationAction(int tag)
 {
-    measurementsViewController()->delegate = nullptr;
-    smDeviceStatusViewController()->lblSpecification->setText(specificationCaption());
+    // Until the tool is known, Enter in the reading panel goes nowhere.
+    m_readingReceiver = NoReadingReceiver;
+    smDeviceStatusViewController()->setSpecificationCaption(specificationCaption());
 
     switch (tag) {
     case WeightEstimator:
@@ -415,12 +383,12 @@ void HomeViewController::tapNavigationAction(int tag)
         viewer->setWindowTitle(QStringLiteral("Tutorial"));
         ModalPresenter::present(viewer);
         viewer->setPdfName(QStringLiteral("Tutorial"));
-        applyModeDelegates();
+        routeToCurrentTool();
         break;
     }
     case ContactUs:
         ModalPresenter::present(new ::ContactUs(window()));
-        applyModeDelegates();
+        routeToCurrentTool();
         break;
     default:
         qInfo().noquote() << "No Item selected";
@@ -433,19 +401,16 @@ void HomeViewController::showTool(int tag)
 {
     m_mode = tag;
     hideAllBorders();
-    QFrame* const borders[] = {BorderweightEstimator, borderGemstone, borderDictionary, borderReport};
+    QFrame* const borders[] = {borderWeightEstimator, borderGemstone, borderDictionary, borderReport};
     borders[tag]->show();
-    applyModeDelegates();
+    routeToCurrentTool();
 
-    SMDeviceStatusViewController* status = smDeviceStatusViewController();
     switch (tag) {
     case WeightEstimator:
         showTopController(measurementsViewController());
         showDetailController(weightMeasurementsViewController());
         showSideMenuController(smWeightEstimatorViewController());
         smWeightEstimatorViewController()->setReportMode(false);
-        status->showReportButton();
-        status->hideRecordButton();
         break;
     case GemstoneEstimator:
         showTopController(measurementsViewController());
@@ -455,40 +420,17 @@ void HomeViewController::showTool(int tag)
         // this tool's dimensions again, or a reading could land in the wrong slot.
         if (gemstoneEstimatorViewController()->shape())
             measurementsViewController()->setSelectedShape(gemstoneEstimatorViewController()->shape());
-        status->hideReportButton();
-        status->showRecordButton();
         break;
     case Dictionary:
         showTopController(dictionaryViewFilterController());
         showDetailController(dictionaryViewController());
         showSideMenuController(sideDictionaryMenuViewController());
-        // Report stays visible but disabled.
-        status->hideReportButton();
-        status->unhideReportButton();
-        status->hideRecordButton();
-        status->btnClearAll->setEnabled(m_deviceConnectFlag);
-        // The dictionary needs no gauge: undo whatever the previous tool disabled. Skipped when
-        // another tool was chosen in the meantime, whose inputs must keep their state.
-        runOnNextTurn(this, [this] {
-            if (m_mode != Dictionary)
-                return;
-            for (QWidget* container : {smMeasurementContainer, measurementReadingContainer, detailContainer})
-                setSubviewsEnabled(container, true);
-        });
         break;
     case Report:
         showTopController(measurementsViewController());
         showDetailController(reportViewController());
         showSideMenuController(smWeightEstimatorViewController());
         smWeightEstimatorViewController()->setReportMode(true);
-        status->hideReportButton();
-        status->unhideReportButton();
-        status->hideRecordButton();
-        // The report table is usable without the gauge (unless another tool came first).
-        runOnNextTurn(this, [this] {
-            if (m_mode == Report)
-                setSubviewsEnabled(detailContainer, true);
-        });
         break;
     default:
         break;
@@ -514,19 +456,44 @@ void HomeViewController::updateTabOrder()
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
-// Points the reading panel and the weight side menu at the current tool (also after a modal page).
-void HomeViewController::applyModeDelegates()
+// Points the reading panel's Enter at the current tool (also after a modal page).
+void HomeViewController::routeToCurrentTool()
 {
     switch (m_mode) {
     case WeightEstimator:
     case GemstoneEstimator:
-        measurementsViewController()->delegate = m_readingForwarder;
+    case Report:
+        m_readingReceiver = m_mode;
         break;
     case Dictionary:
-        smDeviceStatusViewController()->lblSpecification->setText(searchResultsCaption());
+        smDeviceStatusViewController()->setSpecificationCaption(searchResultsCaption());
+        break;
+    default:
+        break;
+    }
+}
+
+QWidget* HomeViewController::measurementReceiver()
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator: return weightMeasurementsViewController();
+    case GemstoneEstimator: return gemstoneEstimatorViewController();
+    case Report: return reportViewController();
+    default: return nullptr;
+    }
+}
+
+void HomeViewController::enterMeasurement(DimensionType dimension, const QString& value)
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator:
+        weightMeasurementsViewController()->measurementEntered(dimension, value);
+        break;
+    case GemstoneEstimator:
+        gemstoneEstimatorViewController()->measurementEntered(dimension, value);
         break;
     case Report:
-        measurementsViewController()->delegate = m_readingForwarder;
+        m_context.weightDimensions.setValue(dimension, value);
         break;
     default:
         break;
@@ -540,58 +507,15 @@ void HomeViewController::showInformation()
 
 // ---- connection-dependent enabling --------------------------------------------------------
 
-void HomeViewController::setContainersEnabled(bool enabled, bool includingDetail)
-{
-    setSubviewsEnabled(smMeasurementContainer, enabled);
-    setSubviewsEnabled(measurementReadingContainer, enabled);
-    if (includingDetail)
-        setSubviewsEnabled(detailContainer, enabled);
-}
-
 void HomeViewController::enableViews()
 {
     qInfo().noquote() << m_mode;
-    SMDeviceStatusViewController* status = smDeviceStatusViewController();
+    m_deviceConnectFlag = m_context.connector().connectionStatus();
+    qInfo().noquote() << (m_deviceConnectFlag ? "aku connet" : "aku dc");
 
-    if (!HIDDeviceConnector::sharedInstance().connectionStatus()) {
-        qInfo().noquote() << "aku dc";
-        m_deviceConnectFlag = false;
-        if (m_mode != Dictionary) {
-            setContainersEnabled(false, m_mode != Report);
-            status->btnClearAll->setEnabled(false);
-        }
-        status->btnConnect->setEnabled(true);
-        status->btnDisconnnect->setEnabled(false);
-        // Queued after the navigation's own button requests, so it wins over them.
-        runOnNextTurn(this, [status] {
-            status->btnReport->setEnabled(false);
-            status->btnRecord2->setEnabled(false);
-        });
-        return;
-    }
-
-    qInfo().noquote() << "aku connet";
-    m_deviceConnectFlag = true;
-    setContainersEnabled(true, true);
-    switch (m_mode) {
-    case WeightEstimator:
-        status->btnReport->setEnabled(true);
-        status->btnClearAll->setEnabled(true);
-        break;
-    case GemstoneEstimator:
-        status->btnRecord2->setEnabled(true);
-        status->btnReport->setEnabled(true);
-        status->btnClearAll->setEnabled(true);
-        break;
-    case Dictionary:
-        status->btnReport->setEnabled(false);
-        break;
-    case Report:
-        status->btnClearAll->setEnabled(true);
-        break;
-    default:
-        break;
-    }
-    status->btnConnect->setEnabled(false);
-    status->btnDisconnnect->setEnabled(true);
+    const HomeControls controls = homeControlsFor(m_mode, m_deviceConnectFlag);
+    setSubviewsEnabled(smMeasurementContainer, controls.sideMenuEnabled);
+    setSubviewsEnabled(measurementReadingContainer, controls.topStripEnabled);
+    setSubviewsEnabled(detailContainer, controls.detailEnabled);
+    smDeviceStatusViewController()->setControls(controls.status);
 }

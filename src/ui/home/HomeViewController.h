@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/DimensionType.h"
+
 #include <QWidget>
 
 class AppContext;
 class DictionaryDataViewController;
 class DictionaryFilterViewController;
 class GemstoneEstimatorViewController;
-class MeasurementsDelegate;
 class MeasurementsViewController;
 class QAbstractButton;
 class QFrame;
@@ -31,7 +32,10 @@ public:
     // Navigation entry of the given tag (0..5); any other tag only writes "No Item selected".
     void tapNavigationAction(int tag);
     void showInformation();
+    // Applies the enabling rules for the current tool and the gauge's state.
     void enableViews();
+    // The screen the reading panel's Enter goes to; none outside the measuring tools.
+    QWidget* measurementReceiver();
 
     int mode() const { return m_mode; }
     bool deviceConnectFlag() const { return m_deviceConnectFlag; }
@@ -41,7 +45,7 @@ public:
     QWidget* measurementReadingContainer = nullptr;
     QWidget* detailContainer = nullptr;
 
-    QFrame* BorderweightEstimator = nullptr;
+    QFrame* borderWeightEstimator = nullptr;
     QFrame* borderGemstone = nullptr;
     QFrame* borderDictionary = nullptr;
     QFrame* borderReport = nullptr;
@@ -82,19 +86,22 @@ private:
     void showSideMenuController(QWidget* screen);
     void hideAllBorders();
     void showTool(int tag);
-    void applyModeDelegates();
-    void connectEstimatorScreens();
+    void routeToCurrentTool();
+    // Hands a reading entered in the reading panel to the current tool.
+    void enterMeasurement(DimensionType dimension, const QString& value);
+    void wireScreens();
     void updateTabOrder();
-    void setContainersEnabled(bool enabled, bool includingDetail);
 
     AppContext& m_context;
     int m_mode = 0;
+    static constexpr int NoReadingReceiver = -1;
+    // The tool whose screen receives the reading panel's Enter, or none.
+    int m_readingReceiver = NoReadingReceiver;
     bool m_deviceConnectFlag = false;
     QWidget* m_previousViewController = nullptr;
     QWidget* m_previousSideMenuVC = nullptr;
     QWidget* m_previousTopController = nullptr;
     QWidget* m_navigationBar = nullptr;
-    MeasurementsDelegate* m_readingForwarder = nullptr;
 
     SMDeviceStatusViewController* m_smDeviceStatus = nullptr;
     DictionaryFilterViewController* m_dictionaryFilter = nullptr;

@@ -1,11 +1,8 @@
 #include "ui/home/MeasurementsViewController.h"
 
-#include "core/Global.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+#include "core/GaugeReading.h"
 #include "core/NumericText.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsDelegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,8 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MeasurementsViewController::MeasurementsViewController(QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator())
+MeasurementsViewController::MeasurementsViewController(GaugeReading& reading, HIDDeviceConnector& connector,
+                                                       QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_connector(connector)
 {
     setObjectName(QStringLiteral("MeasurementsViewController"));
 
@@ -49,10 +47,6 @@ MeasurementsViewController::MeasurementsViewController(QWidget* parent)
     btnReset = new QPushButton(tr("Reset"), this);
     btnReset->setToolTip(tr("Make the gauge's current position zero"));
 
-    // Not shown: the panel never writes a date.
-    txtfDate = new QLineEdit(this);
-    txtfDate->hide();
-
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->addWidget(lblMeasurements);
@@ -74,9 +68,9 @@ MeasurementsViewController::MeasurementsViewController(QWidget* parent)
     // Until a tool tells its shape, offer the three plain dimensions.
     setDimensionItems(ShapeLabels::forReadingPanel(makeWeightShapes().constFirst()));
 
-    txtfMeasurementValue->setText(Global::shared().usb_device_reading());
-    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::USBDeviceReadingUpdated,
-                                                    [this](const QVariant&) { updateMeasurement(); });
+    // The reading present at load is shown as it is; every later one with the locale's separator.
+    txtfMeasurementValue->setText(reading.text());
+    connect(&reading, &GaugeReading::changed, this, &MeasurementsViewController::showReading);
 }
 
 void MeasurementsViewController::setSelectedShape(const std::optional<Shape>& shape)
@@ -86,11 +80,27 @@ void MeasurementsViewController::setSelectedShape(const std::optional<Shape>& sh
     setDimensionItems(ShapeLabels::forReadingPanel(shape.value_or(Shape{})));
 }
 
-void MeasurementsViewController::setSelectedField(std::optional<int> index)
+bool MeasurementsViewController::lacksLengthEntry() const
 {
-    m_selectedField = index;
-    if (index && *index >= 0 && *index < dropdownValues->count())
-        dropdownValues->setCurrentIndex(*index);
+    return m_selectedShape && m_selectedShape->name == QLatin1String("Round");
+}
+
+void MeasurementsViewController::selectDimension(DimensionType dimension)
+{
+    int index = int(dimension);
+    // The Round list has no length entry: "Diameter" is the width and "Depth" the depth.
+    if (dimension != DimensionType::length && lacksLengthEntry())
+        --index;
+    if (index < dropdownValues->count())
+        dropdownValues->setCurrentIndex(index);
+}
+
+DimensionType MeasurementsViewController::selectedDimension() const
+{
+    int index = dropdownValues->currentIndex();
+    if (lacksLengthEntry())
+        ++index;
+    return dimensionTypeFromRaw(index).value_or(DimensionType::length);
 }
 
 void MeasurementsViewController::setDimensionItems(const QStringList& items)
@@ -100,27 +110,19 @@ void MeasurementsViewController::setDimensionItems(const QStringList& items)
     dropdownValues->setCurrentIndex(items.isEmpty() ? -1 : 0);
 }
 
-void MeasurementsViewController::updateMeasurement()
+void MeasurementsViewController::showReading(const QString& text)
 {
-    QString text = Global::shared().usb_device_reading();
-    txtfMeasurementValue->setText(text.replace(QLatin1Char('.'), decimalSeparator));
+    txtfMeasurementValue->setText(QString(text).replace(QLatin1Char('.'), decimalSeparator));
 }
 
 void MeasurementsViewController::enterAction()
 {
-    int index = dropdownValues->currentIndex();
-    // The Round list has no length entry: "Diameter" is the width and "Depth" the depth.
-    if (m_selectedShape && m_selectedShape->name == QLatin1String("Round"))
-        ++index;
-    if (!delegate)
-        return;
-    const DimensionType dimension = dimensionTypeFromRaw(index).value_or(DimensionType::length);
-    delegate->measurementEntered(dimension, txtfMeasurementValue->text());
+    Q_EMIT measurementEntered(selectedDimension(), txtfMeasurementValue->text());
 }
 
 void MeasurementsViewController::resetAction()
 {
-    HIDDeviceConnector::sharedInstance().updateDataOffset();
+    m_connector.updateDataOffset();
 }
 
 void MeasurementsViewController::keyPressEvent(QKeyEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/DimensionType.h"
 #include "core/Shape.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class MeasurementsDelegate;
+class GaugeReading;
+class HIDDeviceConnector;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,22 +20,20 @@ class MeasurementsViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MeasurementsViewController(QWidget* parent = nullptr);
-
-    // Not owned; cleared and set by the home screen on every navigation.
-    MeasurementsDelegate* delegate = nullptr;
+    MeasurementsViewController(GaugeReading& reading, HIDDeviceConnector& connector, QWidget* parent = nullptr);
 
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }
     // Stores the shape of the current tool and rebuilds the dimension list for it.
     void setSelectedShape(const std::optional<Shape>& shape);
 
-    const std::optional<int>& selectedField() const { return m_selectedField; }
-    // Stores the index and selects that dimension when it is in range.
-    void setSelectedField(std::optional<int> index);
+    // Selects the list entry of a dimension for the current shape; the Round list has no length
+    // entry, so its length selects the diameter. Entries the list lacks leave it as it is.
+    void selectDimension(DimensionType dimension);
+    // The dimension Enter hands the reading to: the selected entry's, length when none is.
+    DimensionType selectedDimension() const;
 
     void setDimensionItems(const QStringList& items);
 
-    void updateMeasurement();
     void enterAction();
     void resetAction();
 
@@ -41,14 +41,20 @@ public:
     QLabel* lblMeasurements = nullptr;
     QComboBox* dropdownValues = nullptr;
     QLineEdit* txtfMeasurementValue = nullptr;
-    QLineEdit* txtfDate = nullptr;
     QPushButton* btnEnter = nullptr;
     QPushButton* btnReset = nullptr;
+
+Q_SIGNALS:
+    // Enter: the shown reading text (with the locale's separator) for the selected dimension.
+    void measurementEntered(DimensionType dimension, const QString& value);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showReading(const QString& text);
+    bool lacksLengthEntry() const;
+
+    HIDDeviceConnector& m_connector;
     std::optional<Shape> m_selectedShape;
-    std::optional<int> m_selectedField;
 };

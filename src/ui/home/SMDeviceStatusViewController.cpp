@@ -1,11 +1,10 @@
 #include "ui/home/SMDeviceStatusViewController.h"
 
-#include "core/Global.h"
-#include "core/NextTurn.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
+#include "core/AppEvents.h"
+#include "core/GaugeReading.h"
 #include "core/NumericText.h"
 #include "device/HIDDeviceConnector.h"
+#include "ui/home/StatusPanelControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +30,9 @@ const QColor LampGreen(52, 199, 89);
 
 } // namespace
 
-SMDeviceStatusViewController::SMDeviceStatusViewController(QWidget* parent) : QWidget(parent)
+SMDeviceStatusViewController::SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events,
+                                                           GaugeReading& reading, QWidget* parent)
+    : QWidget(parent), m_connector(connector), m_reading(reading)
 {
     setObjectName(QStringLiteral("SMDeviceStatusViewController"));
     decimalSeparator = NumericText::localeDecimalSeparator();
@@ -58,10 +59,10 @@ SMDeviceStatusViewController::SMDeviceStatusViewController(QWidget* parent) : QW
         return button;
     };
     btnConnect = makeButton(tr("Connect"), "btnConnect");
-    btnDisconnnect = makeButton(tr("Disconnect"), "btnDisconnnect");
+    btnDisconnect = makeButton(tr("Disconnect"), "btnDisconnect");
     btnClearAll = makeButton(tr("Clear All"), "btnClearAll");
     btnReport = makeButton(tr("Report"), "btnReport");
-    btnRecord2 = makeButton(tr("Record"), "btnRecord2");
+    btnRecord = makeButton(tr("Record"), "btnRecord");
 
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(viewDeviceStatus);
@@ -70,118 +71,61 @@ SMDeviceStatusViewController::SMDeviceStatusViewController(QWidget* parent) : QW
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(btnConnect, 0, 0);
-    buttons->addWidget(btnDisconnnect, 0, 1);
+    buttons->addWidget(btnDisconnect, 0, 1);
     buttons->addWidget(btnClearAll, 1, 0);
     buttons->addWidget(btnReport, 1, 1);
     // Report and Record share a cell: a tool shows at most one of them.
-    buttons->addWidget(btnRecord2, 1, 1);
+    buttons->addWidget(btnRecord, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(statusRow);
     layout->addLayout(buttons);
     layout->addWidget(lblSpecification);
 
-    connect(btnConnect, &QPushButton::clicked, this, &SMDeviceStatusViewController::connectAction);
-    connect(btnDisconnnect, &QPushButton::clicked, this, &SMDeviceStatusViewController::disconnectAction);
-    connect(btnClearAll, &QPushButton::clicked, this, &SMDeviceStatusViewController::clearAllAction);
-    connect(btnReport, &QPushButton::clicked, this, &SMDeviceStatusViewController::downloadAction);
-    connect(btnRecord2, &QPushButton::clicked, this, &SMDeviceStatusViewController::addRecord2);
+    // The panel changes when the connector announces the connection, not on the click.
+    connect(btnConnect, &QPushButton::clicked, this, [this] { m_connector.connectDataToDevice(); });
+    connect(btnDisconnect, &QPushButton::clicked, this, &SMDeviceStatusViewController::disconnectAction);
+    connect(btnClearAll, &QPushButton::clicked, &events, &AppEvents::clearAllRequested);
+    connect(btnReport, &QPushButton::clicked, &events, &AppEvents::weightRecordRequested);
+    connect(btnRecord, &QPushButton::clicked, &events, &AppEvents::gemstoneRecordRequested);
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, NotificationNames::HIDDeviceConnected,
-                       [this](const QVariant&) { showConnectedState(); });
-    center.addObserver(this, NotificationNames::HIDDeviceDisconnected,
-                       [this](const QVariant&) { showDisconnectedState(); });
-    center.addObserver(this, NotificationNames::HIDDeviceDataReceived, [](const QVariant& object) {
-        // Anything but a dictionary with a "data" text is not a reading.
-        if (object.typeId() != QMetaType::QVariantMap)
-            return;
-        const QVariant data = object.toMap().value(QStringLiteral("data"));
-        if (data.typeId() != QMetaType::QString)
-            return;
-        Global::shared().set_usb_device_reading(data.toString());
-    });
+    connect(&events, &AppEvents::gaugeConnected, this, &SMDeviceStatusViewController::showConnectedState);
+    connect(&events, &AppEvents::gaugeDisconnected, this, &SMDeviceStatusViewController::showDisconnectedState);
+    connect(&events, &AppEvents::gaugeReadingReceived, this, [this](const QString& text) { m_reading.setText(text); });
 }
 
 void SMDeviceStatusViewController::showDisconnectedState()
 {
-    runOnNextTurn(this, [this] {
-        setLampColour(viewDeviceStatus, LampRed);
-        lblDeviceStatus->setText(tr("Disconnected"));
-        Global::shared().set_usb_device_reading(QStringLiteral("0") + decimalSeparator + QStringLiteral("00"));
-        btnConnect->setEnabled(true);
-    });
+    setLampColour(viewDeviceStatus, LampRed);
+    lblDeviceStatus->setText(tr("Disconnected"));
+    m_reading.setText(QStringLiteral("0") + decimalSeparator + QStringLiteral("00"));
 }
 
 void SMDeviceStatusViewController::showConnectedState()
 {
-    runOnNextTurn(this, [this] {
-        setLampColour(viewDeviceStatus, LampGreen);
-        lblDeviceStatus->setText(tr("Connected"));
-        btnConnect->setEnabled(false);
-    });
+    setLampColour(viewDeviceStatus, LampGreen);
+    lblDeviceStatus->setText(tr("Connected"));
 }
 
-void SMDeviceStatusViewController::hideReportButton()
+void SMDeviceStatusViewController::setControls(const StatusPanelControls& controls)
 {
-    runOnNextTurn(this, [this] {
-        btnReport->setEnabled(false);
-        btnReport->setHidden(true);
-    });
+    btnConnect->setEnabled(controls.connectEnabled);
+    btnDisconnect->setEnabled(controls.disconnectEnabled);
+    btnClearAll->setEnabled(controls.clearAllEnabled);
+    btnReport->setHidden(!controls.reportVisible);
+    btnReport->setEnabled(controls.reportEnabled);
+    btnRecord->setHidden(!controls.recordVisible);
+    btnRecord->setEnabled(controls.recordEnabled);
 }
 
-void SMDeviceStatusViewController::showReportButton()
+void SMDeviceStatusViewController::setSpecificationCaption(const QString& caption)
 {
-    runOnNextTurn(this, [this] {
-        btnReport->setEnabled(true);
-        btnReport->setHidden(false);
-    });
-}
-
-void SMDeviceStatusViewController::unhideReportButton()
-{
-    runOnNextTurn(this, [this] { btnReport->setHidden(false); });
-}
-
-void SMDeviceStatusViewController::hideRecordButton()
-{
-    runOnNextTurn(this, [this] {
-        btnRecord2->setHidden(true);
-        btnRecord2->setEnabled(false);
-    });
-}
-
-void SMDeviceStatusViewController::showRecordButton()
-{
-    runOnNextTurn(this, [this] {
-        btnRecord2->setEnabled(true);
-        btnRecord2->setHidden(false);
-    });
-}
-
-void SMDeviceStatusViewController::connectAction()
-{
-    // The panel changes when the connector announces the connection, not here.
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    lblSpecification->setText(caption);
 }
 
 void SMDeviceStatusViewController::disconnectAction()
 {
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_connector.disconnectDataToDevice();
+    // Also when nothing was connected: the panel then shows the disconnected state all the same.
     showDisconnectedState();
-}
-
-void SMDeviceStatusViewController::clearAllAction()
-{
-    NotificationCenter::defaultCenter().post(NotificationNames::ClearAllFields);
-}
-
-void SMDeviceStatusViewController::downloadAction()
-{
-    NotificationCenter::defaultCenter().post(NotificationNames::AddReport);
-}
-
-void SMDeviceStatusViewController::addRecord2()
-{
-    NotificationCenter::defaultCenter().post(NotificationNames::AddReport2);
 }

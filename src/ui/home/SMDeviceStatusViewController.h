@@ -2,26 +2,26 @@
 
 #include <QWidget>
 
+class AppEvents;
+class GaugeReading;
+class HIDDeviceConnector;
 class QLabel;
 class QPushButton;
+struct StatusPanelControls;
 
 // The status panel at the top of the side column: connection lamp and label, Connect,
-// Disconnect, Clear All, Report and Record. Turns every gauge reading into the application-wide
-// reading text.
+// Disconnect, Clear All, Report and Record. Turns every gauge reading into the current reading
+// text; which buttons are usable is the home screen's decision (setControls).
 class SMDeviceStatusViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SMDeviceStatusViewController(QWidget* parent = nullptr);
+    SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events, GaugeReading& reading,
+                                 QWidget* parent = nullptr);
 
-    // State requests: each runs on the next turn of the event loop, in request order.
-    void showDisconnectedState();
-    void showConnectedState();
-    void hideReportButton();
-    void showReportButton();
-    void unhideReportButton();
-    void hideRecordButton();
-    void showRecordButton();
+    // Applies the buttons' enabled and visible states as a whole, at once.
+    void setControls(const StatusPanelControls& controls);
+    void setSpecificationCaption(const QString& caption);
 
     QString decimalSeparator;
     QWidget* viewDeviceStatus = nullptr;
@@ -30,13 +30,15 @@ public:
     QPushButton* btnReport = nullptr;
     QPushButton* btnClearAll = nullptr;
     QPushButton* btnConnect = nullptr;
-    QPushButton* btnDisconnnect = nullptr;
-    QPushButton* btnRecord2 = nullptr;
+    QPushButton* btnDisconnect = nullptr;
+    QPushButton* btnRecord = nullptr;
 
 private:
-    void connectAction();
+    // Lamp and label; the disconnected state also puts the reading back to zero.
+    void showDisconnectedState();
+    void showConnectedState();
     void disconnectAction();
-    void clearAllAction();
-    void downloadAction();
-    void addRecord2();
+
+    HIDDeviceConnector& m_connector;
+    GaugeReading& m_reading;
 };

@@ -1,6 +1,5 @@
-#include "NotificationLog.h"
+#include "EmissionLog.h"
 
-#include "core/NotificationNames.h"
 #include "device/monitors/HIDDeviceMonitor.h"
 #include "device/monitors/HIDReportDescriptor.h"
 
@@ -128,9 +127,10 @@ private Q_SLOTS:
 
     void startsAndStopsWithoutDevicesOrPermission()
     {
-        NotificationLog log({NotificationNames::HIDDeviceConnected, NotificationNames::HIDDeviceDisconnected,
-                             NotificationNames::HIDDeviceDataReceived});
-        HIDDeviceMonitor monitor({{0x04D8, 0xFDFA, std::nullopt, std::nullopt}}, 8);
+        EmissionLog log;
+        HIDDeviceMonitor monitor({{0x04D8, 0xFDFA, std::nullopt, std::nullopt}});
+        connect(&monitor, &HIDDeviceMonitor::deviceAdded, [&log](const HIDDevice& d) { log.append(d.device); });
+        connect(&monitor, &HIDDeviceMonitor::deviceRemoved, [&log](const HIDDevice& d) { log.append(d.device); });
         for (int round = 0; round < 2; ++round) {
             monitor.start();
             QVERIFY(monitor.isRunning());
@@ -139,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(!monitor.isRunning());
         }
         // Whatever it found was announced from its own thread.
-        for (const NotificationLog::Entry& entry : log.entries())
+        for (const EmissionLog::Entry& entry : log.entries())
             QVERIFY(entry.thread != QThread::currentThread());
     }
 };

@@ -1,10 +1,11 @@
-#include "NotificationLog.h"
+#include "EmissionLog.h"
+#include "SysfsTree.h"
 
-#include "core/NotificationNames.h"
 #include "device/monitors/SerialDeviceMonitor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,91 +14,20 @@
 
 namespace {
 
-// A small sysfs tree: devices under devices/, each port's class entry a relative symlink into
-// it and its "device" link pointing back up to the device, as the kernel lays them out.
-class SysfsTree
+// Logs "added <path>" and "removed <path>" for each announcement of the monitor, on any thread.
+void logAnnouncements(SerialDeviceMonitor& monitor, EmissionLog& log)
 {
-public:
-    static inline const QString Usb1 = QStringLiteral("pci0000:00/0000:00:14.0/usb1");
-
-    SysfsTree()
-    {
-        mkdir(QStringLiteral("class/tty"));
-        addDevice(Usb1, {{"idVendor", "1d6b"}, {"idProduct", "0002"}, {"product", "xHCI Host Controller"},
-                         {"manufacturer", "Linux"}, {"serial", "0000:00:14.0"}});
-    }
-
-    QString root() const { return m_dir.path(); }
-
-    void addDevice(const QString& devicePath, const QList<std::pair<QString, QString>>& attributes)
-    {
-        const QString dir = QStringLiteral("devices/") + devicePath;
-        mkdir(dir);
-        for (const auto& [name, value] : attributes)
-            write(dir + QLatin1Char('/') + name, value);
-    }
-
-    // A port named name whose device is devicePath; uartType writes the serial-core "type".
-    void addPort(const QString& name, const QString& devicePath, const QString& uartType = QString())
-    {
-        const QString ttyDir = QStringLiteral("devices/%1/tty/%2").arg(devicePath, name);
-        mkdir(ttyDir);
-        QVERIFY(QFile::link(QStringLiteral("../../../") + QFileInfo(devicePath).fileName(), path(ttyDir + "/device")));
-        if (!uartType.isEmpty())
-            write(ttyDir + QStringLiteral("/type"), uartType);
-        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir, path(QStringLiteral("class/tty/") + name)));
-    }
-
-    void addVirtualTerminal(const QString& name)
-    {
-        const QString ttyDir = QStringLiteral("devices/virtual/tty/") + name;
-        mkdir(ttyDir);
-        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir, path(QStringLiteral("class/tty/") + name)));
-    }
-
-    void removePort(const QString& name) { QVERIFY(QFile::remove(path(QStringLiteral("class/tty/") + name))); }
-
-    void addUsbSerialAdapter()
-    {
-        addDevice(Usb1 + QStringLiteral("/1-1"), {{"idVendor", "0403"}, {"idProduct", "6001"},
-                                                  {"product", "FT232R USB UART"}, {"manufacturer", "FTDI"},
-                                                  {"serial", "A10K1234"}});
-        addDevice(Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB0"), {});
-        addPort(QStringLiteral("ttyUSB0"), Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB0"));
-    }
-
-    // A motherboard UART (type 4, a 16550A) with no USB device above it.
-    void addBuiltInPort()
-    {
-        addDevice(QStringLiteral("pnp0/00:01"), {});
-        addPort(QStringLiteral("ttyS0"), QStringLiteral("pnp0/00:01"), QStringLiteral("4"));
-    }
-
-private:
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-    void mkdir(const QString& relative) { QVERIFY(QDir(m_dir.path()).mkpath(relative)); }
-    void write(const QString& relative, const QString& value)
-    {
-        QFile file(path(relative));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(value.toUtf8() + '\n');
-    }
-
-    QTemporaryDir m_dir;
-};
-
-const QStringList SerialNames{NotificationNames::SerialDeviceAdded, NotificationNames::SerialDeviceRemoved};
-
-SerialDevice deviceOf(const NotificationLog::Entry& entry)
-{
-    return entry.object.toMap().value(QStringLiteral("device")).value<SerialDevice>();
+    QObject::connect(&monitor, &SerialDeviceMonitor::deviceAdded,
+                     [&log](const SerialDevice& device) { log.append(QStringLiteral("added ") + device.path); });
+    QObject::connect(&monitor, &SerialDeviceMonitor::deviceRemoved,
+                     [&log](const SerialDevice& device) { log.append(QStringLiteral("removed ") + device.path); });
 }
 
-QStringList describe(const QList<NotificationLog::Entry>& entries)
+QStringList describe(const QList<EmissionLog::Entry>& entries)
 {
     QStringList lines;
-    for (const NotificationLog::Entry& entry : entries)
-        lines.append(entry.name + QLatin1Char(' ') + deviceOf(entry).path);
+    for (const EmissionLog::Entry& entry : entries)
+        lines.append(entry.text);
     return lines;
 }
 
@@ -146,15 +76,16 @@ private Q_SLOTS:
         QCOMPARE(usb.productId, std::optional<int>(0x6001));
     }
 
-    void secondIdenticalScanPostsNothing()
+    void secondIdenticalScanAnnouncesNothing()
     {
         SysfsTree tree;
         tree.addUsbSerialAdapter();
         SerialDeviceMonitor monitor(tree.root());
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
 
         monitor.scan();
-        QCOMPARE(describe(log.take()), QStringList{"SerialDeviceAdded /dev/ttyUSB0"});
+        QCOMPARE(describe(log.take()), QStringList{"added /dev/ttyUSB0"});
         monitor.scan();
         QCOMPARE(log.count(), 0);
         QCOMPARE(monitor.serialDevices().size(), 1);
@@ -166,15 +97,17 @@ private Q_SLOTS:
         tree.addUsbSerialAdapter();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
+        QSignalSpy removals(&monitor, &SerialDeviceMonitor::deviceRemoved);
 
         tree.removePort(QStringLiteral("ttyUSB0"));
         monitor.scan();
         monitor.scan();
 
-        const QList<NotificationLog::Entry> entries = log.take();
-        QCOMPARE(describe(entries), QStringList{"SerialDeviceRemoved /dev/ttyUSB0"});
-        const SerialDevice removed = deviceOf(entries.first());
+        QCOMPARE(describe(log.take()), QStringList{"removed /dev/ttyUSB0"});
+        QCOMPARE(removals.count(), 1);
+        const SerialDevice removed = removals.first().at(0).value<SerialDevice>();
         QCOMPARE(removed.name, std::optional<QString>(QStringLiteral("FT232R USB UART")));
         QCOMPARE(removed.serialNumber, std::optional<QString>(QStringLiteral("A10K1234")));
         QCOMPARE(removed.vendorId, std::optional<int>(0x0403));
@@ -188,7 +121,8 @@ private Q_SLOTS:
         tree.addBuiltInPort();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
 
         tree.removePort(QStringLiteral("ttyUSB0"));
         tree.addDevice(SysfsTree::Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB1"), {});
@@ -196,7 +130,7 @@ private Q_SLOTS:
         monitor.scan();
 
         QCOMPARE(describe(log.take()),
-                 (QStringList{"SerialDeviceRemoved /dev/ttyUSB0", "SerialDeviceAdded /dev/ttyUSB1"}));
+                 (QStringList{"removed /dev/ttyUSB0", "added /dev/ttyUSB1"}));
     }
 
     void filterReturningNothingRemovesEveryKnownPort()
@@ -206,13 +140,14 @@ private Q_SLOTS:
         tree.addBuiltInPort();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
 
         monitor.setFilterDevices([](const QList<SerialDevice>&) { return QList<SerialDevice>(); });
         monitor.scan();
 
         QCOMPARE(describe(log.take()),
-                 (QStringList{"SerialDeviceRemoved /dev/ttyS0", "SerialDeviceRemoved /dev/ttyUSB0"}));
+                 (QStringList{"removed /dev/ttyS0", "removed /dev/ttyUSB0"}));
         QVERIFY(monitor.serialDevices().isEmpty());
     }
 
@@ -222,7 +157,8 @@ private Q_SLOTS:
         tree.addUsbSerialAdapter();
         SerialDeviceMonitor monitor(tree.root());
         monitor.scan();
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
 
         QVERIFY(QDir(tree.root() + QStringLiteral("/class")).removeRecursively());
         monitor.scan();
@@ -260,7 +196,8 @@ private Q_SLOTS:
         tree.addUsbSerialAdapter();
         SerialDeviceMonitor monitor(tree.root());
         QVERIFY(monitor.setPortUsageIntervalTime(0.01f));
-        NotificationLog log(SerialNames);
+        EmissionLog log;
+        logAnnouncements(monitor, log);
 
         monitor.start();
         QVERIFY(monitor.isRunning());
@@ -272,7 +209,7 @@ private Q_SLOTS:
         monitor.stop();
         QVERIFY(!monitor.isRunning());
         QCOMPARE(describe(log.take()),
-                 (QStringList{"SerialDeviceAdded /dev/ttyUSB0", "SerialDeviceRemoved /dev/ttyUSB0"}));
+                 (QStringList{"added /dev/ttyUSB0", "removed /dev/ttyUSB0"}));
 
         // A stopped monitor can be started again and stops again at once, even with a long interval.
         QVERIFY(monitor.setPortUsageIntervalTime(3600.0f));

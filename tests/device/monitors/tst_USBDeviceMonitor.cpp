@@ -1,6 +1,5 @@
-#include "NotificationLog.h"
+#include "EmissionLog.h"
 
-#include "core/NotificationNames.h"
 #include "device/monitors/USBDeviceMonitor.h"
 
 #include <QDir>
@@ -48,16 +47,18 @@ private Q_SLOTS:
 
     void startsAndStopsWithoutDevicesOrPermission()
     {
-        NotificationLog log({NotificationNames::USBDeviceConnected, NotificationNames::USBDeviceDisconnected});
+        EmissionLog log;
         // Two pairs, each watched on its own.
         USBDeviceMonitor monitor({{0x04D8, 0xFDFA}, {0x0403, 0x6001}});
+        connect(&monitor, &USBDeviceMonitor::deviceAdded, [&log](const USBDevice& d) { log.append(d.name); });
+        connect(&monitor, &USBDeviceMonitor::deviceRemoved, [&log](quint64) { log.append(QString()); });
         for (int round = 0; round < 2; ++round) {
             monitor.start();
             QTest::qWait(300); // lets the loop report the devices present
             monitor.stop();
             QVERIFY(!monitor.isRunning());
         }
-        for (const NotificationLog::Entry& entry : log.entries())
+        for (const EmissionLog::Entry& entry : log.entries())
             QVERIFY(entry.thread != QThread::currentThread());
     }
 };

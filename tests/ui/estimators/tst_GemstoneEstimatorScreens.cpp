@@ -338,7 +338,7 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
              (QStringList{"Lower End", "Range Inside", "Upper End", "Open Lower"}));
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches);
 
-    m_home->smDeviceStatusViewController()->btnRecord2->click();
+    m_home->smDeviceStatusViewController()->btnRecord->click();
     QCOMPARE(postedRecords().size(), 1);
     QCOMPARE(postedRecords().first()->stoneName,
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
@@ -625,7 +625,7 @@ void tst_GemstoneEstimatorScreens::records()
     }
     calculate(shape, typed[0], typed[1], typed[2], typed[3]);
     QCOMPARE(m_alerts->count(), 0);
-    m_home->smDeviceStatusViewController()->btnRecord2->click();
+    m_home->smDeviceStatusViewController()->btnRecord->click();
 
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
@@ -677,7 +677,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QTest::mouseClick(home->btnGemstoneEstimator, Qt::LeftButton);
     settle();
     QVERIFY(menu->txtfWeight->isEnabled());
-    QVERIFY(status->btnRecord2->isVisible() && status->btnRecord2->isEnabled());
+    QVERIFY(status->btnRecord->isVisible() && status->btnRecord->isEnabled());
     menu->dropdownShape->setCurrentIndex(Oval);
     QCOMPARE(panel->dropdownValues->itemText(0), QStringLiteral("Max Dia."));
 
@@ -698,7 +698,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QCOMPARE(columnTexts(detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), ovalMatches);
     QCOMPARE(detail->lblMatchCount->text(), QStringLiteral("4 matching stones"));
 
-    QTest::mouseClick(status->btnRecord2, Qt::LeftButton);
+    QTest::mouseClick(status->btnRecord, Qt::LeftButton);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
     const QList<RecordPtr>& list = home->reportViewController()->recordList();
     QCOMPARE(list.size(), 1);

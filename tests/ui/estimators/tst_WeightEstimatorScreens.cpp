@@ -383,7 +383,7 @@ void tst_WeightEstimatorScreens::focusPositions()
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(m_panel->dropdownValues->currentIndex(), position);
-    QCOMPARE(m_panel->selectedField(), std::optional<int>(position));
+    QCOMPARE(m_panel->selectedDimension(), DimensionType(slot));
 }
 
 void tst_WeightEstimatorScreens::clearAll()

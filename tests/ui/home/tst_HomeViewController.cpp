@@ -1,4 +1,3 @@
-#include "core/Global.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/widgets/SubviewsEnabled.h"
@@ -80,7 +79,8 @@ private Q_SLOTS:
     void wholeWindowWithSimulatedGauge();
 
 private:
-    SimulatedGaugeBackend* installGauge();
+    SimulatedGaugeBackend* installGauge(HIDDeviceConnector& connector);
+    SimulatedGaugeBackend* installGauge() { return installGauge(m_context.connector()); }
     QStringList m_presented;
     AppContext m_context;
     std::unique_ptr<HomeViewController> m_home;
@@ -104,13 +104,12 @@ void tst_HomeViewController::init()
 void tst_HomeViewController::cleanup()
 {
     m_home.reset();
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
+    m_context.connector().disconnectDataToDevice();
     settle();
 }
 
-SimulatedGaugeBackend* tst_HomeViewController::installGauge()
+SimulatedGaugeBackend* tst_HomeViewController::installGauge(HIDDeviceConnector& connector)
 {
-    auto& connector = HIDDeviceConnector::sharedInstance();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     return qobject_cast<SimulatedGaugeBackend*>(connector.backend());
 }
@@ -134,7 +133,7 @@ void tst_HomeViewController::loadVisitsReportThenShowsWeightEstimator()
     QVERIFY(!home.deviceConnectFlag());
     QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("off"));
     QVERIFY(home.smDeviceStatusViewController()->btnConnect->isEnabled());
-    QVERIFY(!home.smDeviceStatusViewController()->btnDisconnnect->isEnabled());
+    QVERIFY(!home.smDeviceStatusViewController()->btnDisconnect->isEnabled());
 }
 
 void tst_HomeViewController::navigation_data()
@@ -145,7 +144,6 @@ void tst_HomeViewController::navigation_data()
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("readingReceiver");
-    QTest::addColumn<QString>("weightMenuReceiver");
     QTest::addColumn<int>("border");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("presented");
@@ -155,35 +153,34 @@ void tst_HomeViewController::navigation_data()
     const QString report = "ReportViewController";
     const QString spec = "Gemstone Specification";
     QTest::newRow("0 weight") << QList<int>{0} << 0 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
-                              << weight << weight << weight << 0 << spec << QStringList{};
+                              << weight << weight << 0 << spec << QStringList{};
     QTest::newRow("1 gemstone") << QList<int>{1} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
-                                << gem << gem << weight << 1 << spec << QStringList{};
+                                << gem << gem << 1 << spec << QStringList{};
     QTest::newRow("2 dictionary") << QList<int>{2} << 2 << "SideDictionaryMenuViewController"
-                                  << "DictionaryFilterViewController" << "DictionaryDataViewController" << ""
-                                  << weight << 2 << "Search Results" << QStringList{};
+                                  << "DictionaryFilterViewController" << "DictionaryDataViewController" << "" << 2 << "Search Results" << QStringList{};
     QTest::newRow("3 report") << QList<int>{3} << 3 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
-                              << report << report << report << 3 << spec << QStringList{};
+                              << report << report << 3 << spec << QStringList{};
     QTest::newRow("4 tutorial in weight") << QList<int>{4} << 0 << "SMWeightEstimatorViewController"
-                                          << "MeasurementsViewController" << weight << weight << weight << 0 << spec
+                                          << "MeasurementsViewController" << weight << weight << 0 << spec
                                           << QStringList{"PDFViewController:Tutorial"};
     QTest::newRow("4 tutorial in report") << QList<int>{3, 4} << 3 << "SMWeightEstimatorViewController"
-                                          << "MeasurementsViewController" << report << report << report << 3 << spec
+                                          << "MeasurementsViewController" << report << report << 3 << spec
                                           << QStringList{"PDFViewController:Tutorial"};
     QTest::newRow("5 contact in report") << QList<int>{3, 5} << 3 << "SMWeightEstimatorViewController"
-                                         << "MeasurementsViewController" << report << report << report << 3 << spec
+                                         << "MeasurementsViewController" << report << report << 3 << spec
                                          << QStringList{"ContactUs:Technical Support"};
     QTest::newRow("5 contact in gemstone") << QList<int>{1, 5} << 1 << "SMGemstoneViewController"
-                                           << "MeasurementsViewController" << gem << gem << weight << 1 << spec
+                                           << "MeasurementsViewController" << gem << gem << 1 << spec
                                            << QStringList{"ContactUs:Technical Support"};
     QTest::newRow("4 tutorial in dictionary") << QList<int>{2, 4} << 2 << "SideDictionaryMenuViewController"
                                               << "DictionaryFilterViewController" << "DictionaryDataViewController"
-                                              << "" << weight << 2 << "Search Results"
+                                              << "" << 2 << "Search Results"
                                               << QStringList{"PDFViewController:Tutorial"};
     // Outside 0..5: nothing changes, but the reading panel has lost its receiver until the next entry.
     QTest::newRow("6 unknown") << QList<int>{1, 6} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
-                               << gem << "" << weight << 1 << spec << QStringList{};
+                               << gem << "" << 1 << spec << QStringList{};
     QTest::newRow("-1 unknown") << QList<int>{3, -1} << 3 << "SMWeightEstimatorViewController"
-                                << "MeasurementsViewController" << report << "" << report << 3 << spec << QStringList{};
+                                << "MeasurementsViewController" << report << "" << 3 << spec << QStringList{};
 }
 
 void tst_HomeViewController::navigation()
@@ -194,7 +191,6 @@ void tst_HomeViewController::navigation()
     QFETCH(QString, top);
     QFETCH(QString, detail);
     QFETCH(QString, readingReceiver);
-    QFETCH(QString, weightMenuReceiver);
     QFETCH(int, border);
     QFETCH(QString, caption);
     QFETCH(QStringList, presented);
@@ -214,13 +210,11 @@ void tst_HomeViewController::navigation()
     QCOMPARE(home.previousViewController()->parentWidget(), home.detailContainer);
     QCOMPARE(home.previousSideMenuVC()->parentWidget(), home.smMeasurementContainer);
     QCOMPARE(home.previousTopController()->parentWidget(), home.measurementReadingContainer);
-    // The estimator screens are wired once; the reading panel hands Enter to the current tool.
-    QCOMPARE(home.measurementsViewController()->delegate != nullptr, !readingReceiver.isEmpty());
-    Q_UNUSED(weightMenuReceiver);
+    QCOMPARE(home.measurementReceiver() ? home.measurementReceiver()->objectName() : QString(), readingReceiver);
     QCOMPARE(home.smDeviceStatusViewController()->lblSpecification->text(), caption);
     QCOMPARE(m_presented, presented);
 
-    const QFrame* borders[] = {home.BorderweightEstimator, home.borderGemstone, home.borderDictionary,
+    const QFrame* borders[] = {home.borderWeightEstimator, home.borderGemstone, home.borderDictionary,
                                home.borderReport, home.borderTutorial, home.borderContactUs};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(!borders[i]->isHidden(), i == border);
@@ -248,7 +242,7 @@ void tst_HomeViewController::sameToolTwiceDoesNotReembed()
     home.tapNavigationAction(HomeViewController::WeightEstimator);
     settle();
     QCOMPARE(changes.count, 0);
-    QVERIFY(!home.BorderweightEstimator->isHidden());
+    QVERIFY(!home.borderWeightEstimator->isHidden());
 
     // Weight -> Report moves only the detail view; the side menu and reading strip stay put.
     home.tapNavigationAction(HomeViewController::Report);
@@ -322,7 +316,7 @@ void tst_HomeViewController::enabledState()
     HomeViewController& home = *m_home;
     if (connected) {
         QVERIFY(installGauge());
-        HIDDeviceConnector::sharedInstance().connectDataToDevice();
+        m_context.connector().connectDataToDevice();
         QVERIFY(home.deviceConnectFlag());
     }
     for (int tag : tags)
@@ -337,9 +331,9 @@ void tst_HomeViewController::enabledState()
     QCOMPARE(controlsState(home.detailContainer), detail);
     QCOMPARE(flag(status->btnClearAll), clearAll);
     QCOMPARE(flag(status->btnConnect), connect);
-    QCOMPARE(flag(status->btnDisconnnect), disconnect);
+    QCOMPARE(flag(status->btnDisconnect), disconnect);
     QCOMPARE(flagShown(status->btnReport), report);
-    QCOMPARE(flagShown(status->btnRecord2), record);
+    QCOMPARE(flagShown(status->btnRecord), record);
 }
 
 void tst_HomeViewController::roundLocksLengthAfterConnecting_data()
@@ -364,7 +358,7 @@ void tst_HomeViewController::roundLocksLengthAfterConnecting()
     QCOMPARE(shapes->currentText(), QStringLiteral("Round"));
 
     QVERIFY(installGauge());
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
+    m_context.connector().connectDataToDevice();
     settle();
     QVERIFY(!length->isEnabled());
     QCOMPARE(controlsState(home.smMeasurementContainer), QStringLiteral("mixed"));
@@ -401,9 +395,9 @@ void tst_HomeViewController::shortcutsAndTabOrder()
 void tst_HomeViewController::wholeWindowWithSimulatedGauge()
 {
     m_home.reset();
-    SimulatedGaugeBackend* gauge = installGauge();
-    QVERIFY(gauge);
     AppContext context;
+    SimulatedGaugeBackend* gauge = installGauge(context.connector());
+    QVERIFY(gauge);
     WindowController window(context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -427,13 +421,13 @@ void tst_HomeViewController::wholeWindowWithSimulatedGauge()
         gauge->setPosition(readings[i].first);
         gauge->measure();
         QTRY_COMPARE(panel->txtfMeasurementValue->text(), readings[i].second);
-        QCOMPARE(Global::shared().usb_device_reading(), readings[i].second);
+        QCOMPARE(context.reading.text(), readings[i].second);
         panel->dropdownValues->setCurrentIndex(i);
         QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
         QCOMPARE(fields[i]->text(), readings[i].second);
     }
 
-    QTest::mouseClick(status->btnDisconnnect, Qt::LeftButton);
+    QTest::mouseClick(status->btnDisconnect, Qt::LeftButton);
     settle();
     QCOMPARE(status->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
     QCOMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("0.00"));

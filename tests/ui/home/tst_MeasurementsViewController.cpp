@@ -1,32 +1,43 @@
-#include "core/Global.h"
+#include "core/GaugeReading.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsDelegate.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "ui/home/AppContext.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
-#include "device/SimulatedGaugeBackend.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(DimensionType)
 
 namespace {
 
-struct RecordingDelegate : MeasurementsDelegate
+// What one Enter handed over.
+struct Entry
 {
-    struct Entry
-    {
-        DimensionType dimension;
-        QString value;
-    };
-    QList<Entry> entries;
-    int clears = 0;
+    DimensionType dimension;
+    QString value;
+};
 
-    void measurementEntered(DimensionType dimension, const QString& value) override { entries.append({dimension, value}); }
-    void clearMeasurements() override { ++clears; }
+QList<Entry> entries(const QSignalSpy& spy)
+{
+    QList<Entry> result;
+    for (const QList<QVariant>& arguments : spy)
+        result.append({arguments.at(0).value<DimensionType>(), arguments.at(1).toString()});
+    return result;
+}
+
+// A reading panel with the pieces it needs; the connector has no gauge.
+struct Panel
+{
+    GaugeReading reading;
+    HIDDeviceConnector connector;
+    MeasurementsViewController view{reading, connector};
+    QSignalSpy entered{&view, &MeasurementsViewController::measurementEntered};
 };
 
 std::optional<Shape> shapeNamed(const QString& name)
@@ -50,28 +61,20 @@ class tst_MeasurementsViewController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
     void cleanup();
     void showsReadingWithLocaleSeparator_data();
     void showsReadingWithLocaleSeparator();
     void enterMapsSelectionToDimension_data();
     void enterMapsSelectionToDimension();
-    void enterWithoutDelegateDoesNothing();
     void enterKeyActsLikeEnterButton();
-    void selectedFieldOnlyMovesWithinList_data();
-    void selectedFieldOnlyMovesWithinList();
+    void selectDimensionPicksTheShapesEntry_data();
+    void selectDimensionPicksTheShapesEntry();
     void resetMakesCurrentPositionZero_data();
     void resetMakesCurrentPositionZero();
 };
 
-void tst_MeasurementsViewController::init()
-{
-    Global::shared().set_usb_device_reading(QStringLiteral("0.00"));
-}
-
 void tst_MeasurementsViewController::cleanup()
 {
-    HIDDeviceConnector::sharedInstance().disconnectDataToDevice();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -91,17 +94,15 @@ void tst_MeasurementsViewController::showsReadingWithLocaleSeparator()
     QFETCH(QString, reading);
     QFETCH(QString, shown);
     QLocale::setDefault(locale);
-    MeasurementsViewController panel;
-    QCOMPARE(panel.txtfMeasurementValue->text(), QStringLiteral("0.00")); // shown unchanged at load
-    Global::shared().set_usb_device_reading(reading);
-    QCOMPARE(panel.txtfMeasurementValue->text(), shown);
+    Panel panel;
+    QCOMPARE(panel.view.txtfMeasurementValue->text(), QStringLiteral("0.00")); // shown unchanged at load
+    panel.reading.setText(reading);
+    QCOMPARE(panel.view.txtfMeasurementValue->text(), shown);
 
     // What Enter hands over is exactly what the user sees.
-    RecordingDelegate delegate;
-    panel.delegate = &delegate;
-    panel.btnEnter->click();
-    QCOMPARE(delegate.entries.size(), 1);
-    QCOMPARE(delegate.entries.first().value, shown);
+    panel.view.btnEnter->click();
+    QCOMPARE(entries(panel.entered).size(), 1);
+    QCOMPARE(entries(panel.entered).first().value, shown);
 }
 
 void tst_MeasurementsViewController::enterMapsSelectionToDimension_data()
@@ -130,75 +131,69 @@ void tst_MeasurementsViewController::enterMapsSelectionToDimension()
     QFETCH(int, selected);
     QFETCH(DimensionType, dimension);
 
-    MeasurementsViewController panel;
-    RecordingDelegate delegate;
-    panel.delegate = &delegate;
+    Panel panel;
     if (list.isEmpty())
         QTest::ignoreMessage(QtInfoMsg, "unsupportabe shape");
-    panel.setSelectedShape(shapeNamed(shape));
-    QCOMPARE(items(panel.dropdownValues), list);
-    QCOMPARE(panel.dropdownValues->currentIndex(), list.isEmpty() ? -1 : 0);
+    panel.view.setSelectedShape(shapeNamed(shape));
+    QCOMPARE(items(panel.view.dropdownValues), list);
+    QCOMPARE(panel.view.dropdownValues->currentIndex(), list.isEmpty() ? -1 : 0);
 
-    panel.dropdownValues->setCurrentIndex(selected);
-    Global::shared().set_usb_device_reading(QStringLiteral("3.21"));
-    panel.enterAction();
-    QCOMPARE(delegate.entries.size(), 1);
-    QCOMPARE(delegate.entries.first().dimension, dimension);
-    QCOMPARE(delegate.entries.first().value, QStringLiteral("3.21"));
-    QCOMPARE(delegate.clears, 0);
-}
-
-void tst_MeasurementsViewController::enterWithoutDelegateDoesNothing()
-{
-    MeasurementsViewController panel;
-    RecordingDelegate delegate;
-    panel.delegate = &delegate;
-    panel.delegate = nullptr;
-    panel.btnEnter->click();
-    QVERIFY(delegate.entries.isEmpty());
+    panel.view.dropdownValues->setCurrentIndex(selected);
+    panel.reading.setText(QStringLiteral("3.21"));
+    QCOMPARE(panel.view.selectedDimension(), dimension);
+    panel.view.enterAction();
+    QCOMPARE(entries(panel.entered).size(), 1);
+    QCOMPARE(entries(panel.entered).first().dimension, dimension);
+    QCOMPARE(entries(panel.entered).first().value, QStringLiteral("3.21"));
 }
 
 void tst_MeasurementsViewController::enterKeyActsLikeEnterButton()
 {
-    MeasurementsViewController panel;
-    RecordingDelegate delegate;
-    panel.delegate = &delegate;
-    panel.setSelectedShape(Shape{4, "Oval", "Oval"});
-    panel.dropdownValues->setCurrentIndex(1);
-    QTest::keyClick(panel.dropdownValues, Qt::Key_Return);
-    QTest::keyClick(&panel, Qt::Key_Enter);
-    QCOMPARE(delegate.entries.size(), 2);
-    QCOMPARE(delegate.entries.at(0).dimension, DimensionType::width);
-    QCOMPARE(delegate.entries.at(1).dimension, DimensionType::width);
+    Panel panel;
+    panel.view.setSelectedShape(Shape{4, "Oval", "Oval"});
+    panel.view.dropdownValues->setCurrentIndex(1);
+    QTest::keyClick(panel.view.dropdownValues, Qt::Key_Return);
+    QTest::keyClick(&panel.view, Qt::Key_Enter);
+    QCOMPARE(entries(panel.entered).size(), 2);
+    QCOMPARE(entries(panel.entered).at(0).dimension, DimensionType::width);
+    QCOMPARE(entries(panel.entered).at(1).dimension, DimensionType::width);
+
+    // A disabled Enter button takes the key with it.
+    panel.view.btnEnter->setEnabled(false);
+    QTest::keyClick(&panel.view, Qt::Key_Enter);
+    QCOMPARE(panel.entered.count(), 2);
 }
 
-void tst_MeasurementsViewController::selectedFieldOnlyMovesWithinList_data()
+void tst_MeasurementsViewController::selectDimensionPicksTheShapesEntry_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<int>("before");
-    QTest::addColumn<int>("field");
+    QTest::addColumn<DimensionType>("dimension");
     QTest::addColumn<int>("after");
-    QTest::newRow("in range") << "Cushion" << 0 << 2 << 2;
-    QTest::newRow("past a two-item list") << "Round" << 1 << 2 << 1;
-    QTest::newRow("negative") << "Cushion" << 1 << -1 << 1;
-    QTest::newRow("one past the end") << "Oval" << 0 << 3 << 0;
+    QTest::newRow("Cushion length") << "Cushion" << 2 << DimensionType::length << 0;
+    QTest::newRow("Cushion depth") << "Cushion" << 0 << DimensionType::depth << 2;
+    QTest::newRow("Oval min dia") << "Oval" << 0 << DimensionType::width << 1;
+    // The Round list has no length entry: Diameter is the width, Depth the depth.
+    QTest::newRow("Round width") << "Round" << 1 << DimensionType::width << 0;
+    QTest::newRow("Round depth") << "Round" << 0 << DimensionType::depth << 1;
+    QTest::newRow("Round length") << "Round" << 1 << DimensionType::length << 0;
+    QTest::newRow("unknown shape") << "Trillion" << -1 << DimensionType::depth << -1;
 }
 
-void tst_MeasurementsViewController::selectedFieldOnlyMovesWithinList()
+void tst_MeasurementsViewController::selectDimensionPicksTheShapesEntry()
 {
     QFETCH(QString, shape);
     QFETCH(int, before);
-    QFETCH(int, field);
+    QFETCH(DimensionType, dimension);
     QFETCH(int, after);
-    MeasurementsViewController panel;
-    panel.setSelectedShape(shapeNamed(shape));
-    panel.dropdownValues->setCurrentIndex(before);
-    panel.setSelectedField(field);
-    QCOMPARE(panel.selectedField(), std::optional<int>(field));
-    QCOMPARE(panel.dropdownValues->currentIndex(), after);
-
-    panel.setSelectedField(std::nullopt);
-    QCOMPARE(panel.dropdownValues->currentIndex(), after);
+    Panel panel;
+    if (shape == QLatin1String("Trillion"))
+        QTest::ignoreMessage(QtInfoMsg, "unsupportabe shape");
+    panel.view.setSelectedShape(shapeNamed(shape));
+    panel.view.dropdownValues->setCurrentIndex(before);
+    panel.view.selectDimension(dimension);
+    QCOMPARE(panel.view.dropdownValues->currentIndex(), after);
+    QCOMPARE(panel.entered.count(), 0);
 }
 
 void tst_MeasurementsViewController::resetMakesCurrentPositionZero_data()
@@ -219,12 +214,14 @@ void tst_MeasurementsViewController::resetMakesCurrentPositionZero()
     QFETCH(QString, oneMore);
     QLocale::setDefault(locale);
 
-    auto& connector = HIDDeviceConnector::sharedInstance();
+    AppContext context;
+    HIDDeviceConnector& connector = context.connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     auto* gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
     QVERIFY(gauge);
-    SMDeviceStatusViewController statusPanel; // turns each gauge report into the reading text
-    MeasurementsViewController panel;
+    // The status panel turns each gauge report into the reading text.
+    SMDeviceStatusViewController statusPanel(connector, context.events, context.reading);
+    MeasurementsViewController panel(context.reading, connector);
     connector.connectDataToDevice();
     QVERIFY(connector.connectionStatus());
 

@@ -1,15 +1,20 @@
-#include "core/Global.h"
-#include "core/NotificationCenter.h"
-#include "core/NotificationNames.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/StatusPanelControls.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(StatusPanelControls)
 
 class tst_SMDeviceStatusViewController : public QObject
 {
@@ -18,52 +23,49 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void disconnectBeforeConnectShowsZeroAndPostsNothing_data();
-    void disconnectBeforeConnectShowsZeroAndPostsNothing();
+    void disconnectBeforeConnectShowsZeroAndAnnouncesNothing_data();
+    void disconnectBeforeConnectShowsZeroAndAnnouncesNothing();
     void followsConnectAndUnplug();
     void passesEveryReadingOnInOrder();
-    void ignoresPayloadsThatAreNotReadings_data();
-    void ignoresPayloadsThatAreNotReadings();
-    void stateRequestsApplyOnTheNextTurnInOrder_data();
-    void stateRequestsApplyOnTheNextTurnInOrder();
-    void buttonsPostTheirNotifications_data();
-    void buttonsPostTheirNotifications();
+    void controlsApplyAtOnceAndAsAWhole_data();
+    void controlsApplyAtOnceAndAsAWhole();
+    void buttonsRaiseTheirEvents_data();
+    void buttonsRaiseTheirEvents();
 
 private:
-    void observe(const QString& name);
-    QStringList postedNames() const { return m_names; }
+    std::unique_ptr<SMDeviceStatusViewController> makePanel();
 
-    SMDeviceStatusViewController* m_panel = nullptr;
+    // The application's context: its connector announces through its events.
+    std::optional<AppContext> m_context;
     SimulatedGaugeBackend* m_gauge = nullptr;
-    QObject* m_observer = nullptr;
-    QStringList m_names;
+    std::unique_ptr<SMDeviceStatusViewController> m_panel;
 };
+
+std::unique_ptr<SMDeviceStatusViewController> tst_SMDeviceStatusViewController::makePanel()
+{
+    return std::make_unique<SMDeviceStatusViewController>(m_context->connector(), m_context->events,
+                                                          m_context->reading);
+}
 
 void tst_SMDeviceStatusViewController::init()
 {
+    m_context.emplace();
     auto gauge = std::make_unique<SimulatedGaugeBackend>();
     m_gauge = gauge.get();
-    HIDDeviceConnector::sharedInstance().setBackend(std::move(gauge));
-    m_panel = new SMDeviceStatusViewController;
-    m_observer = new QObject;
-    m_names.clear();
-    Global::shared().set_usb_device_reading(QStringLiteral("untouched"));
+    m_context->connector().setBackend(std::move(gauge));
+    m_panel = makePanel();
+    m_context->reading.setText(QStringLiteral("untouched"));
 }
 
 void tst_SMDeviceStatusViewController::cleanup()
 {
-    delete m_observer;
-    delete m_panel;
-    HIDDeviceConnector::sharedInstance().setBackend(nullptr);
+    m_panel.reset();
+    m_gauge = nullptr;
+    m_context.reset();
     QLocale::setDefault(QLocale::c());
 }
 
-void tst_SMDeviceStatusViewController::observe(const QString& name)
-{
-    NotificationCenter::defaultCenter().addObserver(m_observer, name, [this, name](const QVariant&) { m_names << name; });
-}
-
-void tst_SMDeviceStatusViewController::disconnectBeforeConnectShowsZeroAndPostsNothing_data()
+void tst_SMDeviceStatusViewController::disconnectBeforeConnectShowsZeroAndAnnouncesNothing_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("zero");
@@ -71,138 +73,129 @@ void tst_SMDeviceStatusViewController::disconnectBeforeConnectShowsZeroAndPostsN
     QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "0,00";
 }
 
-void tst_SMDeviceStatusViewController::disconnectBeforeConnectShowsZeroAndPostsNothing()
+void tst_SMDeviceStatusViewController::disconnectBeforeConnectShowsZeroAndAnnouncesNothing()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, zero);
     // The panel takes the separator when it is created.
-    delete m_panel;
+    m_panel.reset();
     QLocale::setDefault(locale);
-    m_panel = new SMDeviceStatusViewController;
-    observe(NotificationNames::HIDDeviceDisconnected);
+    m_panel = makePanel();
+    QSignalSpy disconnected(&m_context->events, &AppEvents::gaugeDisconnected);
 
     m_panel->lblDeviceStatus->setText(QStringLiteral("Connected"));
-    m_panel->btnConnect->setEnabled(false);
-    QTest::mouseClick(m_panel->btnDisconnnect, Qt::LeftButton);
-    QCOMPARE(Global::shared().usb_device_reading(), QStringLiteral("untouched")); // deferred
-    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(m_panel->btnDisconnect, Qt::LeftButton);
 
     QCOMPARE(m_panel->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
-    QCOMPARE(Global::shared().usb_device_reading(), zero);
-    QVERIFY(m_panel->btnConnect->isEnabled());
-    QVERIFY(postedNames().isEmpty());
+    QCOMPARE(m_context->reading.text(), zero);
+    QCOMPARE(disconnected.count(), 0);
 }
 
 void tst_SMDeviceStatusViewController::followsConnectAndUnplug()
 {
+    const QString disconnectedLamp = m_panel->viewDeviceStatus->styleSheet();
     QTest::mouseClick(m_panel->btnConnect, Qt::LeftButton);
-    QVERIFY(HIDDeviceConnector::sharedInstance().connectionStatus());
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_context->connector().connectionStatus());
     QCOMPARE(m_panel->lblDeviceStatus->text(), QStringLiteral("Connected"));
-    QVERIFY(!m_panel->btnConnect->isEnabled());
     const QString connectedLamp = m_panel->viewDeviceStatus->styleSheet();
+    QVERIFY(connectedLamp != disconnectedLamp);
+    QCOMPARE(m_context->reading.text(), QStringLiteral("untouched"));
 
     m_gauge->setPlugged(false);
     QTRY_COMPARE(m_panel->lblDeviceStatus->text(), QStringLiteral("Disconnected"));
-    QCOMPARE(Global::shared().usb_device_reading(), QStringLiteral("0.00"));
-    QVERIFY(m_panel->btnConnect->isEnabled());
-    QVERIFY(m_panel->viewDeviceStatus->styleSheet() != connectedLamp);
+    QCOMPARE(m_context->reading.text(), QStringLiteral("0.00"));
+    QCOMPARE(m_panel->viewDeviceStatus->styleSheet(), disconnectedLamp);
 }
 
 void tst_SMDeviceStatusViewController::passesEveryReadingOnInOrder()
 {
-    QStringList shown;
-    NotificationCenter::defaultCenter().addObserver(m_observer, NotificationNames::USBDeviceReadingUpdated,
-                                                    [&](const QVariant&) {
-                                                        shown << Global::shared().usb_device_reading();
-                                                    });
-    HIDDeviceConnector::sharedInstance().connectDataToDevice();
-    for (int position : {1234, 1240}) {
+    QSignalSpy shown(&m_context->reading, &GaugeReading::changed);
+    m_context->connector().connectDataToDevice();
+    for (int position : {1234, 1240, 1240}) {
         m_gauge->setPosition(position);
         m_gauge->measure();
     }
     m_gauge->waitForWorker();
-    QCoreApplication::sendPostedEvents(); // the two readings, then the deferred connected state
-    QCOMPARE(shown, (QStringList{"12.34", "12.40"}));
-}
-
-void tst_SMDeviceStatusViewController::ignoresPayloadsThatAreNotReadings_data()
-{
-    QTest::addColumn<QVariant>("object");
-    QTest::newRow("none") << QVariant();
-    QTest::newRow("text") << QVariant(QStringLiteral("12.34"));
-    QTest::newRow("no data") << QVariant(QVariantMap{{QStringLiteral("value"), QStringLiteral("12.34")}});
-    QTest::newRow("data not text") << QVariant(QVariantMap{{QStringLiteral("data"), QVariantList{1}}});
-}
-
-void tst_SMDeviceStatusViewController::ignoresPayloadsThatAreNotReadings()
-{
-    QFETCH(QVariant, object);
-    NotificationCenter::defaultCenter().post(NotificationNames::HIDDeviceDataReceived, object);
-    QCOMPARE(Global::shared().usb_device_reading(), QStringLiteral("untouched"));
-}
-
-void tst_SMDeviceStatusViewController::stateRequestsApplyOnTheNextTurnInOrder_data()
-{
-    QTest::addColumn<QStringList>("requests");
-    QTest::addColumn<bool>("reportHidden");
-    QTest::addColumn<bool>("reportEnabled");
-    QTest::addColumn<bool>("recordHidden");
-    QTest::addColumn<bool>("recordEnabled");
-
-    QTest::newRow("hide, show report") << QStringList{"hideReport", "showReport"} << false << true << false << true;
-    QTest::newRow("show, hide report") << QStringList{"showReport", "hideReport"} << true << false << false << true;
-    QTest::newRow("unhide keeps disabled") << QStringList{"hideReport", "unhideReport"} << false << false << false
-                                           << true;
-    QTest::newRow("show, hide record") << QStringList{"showRecord", "hideRecord"} << false << true << true << false;
-    QTest::newRow("hide, show record") << QStringList{"hideRecord", "showRecord"} << false << true << false << true;
-}
-
-void tst_SMDeviceStatusViewController::stateRequestsApplyOnTheNextTurnInOrder()
-{
-    QFETCH(QStringList, requests);
-    QFETCH(bool, reportHidden);
-    QFETCH(bool, reportEnabled);
-    QFETCH(bool, recordHidden);
-    QFETCH(bool, recordEnabled);
-
-    const QMap<QString, void (SMDeviceStatusViewController::*)()> request{
-        {"hideReport", &SMDeviceStatusViewController::hideReportButton},
-        {"showReport", &SMDeviceStatusViewController::showReportButton},
-        {"unhideReport", &SMDeviceStatusViewController::unhideReportButton},
-        {"hideRecord", &SMDeviceStatusViewController::hideRecordButton},
-        {"showRecord", &SMDeviceStatusViewController::showRecordButton},
-    };
-    for (const QString& name : requests)
-        (m_panel->*request.value(name))();
-    // Nothing changes before the next turn.
-    QVERIFY(!m_panel->btnReport->isHidden() && m_panel->btnReport->isEnabled());
-    QVERIFY(!m_panel->btnRecord2->isHidden() && m_panel->btnRecord2->isEnabled());
-
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(m_panel->btnReport->isHidden(), reportHidden);
-    QCOMPARE(m_panel->btnReport->isEnabled(), reportEnabled);
-    QCOMPARE(m_panel->btnRecord2->isHidden(), recordHidden);
-    QCOMPARE(m_panel->btnRecord2->isEnabled(), recordEnabled);
+    QCOMPARE(shown.count(), 3);
+    QCOMPARE(m_context->reading.text(), QStringLiteral("12.40"));
+    QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("12.34"));
+    QCOMPARE(shown.at(1).at(0).toString(), QStringLiteral("12.40"));
+
+    // A panel that is gone passes nothing on.
+    m_panel.reset();
+    Q_EMIT m_context->events.gaugeReadingReceived(QStringLiteral("1.00"));
+    QCOMPARE(m_context->reading.text(), QStringLiteral("12.40"));
 }
 
-void tst_SMDeviceStatusViewController::buttonsPostTheirNotifications_data()
+void tst_SMDeviceStatusViewController::controlsApplyAtOnceAndAsAWhole_data()
+{
+    QTest::addColumn<StatusPanelControls>("first");
+    QTest::addColumn<StatusPanelControls>("controls");
+
+    const StatusPanelControls none{false, false, false, false, false, false, false};
+    const StatusPanelControls all{true, true, true, true, true, true, true};
+    const StatusPanelControls weightConnected{false, true, true, true, true, false, false};
+    const StatusPanelControls gemstoneDisconnected{true, false, false, false, false, true, false};
+    const StatusPanelControls reportShownDisabled{true, false, false, true, false, false, false};
+    QTest::newRow("everything off") << all << none;
+    QTest::newRow("everything on") << none << all;
+    QTest::newRow("weight, connected") << gemstoneDisconnected << weightConnected;
+    QTest::newRow("gemstone, not connected") << weightConnected << gemstoneDisconnected;
+    QTest::newRow("report shown but disabled") << all << reportShownDisabled;
+}
+
+void tst_SMDeviceStatusViewController::controlsApplyAtOnceAndAsAWhole()
+{
+    QFETCH(StatusPanelControls, first);
+    QFETCH(StatusPanelControls, controls);
+
+    // Whatever was applied before leaves no trace.
+    m_panel->setControls(first);
+    m_panel->setControls(controls);
+
+    QCOMPARE(m_panel->btnConnect->isEnabled(), controls.connectEnabled);
+    QCOMPARE(m_panel->btnDisconnect->isEnabled(), controls.disconnectEnabled);
+    QCOMPARE(m_panel->btnClearAll->isEnabled(), controls.clearAllEnabled);
+    QCOMPARE(m_panel->btnReport->isHidden(), !controls.reportVisible);
+    QCOMPARE(m_panel->btnReport->isEnabled(), controls.reportEnabled);
+    QCOMPARE(m_panel->btnRecord->isHidden(), !controls.recordVisible);
+    QCOMPARE(m_panel->btnRecord->isEnabled(), controls.recordEnabled);
+
+    // Connecting and disconnecting leave the buttons to the home screen.
+    m_context->connector().connectDataToDevice();
+    m_context->connector().disconnectDataToDevice();
+    QCOMPARE(m_panel->btnConnect->isEnabled(), controls.connectEnabled);
+    QCOMPARE(m_panel->btnDisconnect->isEnabled(), controls.disconnectEnabled);
+}
+
+void tst_SMDeviceStatusViewController::buttonsRaiseTheirEvents_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Clear All") << "btnClearAll" << NotificationNames::ClearAllFields;
-    QTest::newRow("Report") << "btnReport" << NotificationNames::AddReport;
-    QTest::newRow("Record") << "btnRecord2" << NotificationNames::AddReport2;
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("Clear All") << "btnClearAll" << "Clear All" << "clearAll";
+    QTest::newRow("Report") << "btnReport" << "Report" << "weightRecord";
+    QTest::newRow("Record") << "btnRecord" << "Record" << "gemstoneRecord";
 }
 
-void tst_SMDeviceStatusViewController::buttonsPostTheirNotifications()
+void tst_SMDeviceStatusViewController::buttonsRaiseTheirEvents()
 {
     QFETCH(QString, button);
-    QFETCH(QString, name);
-    for (const QString& each : {NotificationNames::ClearAllFields, NotificationNames::AddReport, NotificationNames::AddReport2})
-        observe(each);
-    QTest::mouseClick(m_panel->findChild<QPushButton*>(button), Qt::LeftButton);
-    QCOMPARE(postedNames(), QStringList{name});
+    QFETCH(QString, caption);
+    QFETCH(QString, event);
+    AppEvents& events = m_context->events;
+    QStringList raised;
+    connect(&events, &AppEvents::clearAllRequested, this, [&] { raised << "clearAll"; });
+    connect(&events, &AppEvents::weightRecordRequested, this, [&] { raised << "weightRecord"; });
+    connect(&events, &AppEvents::gemstoneRecordRequested, this, [&] { raised << "gemstoneRecord"; });
+
+    auto* pushButton = m_panel->findChild<QPushButton*>(button);
+    QVERIFY(pushButton);
+    QCOMPARE(pushButton->text(), caption);
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+    QCOMPARE(raised, QStringList{event});
+    disconnect(&events, nullptr, this, nullptr);
 }
 
 QTEST_MAIN(tst_SMDeviceStatusViewController)

@@ -518,10 +518,12 @@ void tst_ReportViewController::roundShapeInHomeScreen()
 
     QTest::ignoreMessage(QtInfoMsg, "txtfWeight");
     report->txtfWidth->focusAwareDelegate()->textFieldDidGainFocus(report->txtfWidth);
-    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(0));
+    QCOMPARE(home.measurementsViewController()->dropdownValues->currentIndex(), 0);
+    QCOMPARE(home.measurementsViewController()->selectedDimension(), DimensionType::width);
     QTest::ignoreMessage(QtInfoMsg, "txtfDepth");
     report->txtfDepth->focusAwareDelegate()->textFieldDidGainFocus(report->txtfDepth);
-    QCOMPARE(home.measurementsViewController()->selectedField(), std::optional<int>(1));
+    QCOMPARE(home.measurementsViewController()->dropdownValues->currentIndex(), 1);
+    QCOMPARE(home.measurementsViewController()->selectedDimension(), DimensionType::depth);
 
     // Add and Remove Selected of the side menu work on the report's list.
     SMWeightEstimatorViewController* menu = home.smWeightEstimatorViewController();
