@@ -49,7 +49,7 @@ BENCHMARK(weightCalculation);
 void sgCalculation(benchmark::State& state)
 {
     SgInput input;
-    input.shape = makeGemStoneShapes().at(int(ShapeType::Oval));
+    input.shape = makeGemstoneShapes().at(int(ShapeType::Oval));
     input.length = input.lengthField = QStringLiteral("8");
     input.width = input.widthField = QStringLiteral("6");
     input.depth = input.depthField = QStringLiteral("4");

@@ -7,13 +7,13 @@ Catalogue::Catalogue() : Catalogue(QString::fromLatin1(CatalogueLoader::shippedP
 }
 
 Catalogue::Catalogue(const QString& cataloguePath)
-    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemStoneShapes()), m_cataloguePath(cataloguePath)
+    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemstoneShapes()), m_cataloguePath(cataloguePath)
 {
 }
 
 Catalogue::Catalogue(const QList<Gemstone>& gemstones)
     : m_weightShapes(makeWeightShapes())
-    , m_gemstoneShapes(makeGemStoneShapes())
+    , m_gemstoneShapes(makeGemstoneShapes())
     , m_gemstones(gemstones)
     , m_gemstonesRead(true)
 {

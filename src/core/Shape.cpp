@@ -42,7 +42,7 @@ QList<Shape> makeWeightShapes()
     return makeShapes(QString());
 }
 
-QList<Shape> makeGemStoneShapes()
+QList<Shape> makeGemstoneShapes()
 {
     return makeShapes(QStringLiteral("GE_"));
 }

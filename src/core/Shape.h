@@ -33,7 +33,7 @@ struct Shape
 };
 
 QList<Shape> makeWeightShapes();
-QList<Shape> makeGemStoneShapes();
+QList<Shape> makeGemstoneShapes();
 
 // What the three dimension slots mean for a shape, recognised by its exact display name.
 enum class ShapeGroup { Straight, Oval, Round, Unknown };

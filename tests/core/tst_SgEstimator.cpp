@@ -11,7 +11,7 @@ namespace {
 
 Shape gemShape(const QString& name)
 {
-    return shapeNamed(makeGemStoneShapes(), name);
+    return shapeNamed(makeGemstoneShapes(), name);
 }
 
 // Inputs as the side menu holds them: shared values and fields carry the same texts; the Round's

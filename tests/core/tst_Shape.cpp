@@ -25,7 +25,7 @@ void tst_Shape::shapeListsHoldNineShapesInRawOrder()
     const QStringList names{"Cushion", "Cabochon", "Heart", "Marquise", "Oval",
                             "Pear", "Round", "Emerald", "Rectangular"};
     const QList<Shape> weight = makeWeightShapes();
-    const QList<Shape> gem = makeGemStoneShapes();
+    const QList<Shape> gem = makeGemstoneShapes();
     QCOMPARE(weight.size(), names.size());
     QCOMPARE(gem.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
@@ -88,7 +88,7 @@ void tst_Shape::labelsPerShape()
     QFETCH(QStringList, readingPanel);
 
     // Same answer whichever list the shape comes from: the rule reads the name only.
-    for (const QList<Shape>& list : {makeWeightShapes(), makeGemStoneShapes()}) {
+    for (const QList<Shape>& list : {makeWeightShapes(), makeGemstoneShapes()}) {
         const auto it = std::find_if(list.begin(), list.end(), [&](const Shape& s) { return s.name == name; });
         QVERIFY(it != list.end());
         const Shape shape = *it;

@@ -134,7 +134,7 @@ void tst_ShippedCatalogue::defaultCatalogueIsTheSortedShippedFile()
     QCOMPARE(stones, CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath)));
     QCOMPARE(catalogue.gemstones(), stones);
     QCOMPARE(catalogue.weightShapes(), makeWeightShapes());
-    QCOMPARE(catalogue.gemstoneShapes(), makeGemStoneShapes());
+    QCOMPARE(catalogue.gemstoneShapes(), makeGemstoneShapes());
 }
 
 QTEST_GUILESS_MAIN(tst_ShippedCatalogue)

@@ -471,7 +471,7 @@ void SMWeightEstimatorViewController::addRecord()
     if (!validateFields())
         return;
     Q_EMIT m_events.recordAdded(createRecord());
-    // A confirmation, not a problem: shown without the warning sign.
+    // In the warning style like every other alert of the estimators, confirmation included.
     showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
 }
 

@@ -427,7 +427,7 @@ void tst_GemstoneEstimatorScreens::shapeChoice_data()
     QTest::addColumn<QStringList>("panelItems");
 
     const QStringList straight{"Length", "Width", "Depth"};
-    const QList<Shape> shapes = makeGemStoneShapes();
+    const QList<Shape> shapes = makeGemstoneShapes();
     for (const Shape& shape : shapes) {
         if (shape.name == "Oval")
             QTest::newRow("Oval") << shape.id << "Max Dia." << "Min Dia." << false
