@@ -10,12 +10,14 @@ namespace {
 // A catalogue of `rows` entries with names in reverse order, so the sort has real work to do.
 QString generatedCatalogue(int rows)
 {
-    QStringList lines{QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
-                                     "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb")};
+    QStringList lines{
+        QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
+                       "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb")};
     lines.reserve(rows + 1);
     for (int i = 0; i < rows; ++i) {
         const QString name = QStringLiteral("Stone %1").arg(rows - i, 6, 10, QLatin1Char('0'));
-        lines << QStringLiteral("%1,\"%2\",2.65,2.60,2.70,2.60-2.70,1.544-1.553,1.544,1.553,7,7,7,%2,2.65")
+        lines << QStringLiteral(
+                     "%1,\"%2\",2.65,2.60,2.70,2.60-2.70,1.544-1.553,1.544,1.553,7,7,7,%2,2.65")
                      .arg(i + 1)
                      .arg(name);
     }

@@ -12,7 +12,8 @@ namespace {
 const QList<Gemstone>& largeCatalogue()
 {
     static const QList<Gemstone> stones = [] {
-        const QList<Gemstone> shipped = CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath));
+        const QList<Gemstone> shipped =
+            CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath));
         QList<Gemstone> list;
         list.reserve(10000);
         while (!shipped.isEmpty() && list.size() < 10000)

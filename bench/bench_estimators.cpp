@@ -63,7 +63,8 @@ void matching10000(benchmark::State& state)
 {
     const QList<Gemstone>& catalogue = largeCatalogue();
     for (auto _ : state)
-        benchmark::DoNotOptimize(GemstoneMatching::matchGemstones(QStringLiteral("3.68"), catalogue));
+        benchmark::DoNotOptimize(
+            GemstoneMatching::matchGemstones(QStringLiteral("3.68"), catalogue));
 }
 BENCHMARK(matching10000);
 

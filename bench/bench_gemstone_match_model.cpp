@@ -14,7 +14,8 @@ QList<Gemstone> matches(int count)
     for (int i = 0; i < count; ++i) {
         const int spread = (i * 7919) % 700;
         Gemstone stone;
-        stone.StoneName = QStringLiteral("Stone %1").arg(spread * 100 + i % 100, 5, 10, QLatin1Char('0'));
+        stone.StoneName =
+            QStringLiteral("Stone %1").arg(spread * 100 + i % 100, 5, 10, QLatin1Char('0'));
         const double lo = 1.0 + spread / 100.0;
         stone.SgRange = QStringLiteral("%1 - %2").arg(lo, 0, 'f', 2).arg(lo + 0.1, 0, 'f', 2);
         stone.Ri = QStringLiteral("1.5%1-1.6%1").arg(i % 10);

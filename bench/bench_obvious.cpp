@@ -16,11 +16,13 @@ namespace {
 
 QString catalogueText(int rows)
 {
-    QStringList lines{QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
-                                     "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb")};
+    QStringList lines{
+        QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
+                       "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb")};
     for (int i = 0; i < rows; ++i) {
         const QString name = QStringLiteral("Stone %1").arg(rows - i, 6, 10, QLatin1Char('0'));
-        lines << QStringLiteral("%1,\"%2\",2.65,2.60,2.70,2.60-2.70,1.544-1.553,1.544,1.553,7,7,7,%2,2.65")
+        lines << QStringLiteral(
+                     "%1,\"%2\",2.65,2.60,2.70,2.60-2.70,1.544-1.553,1.544,1.553,7,7,7,%2,2.65")
                      .arg(i + 1)
                      .arg(name);
     }
@@ -30,15 +32,18 @@ QString catalogueText(int rows)
 QList<Gemstone> obviousParse(const QString& text)
 {
     QList<Gemstone> stones;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]")));
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]")));
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList f = QString(lines[i]).remove(u'"').split(u',');
         if (f.size() != 14)
             continue;
-        stones.append(Gemstone{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13]});
+        stones.append(Gemstone{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
+                               f[11], f[12], f[13]});
     }
-    std::stable_sort(stones.begin(), stones.end(),
-                     [](const Gemstone& a, const Gemstone& b) { return a.StoneName < b.StoneName; });
+    std::stable_sort(stones.begin(), stones.end(), [](const Gemstone& a, const Gemstone& b) {
+        return a.StoneName < b.StoneName;
+    });
     return stones;
 }
 
@@ -72,7 +77,8 @@ QList<Gemstone> spreadCatalogue()
 bool obviousInRange(const QString& range, double value)
 {
     const QStringList ends = range.split(u'-');
-    return ends.size() >= 2 && ends[0].trimmed().toDouble() <= value && value <= ends[1].trimmed().toDouble();
+    return ends.size() >= 2 && ends[0].trimmed().toDouble() <= value &&
+           value <= ends[1].trimmed().toDouble();
 }
 
 void BM_Obvious_FilterByName(benchmark::State& state)
@@ -130,15 +136,18 @@ QList<QStringList> reportRows(int count)
     QList<QStringList> rows;
     for (int i = 0; i < count; ++i) {
         if (i % 2)
-            rows.append({QString::number(i + 1), "Sapphire", "Oval", "", "", "", "8.12", "6.05", "4.21", "1.53"});
+            rows.append({QString::number(i + 1), "Sapphire", "Oval", "", "", "", "8.12", "6.05",
+                         "4.21", "1.53"});
         else
-            rows.append({QString::number(i + 1), "Sapphire", "Round", "", "", "6.50", "", "", "4.21", "1.53"});
+            rows.append({QString::number(i + 1), "Sapphire", "Round", "", "", "6.50", "", "",
+                         "4.21", "1.53"});
     }
     return rows;
 }
 
-const QStringList titles{"StoneID", "StoneName", "Shape", "Length(mm.)", "Width(mm.)", "Diameter(mm.)",
-                         "MaxDia(mm.)", "MinDia(mm.)", "Depth(mm.)", "Weight(ct.)"};
+const QStringList titles{"StoneID",    "StoneName",     "Shape",       "Length(mm.)",
+                         "Width(mm.)", "Diameter(mm.)", "MaxDia(mm.)", "MinDia(mm.)",
+                         "Depth(mm.)", "Weight(ct.)"};
 
 void BM_Obvious_SaveReport(benchmark::State& state)
 {

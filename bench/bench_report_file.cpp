@@ -40,7 +40,8 @@ void BM_SaveReport(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath("report.csv");
     for (auto _ : state) {
-        const QString text = ReportFile::makeCSVText(records, RecordListModel::columnTitles(), std::nullopt, separator);
+        const QString text = ReportFile::makeCSVText(records, RecordListModel::columnTitles(),
+                                                     std::nullopt, separator);
         if (!ReportFile::saveCSV(path, text).ok)
             state.SkipWithError("save failed");
     }
@@ -53,7 +54,8 @@ void BM_ImportReport(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath("report.csv");
     ReportFile::saveCSV(path, ReportFile::makeCSVText(makeRecords(int(state.range(0))),
-                                                      RecordListModel::columnTitles(), std::nullopt, separator));
+                                                      RecordListModel::columnTitles(), std::nullopt,
+                                                      separator));
     for (auto _ : state) {
         const auto result = ReportFile::importCSV(path, RecordListModel::columnTitles(), separator);
         if (result.records.size() != state.range(0))
@@ -72,7 +74,9 @@ void BM_ImportRandomBytes(benchmark::State& state)
         QByteArray noise(qsizetype(state.range(0)) << 20, Qt::Uninitialized);
         quint32 x = 2463534242u;
         for (char& c : noise) {
-            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
             c = char(x);
         }
         QFile file(path);
@@ -80,7 +84,8 @@ void BM_ImportRandomBytes(benchmark::State& state)
             state.SkipWithError("could not write the input");
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReportFile::importCSV(path, RecordListModel::columnTitles(), separator).ok);
+        benchmark::DoNotOptimize(
+            ReportFile::importCSV(path, RecordListModel::columnTitles(), separator).ok);
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
 BENCHMARK(BM_ImportRandomBytes)->Arg(50)->Unit(benchmark::kMillisecond);

@@ -28,8 +28,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_shown && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow()) {
+        if (!m_shown && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
             m_shown = true;
             const double startupMs = double(nowNs() - m_launchNs) / 1e6;
             QTimer::singleShot(1000, this, [startupMs] {

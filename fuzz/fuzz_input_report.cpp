@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!readingShape.match(text).hasMatch())
             std::abort();
-        const double expected = std::trunc(connector.receivedValue() - connector.receivedValueOffset());
+        const double expected =
+            std::trunc(connector.receivedValue() - connector.receivedValueOffset());
         if (std::fabs(connector.receivedValue()) > 32767)
             std::abort(); // 15 bits of magnitude
         if (std::llround(NumericText::leadingDouble(text) * 100) != std::llround(expected))

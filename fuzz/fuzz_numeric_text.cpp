@@ -31,7 +31,14 @@ bool comparableWithStrtod(const uint8_t* data, size_t size)
         if (c == 0 || c >= 0x80)
             return false;
         switch (c) {
-        case 'x': case 'X': case 'i': case 'I': case 'n': case 'N': case 'p': case 'P':
+        case 'x':
+        case 'X':
+        case 'i':
+        case 'I':
+        case 'n':
+        case 'N':
+        case 'p':
+        case 'P':
             return false;
         default:
             break;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // First byte picks the separator, as the locale would.
     const QString separator = (data[0] & 1) ? QStringLiteral(";") : QStringLiteral(",");
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QStringList& titles = RecordListModel::columnTitles();
 
     const QString text = ReportFile::decodeText(bytes);
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ReportFile::headingFromPath(text.left(256));
 
     const QString saved = ReportFile::makeCSVText(records, titles, std::nullopt, separator);
-    const QList<RecordPtr> again = ReportFile::parseRecords(ReportFile::decodeText(saved.toUtf8()), titles, separator);
+    const QList<RecordPtr> again =
+        ReportFile::parseRecords(ReportFile::decodeText(saved.toUtf8()), titles, separator);
     if (again.size() != records.size())
         std::abort();
     for (qsizetype i = 0; i < records.size(); ++i) {

@@ -10,7 +10,8 @@ int main(int argc, char* argv[])
     // The device listing only prints: give it a platform that needs no display.
     if (std::find(argv + 1, argv + argc, std::string_view("--list-devices")) != argv + argc)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} gemgauge[%{pid}] %{message}"));
+    qSetMessagePattern(
+        QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} gemgauge[%{pid}] %{message}"));
     qInfo("[INFO] Print main test");
     QApplication app(argc, argv);
     AppDelegate delegate(app);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Gemstone.h"
 #include "core/GaugeDescription.h"
+#include "core/Gemstone.h"
 #include "core/Record.h"
 
 #include <QList>

@@ -2,20 +2,17 @@
 
 #include "core/CatalogueLoader.h"
 
-Catalogue::Catalogue() : Catalogue(QString::fromLatin1(CatalogueLoader::shippedPath))
-{
-}
+Catalogue::Catalogue() : Catalogue(QString::fromLatin1(CatalogueLoader::shippedPath)) {}
 
 Catalogue::Catalogue(const QString& cataloguePath)
-    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemstoneShapes()), m_cataloguePath(cataloguePath)
+    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemstoneShapes()),
+      m_cataloguePath(cataloguePath)
 {
 }
 
 Catalogue::Catalogue(const QList<Gemstone>& gemstones)
-    : m_weightShapes(makeWeightShapes())
-    , m_gemstoneShapes(makeGemstoneShapes())
-    , m_gemstones(gemstones)
-    , m_gemstonesRead(true)
+    : m_weightShapes(makeWeightShapes()), m_gemstoneShapes(makeGemstoneShapes()),
+      m_gemstones(gemstones), m_gemstonesRead(true)
 {
 }
 

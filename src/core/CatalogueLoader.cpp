@@ -41,10 +41,9 @@ char16_t codePointOrderKey(char16_t unit)
 
 bool lessByCodePoint(const QString& a, const QString& b)
 {
-    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size(),
-                                        [](char16_t x, char16_t y) {
-                                            return codePointOrderKey(x) < codePointOrderKey(y);
-                                        });
+    return std::lexicographical_compare(
+        a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size(),
+        [](char16_t x, char16_t y) { return codePointOrderKey(x) < codePointOrderKey(y); });
 }
 
 std::optional<Gemstone> gemstoneFromLine(QStringView line)
@@ -54,7 +53,8 @@ std::optional<Gemstone> gemstoneFromLine(QStringView line)
     const QStringList f = text.split(QLatin1Char(','));
     if (f.size() != kFieldCount)
         return std::nullopt;
-    return Gemstone{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13]};
+    return Gemstone{f[0], f[1], f[2], f[3],  f[4],  f[5],  f[6],
+                    f[7], f[8], f[9], f[10], f[11], f[12], f[13]};
 }
 
 void logError(const QString& description)
@@ -109,10 +109,13 @@ QList<Gemstone> loadFromFile(const QString& path)
         logError(QStringLiteral("Cannot open the catalogue %1: %2").arg(path, file.errorString()));
         return {};
     }
-    // A sequential or growing file may report a wrong size, so the bound also applies to what is read.
+    // A sequential or growing file may report a wrong size, so the bound also applies to what is
+    // read.
     const QByteArray data = file.size() > maxFileSize ? QByteArray() : file.read(maxFileSize + 1);
     if (file.size() > maxFileSize || data.size() > maxFileSize) {
-        logError(QStringLiteral("The catalogue %1 is larger than %2 bytes and was not read.").arg(path).arg(maxFileSize));
+        logError(QStringLiteral("The catalogue %1 is larger than %2 bytes and was not read.")
+                     .arg(path)
+                     .arg(maxFileSize));
         return {};
     }
     if (file.error() != QFileDevice::NoError) {

@@ -23,7 +23,8 @@ QString piecesText(const QStringList& pieces)
 bool numberTestOnPieces(const QStringList& pieces, double value)
 {
     if (pieces.size() >= 2)
-        return RangeText::pieceValue(pieces[0]) <= value && value <= RangeText::pieceValue(pieces[1]);
+        return RangeText::pieceValue(pieces[0]) <= value &&
+               value <= RangeText::pieceValue(pieces[1]);
     if (pieces.size() == 1) {
         const std::optional<double> single = NumericText::wholeNumber(pieces[0]);
         return single && value >= *single;
@@ -33,7 +34,8 @@ bool numberTestOnPieces(const QStringList& pieces, double value)
 
 } // namespace
 
-QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterType, const QString& searchValue)
+QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterType,
+                       const QString& searchValue)
 {
     if (searchValue.isEmpty())
         return catalogue;

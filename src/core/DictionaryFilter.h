@@ -12,7 +12,8 @@ namespace DictionaryFilter {
 // "Hardness": the number test on SgRange, Ri or Hardness ("R.I." writes a "[R.I Comp] " console
 // line per stone); any other type keeps every stone. An empty search text keeps every stone.
 // The result keeps catalogue order.
-QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterType, const QString& searchValue);
+QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterType,
+                       const QString& searchValue);
 
 // The number test: the search text read as a whole decimal number (0 when it is not one) against
 // a field of "lo-hi" (both ends included; further pieces ignored) or a single number (kept when

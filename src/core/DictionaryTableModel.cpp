@@ -10,11 +10,13 @@ DictionaryTableModel::DictionaryTableModel(const QString& decimalSeparator, QObj
 const QStringList& DictionaryTableModel::columnIdentifiers()
 {
     static const QStringList identifiers{QStringLiteral("StoneID"), QStringLiteral("StoneName"),
-                                         QStringLiteral("S.G."), QStringLiteral("RI"), QStringLiteral("Hardness")};
+                                         QStringLiteral("S.G."), QStringLiteral("RI"),
+                                         QStringLiteral("Hardness")};
     return identifiers;
 }
 
-QString DictionaryTableModel::cellText(const Gemstone& stone, int row, int column, const QString& decimalSeparator)
+QString DictionaryTableModel::cellText(const Gemstone& stone, int row, int column,
+                                       const QString& decimalSeparator)
 {
     switch (column) {
     case StoneID:
@@ -55,7 +57,8 @@ QVariant DictionaryTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(m_gemstones.at(index.row()), index.row(), index.column(), m_decimalSeparator);
+        return cellText(m_gemstones.at(index.row()), index.row(), index.column(),
+                        m_decimalSeparator);
     case Qt::TextAlignmentRole:
         return index.column() == StoneName ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                            : QVariant(Qt::AlignCenter);
@@ -71,8 +74,9 @@ QVariant DictionaryTableModel::headerData(int section, Qt::Orientation orientati
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) {
-        static const char* const titles[ColumnCount] = {QT_TR_NOOP("ID"), QT_TR_NOOP("Gemstone"), QT_TR_NOOP("S.G."),
-                                                            QT_TR_NOOP("R.I."), QT_TR_NOOP("Hardness")};
+        static const char* const titles[ColumnCount] = {QT_TR_NOOP("ID"), QT_TR_NOOP("Gemstone"),
+                                                        QT_TR_NOOP("S.G."), QT_TR_NOOP("R.I."),
+                                                        QT_TR_NOOP("Hardness")};
         return tr(titles[section]);
     }
     if (role == ColumnIdentifierRole)

@@ -22,7 +22,8 @@ public:
 
     static const QStringList& columnIdentifiers();
     // The text of a cell; empty for a column that is not one of the five.
-    static QString cellText(const Gemstone& stone, int row, int column, const QString& decimalSeparator);
+    static QString cellText(const Gemstone& stone, int row, int column,
+                            const QString& decimalSeparator);
 
     const QList<Gemstone>& gemstones() const { return m_gemstones; }
     // Replaces every row (a model reset: the view drops its selection).
@@ -31,7 +32,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     QList<Gemstone> m_gemstones;

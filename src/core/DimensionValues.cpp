@@ -10,9 +10,12 @@ DimensionValues::DimensionValues(QObject* parent)
 const QString& DimensionValues::value(DimensionType dimension) const
 {
     switch (dimension) {
-    case DimensionType::length: return m_length;
-    case DimensionType::width: return m_width;
-    case DimensionType::depth: break;
+    case DimensionType::length:
+        return m_length;
+    case DimensionType::width:
+        return m_width;
+    case DimensionType::depth:
+        break;
     }
     return m_depth;
 }
@@ -39,9 +42,15 @@ void DimensionValues::setDepth(const QString& text)
 void DimensionValues::setValue(DimensionType dimension, const QString& text)
 {
     switch (dimension) {
-    case DimensionType::length: setLength(text); break;
-    case DimensionType::width: setWidth(text); break;
-    case DimensionType::depth: setDepth(text); break;
+    case DimensionType::length:
+        setLength(text);
+        break;
+    case DimensionType::width:
+        setWidth(text);
+        break;
+    case DimensionType::depth:
+        setDepth(text);
+        break;
     }
 }
 

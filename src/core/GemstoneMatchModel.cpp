@@ -12,15 +12,19 @@ namespace {
 double numericSortKey(const QString& field)
 {
     const QStringList ends = RangeText::pieces(field);
-    return ends.isEmpty() ? std::numeric_limits<double>::max() : RangeText::pieceValue(ends.constFirst());
+    return ends.isEmpty() ? std::numeric_limits<double>::max()
+                          : RangeText::pieceValue(ends.constFirst());
 }
 
 const QString& numericField(const Gemstone& stone, int column)
 {
     switch (column) {
-    case GemstoneMatchModel::SpecificGravity: return stone.SgRange;
-    case GemstoneMatchModel::RefractiveIndex: return stone.Ri;
-    default: return stone.Hardness;
+    case GemstoneMatchModel::SpecificGravity:
+        return stone.SgRange;
+    case GemstoneMatchModel::RefractiveIndex:
+        return stone.Ri;
+    default:
+        return stone.Hardness;
     }
 }
 
@@ -44,15 +48,21 @@ void GemstoneMatchModel::setGemstones(const QList<Gemstone>& gemstones)
 QString GemstoneMatchModel::columnIdentifier(int column)
 {
     switch (column) {
-    case StoneName: return QStringLiteral("StoneName");
-    case SpecificGravity: return QStringLiteral("S.G.");
-    case RefractiveIndex: return QStringLiteral("RI");
-    case Hardness: return QStringLiteral("Hardness");
-    default: return QString();
+    case StoneName:
+        return QStringLiteral("StoneName");
+    case SpecificGravity:
+        return QStringLiteral("S.G.");
+    case RefractiveIndex:
+        return QStringLiteral("RI");
+    case Hardness:
+        return QStringLiteral("Hardness");
+    default:
+        return QString();
     }
 }
 
-QString GemstoneMatchModel::cellText(const Gemstone& stone, int column, const QString& decimalSeparator)
+QString GemstoneMatchModel::cellText(const Gemstone& stone, int column,
+                                     const QString& decimalSeparator)
 {
     switch (column) {
     case StoneName:
@@ -111,10 +121,15 @@ QVariant GemstoneMatchModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case StoneName: return tr("Stone Name");
-    case SpecificGravity: return tr("S.G.");
-    case RefractiveIndex: return tr("R.I.");
-    case Hardness: return tr("Hardness");
-    default: return {};
+    case StoneName:
+        return tr("Stone Name");
+    case SpecificGravity:
+        return tr("S.G.");
+    case RefractiveIndex:
+        return tr("R.I.");
+    case Hardness:
+        return tr("Hardness");
+    default:
+        return {};
     }
 }

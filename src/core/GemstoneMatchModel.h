@@ -15,7 +15,13 @@ class GemstoneMatchModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { StoneName = 0, SpecificGravity = 1, RefractiveIndex = 2, Hardness = 3, ColumnCount = 4 };
+    enum Column {
+        StoneName = 0,
+        SpecificGravity = 1,
+        RefractiveIndex = 2,
+        Hardness = 3,
+        ColumnCount = 4
+    };
     static constexpr int SortKeyRole = Qt::UserRole;
 
     explicit GemstoneMatchModel(QObject* parent = nullptr);
@@ -32,7 +38,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     double sortKey(int row, int column) const;

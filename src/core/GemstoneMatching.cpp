@@ -28,8 +28,9 @@ QList<Gemstone> matchGemstones(const QString& sgText, const QList<Gemstone>& cat
 
 QString concatenatedStones(const QList<Gemstone>& stones, const QString& decimalSeparator)
 {
-    const QString separator =
-        (decimalSeparator.isEmpty() || decimalSeparator == u".") ? QStringLiteral("; ") : QStringLiteral(", ");
+    const QString separator = (decimalSeparator.isEmpty() || decimalSeparator == u".")
+                                  ? QStringLiteral("; ")
+                                  : QStringLiteral(", ");
     if (stones.isEmpty()) {
         qInfo().noquote() << "Concatenated Stones: ";
         return QString();

@@ -127,8 +127,7 @@ bool overflows(const std::string& number)
     return position + exponent > 0;
 }
 
-template<typename T>
-T convert(const std::string& number)
+template <typename T> T convert(const std::string& number)
 {
     T value = 0;
     const char* first = number.data();
@@ -144,8 +143,7 @@ T convert(const std::string& number)
     return value;
 }
 
-template<typename T>
-T leading(const QString& text)
+template <typename T> T leading(const QString& text)
 {
     qsizetype i = 0;
     while (i < text.size() && isAsciiSpace(text[i]))
@@ -178,15 +176,19 @@ bool isNumericText(const QString& text)
 
 bool usesLocaleDecimalSeparator(const QString& text)
 {
-    const QString other = localeDecimalSeparator() == u"." ? QStringLiteral(",") : QStringLiteral(".");
+    const QString other =
+        localeDecimalSeparator() == u"." ? QStringLiteral(",") : QStringLiteral(".");
     return !text.contains(other);
 }
 
-QString applyNumberFieldRule(const QString& text, bool checkSeparator, const QString& ownerSeparator)
+QString applyNumberFieldRule(const QString& text, bool checkSeparator,
+                             const QString& ownerSeparator)
 {
     QString result = text;
     if (checkSeparator && !usesLocaleDecimalSeparator(result)) {
-        showAlert(QString(), QStringLiteral("Please use '") + ownerSeparator + QStringLiteral("' as decimals!"),
+        showAlert(QString(),
+                  QStringLiteral("Please use '") + ownerSeparator +
+                      QStringLiteral("' as decimals!"),
                   AlertStyle::Warning);
         result.clear();
     }

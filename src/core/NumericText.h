@@ -19,9 +19,10 @@ bool isNumericText(const QString& text);
 bool usesLocaleDecimalSeparator(const QString& text);
 
 // The number-field rule: with checkSeparator, a text using the other separator raises
-// "Please use '<ownerSeparator>' as decimals!"; a non-numeric text raises "Please insert number only!".
-// Either alert (empty title, warning style) empties the text. Returns the text to keep.
-QString applyNumberFieldRule(const QString& text, bool checkSeparator, const QString& ownerSeparator);
+// "Please use '<ownerSeparator>' as decimals!"; a non-numeric text raises "Please insert number
+// only!". Either alert (empty title, warning style) empties the text. Returns the text to keep.
+QString applyNumberFieldRule(const QString& text, bool checkSeparator,
+                             const QString& ownerSeparator);
 
 // Leading-number reading: skips leading white space, then reads an optional sign, digits, an
 // optional "." with digits and an optional exponent as far as they go; 0 when the text does not

@@ -8,7 +8,18 @@
 
 // The ten fields of a record in report order: the order of the report table's columns and of
 // the values in a written report file.
-enum class RecordField { Id, StoneName, Shape, Length, Width, Diameter, MaxDia, MinDia, Depth, Weight };
+enum class RecordField {
+    Id,
+    StoneName,
+    Shape,
+    Length,
+    Width,
+    Diameter,
+    MaxDia,
+    MinDia,
+    Depth,
+    Weight
+};
 inline constexpr int recordFieldCount = 10;
 
 // One report row. Records are shared: the producer and the report list hold the same object,
@@ -30,16 +41,26 @@ public:
     std::optional<QString>& field(RecordField which)
     {
         switch (which) {
-        case RecordField::Id: return id;
-        case RecordField::StoneName: return stoneName;
-        case RecordField::Shape: return shape;
-        case RecordField::Length: return length;
-        case RecordField::Width: return width;
-        case RecordField::Diameter: return diameter;
-        case RecordField::MaxDia: return maxDia;
-        case RecordField::MinDia: return minDia;
-        case RecordField::Depth: return depth;
-        case RecordField::Weight: break;
+        case RecordField::Id:
+            return id;
+        case RecordField::StoneName:
+            return stoneName;
+        case RecordField::Shape:
+            return shape;
+        case RecordField::Length:
+            return length;
+        case RecordField::Width:
+            return width;
+        case RecordField::Diameter:
+            return diameter;
+        case RecordField::MaxDia:
+            return maxDia;
+        case RecordField::MinDia:
+            return minDia;
+        case RecordField::Depth:
+            return depth;
+        case RecordField::Weight:
+            break;
         }
         return weight;
     }

@@ -9,18 +9,16 @@ QString positionText(int row)
 
 } // namespace
 
-RecordListModel::RecordListModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 const QStringList& RecordListModel::columnTitles()
 {
     static const QStringList titles{
-        QStringLiteral("StoneID"), QStringLiteral("StoneName"), QStringLiteral("Shape"),
-        QStringLiteral("Length(mm.)"), QStringLiteral("Width(mm.)"), QStringLiteral("Diameter(mm.)"),
-        QStringLiteral("MaxDia(mm.)"), QStringLiteral("MinDia(mm.)"), QStringLiteral("Depth(mm.)"),
-        QStringLiteral("Weight(ct.)"),
+        QStringLiteral("StoneID"),     QStringLiteral("StoneName"),
+        QStringLiteral("Shape"),       QStringLiteral("Length(mm.)"),
+        QStringLiteral("Width(mm.)"),  QStringLiteral("Diameter(mm.)"),
+        QStringLiteral("MaxDia(mm.)"), QStringLiteral("MinDia(mm.)"),
+        QStringLiteral("Depth(mm.)"),  QStringLiteral("Weight(ct.)"),
     };
     return titles;
 }
@@ -29,8 +27,8 @@ const QStringList& RecordListModel::columnIdentifiers()
 {
     static const QStringList identifiers{
         QStringLiteral("stoneID"), QStringLiteral("stoneName"), QStringLiteral("shape"),
-        QStringLiteral("length"), QStringLiteral("width"), QStringLiteral("diameter"),
-        QStringLiteral("maxDia"), QStringLiteral("minDia"), QStringLiteral("depth"),
+        QStringLiteral("length"),  QStringLiteral("width"),     QStringLiteral("diameter"),
+        QStringLiteral("maxDia"),  QStringLiteral("minDia"),    QStringLiteral("depth"),
         QStringLiteral("weight"),
     };
     return identifiers;
@@ -70,7 +68,8 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < recordFieldCount ? QVariant(columnTitles().at(section)) : QVariant();
+        return section >= 0 && section < recordFieldCount ? QVariant(columnTitles().at(section))
+                                                          : QVariant();
     return positionText(section);
 }
 

@@ -23,8 +23,13 @@ const QString valuePadding = QStringLiteral("    ");
 bool isNewline(QChar c)
 {
     switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D:
-    case 0x0085: case 0x2028: case 0x2029:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -92,7 +97,8 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
         }
         text += u'\n';
         qCDebug(lcReportCsvTrace).nospace().noquote() << "After csvString: " << text;
-        qCDebug(lcReportCsvTrace).nospace().noquote() << "RECORD: " << debugRendering(record->stoneName);
+        qCDebug(lcReportCsvTrace).nospace().noquote()
+            << "RECORD: " << debugRendering(record->stoneName);
     }
     return text;
 }
@@ -141,7 +147,8 @@ QString decodeText(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles, const QString& separator)
+QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
+                              const QString& separator)
 {
     const QList<QStringView> lines = splitLines(text);
     const QString header = lines.first().toString().remove(u'"');
@@ -162,7 +169,8 @@ QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
     QList<Mapping> mappings;
     for (auto it = columnIndex.cbegin(); it != columnIndex.cend(); ++it) {
         const qsizetype f = fieldTitles.indexOf(it.key());
-        mappings.append({it.value(), f < 0 ? std::nullopt : std::optional(static_cast<RecordField>(f))});
+        mappings.append(
+            {it.value(), f < 0 ? std::nullopt : std::optional(static_cast<RecordField>(f))});
     }
 
     QList<RecordPtr> records;
@@ -183,7 +191,8 @@ QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
                 qInfo("no default value");
                 continue;
             }
-            record->field(*mapping.field) = trimmedOfSpacesAndTabs(values.at(mapping.column)).toString();
+            record->field(*mapping.field) =
+                trimmedOfSpacesAndTabs(values.at(mapping.column)).toString();
         }
         records.append(record);
     }
@@ -205,7 +214,8 @@ QString headingFromPath(const QString& path)
     return dot > 0 ? name.left(dot) : name;
 }
 
-ImportResult importCSV(const QString& path, const QStringList& columnTitles, const QString& separator)
+ImportResult importCSV(const QString& path, const QStringList& columnTitles,
+                       const QString& separator)
 {
     ImportResult result;
     QFile file(path);

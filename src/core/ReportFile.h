@@ -44,11 +44,13 @@ struct ImportResult
 // (columnTitles), double quotes are removed, a line whose value count differs from the header's
 // is skipped, values are trimmed of spaces and tabs. The heading is the file's name without its
 // extension. UTF-8 text is expected; a file that is not valid UTF-8 is read as Windows-1252.
-ImportResult importCSV(const QString& path, const QStringList& columnTitles, const QString& separator);
+ImportResult importCSV(const QString& path, const QStringList& columnTitles,
+                       const QString& separator);
 
 // Decoding and parsing steps of importCSV, exposed for callers that already hold the bytes.
 QString decodeText(const QByteArray& bytes);
-QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles, const QString& separator);
+QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
+                              const QString& separator);
 
 // The last path component, percent-escapes decoded (kept as they are when they do not decode
 // to valid UTF-8), without the part from its last ".".

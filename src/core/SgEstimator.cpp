@@ -1,7 +1,7 @@
 #include "core/SgEstimator.h"
 
-#include "core/NumericText.h"
 #include "core/FloatText.h"
+#include "core/NumericText.h"
 #include "core/ShapeFactors.h"
 
 #include <QDebug>
@@ -28,8 +28,8 @@ bool anyEmpty(std::initializer_list<const QString*> fields)
 SgResult calculate(const SgInput& input)
 {
     SgResult result;
-    if ((input.lengthEnabled && input.lengthField.isEmpty())
-        || anyEmpty({&input.widthField, &input.depthField, &input.weightField})) {
+    if ((input.lengthEnabled && input.lengthField.isEmpty()) ||
+        anyEmpty({&input.widthField, &input.depthField, &input.weightField})) {
         result.alert = estimatorWarning(EstimatorMessages::insertAllValues);
         return result;
     }
@@ -61,13 +61,13 @@ SgResult calculate(const SgInput& input)
         };
         const bool widthCounts = *type != ShapeType::Oval;
         const bool lengthCounts = *type != ShapeType::Round;
-        if ((widthCounts && isZero(input.widthField)) || isZero(input.depthField)
-            || (lengthCounts && isZero(input.lengthField)) || isZero(input.weightField)) {
+        if ((widthCounts && isZero(input.widthField)) || isZero(input.depthField) ||
+            (lengthCounts && isZero(input.lengthField)) || isZero(input.weightField)) {
             result.alert = estimatorWarning(EstimatorMessages::valueNotZero);
             return result;
         }
-        const float volume =
-            ShapeFactors::volumeTerm(*type, length, width, depth, ShapeFactors::RoundOrder::SquareFirst);
+        const float volume = ShapeFactors::volumeTerm(*type, length, width, depth,
+                                                      ShapeFactors::RoundOrder::SquareFirst);
         const float volumeFactor = volume * ShapeFactors::factor(*type, Species::Other);
         // Only inconsistent or extreme inputs get here with a zero factor; keep IEEE's answer.
         sg = volumeFactor != 0.0f ? weight / volumeFactor

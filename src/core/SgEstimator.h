@@ -29,9 +29,9 @@ struct SgResult
 {
     // Set when a check stopped the calculation; nothing else is meaningful then.
     std::optional<EstimatorAlert> alert;
-    float sg = 0;         // rounded to hundredths
-    QString sgText;       // "." decimals, handed to the matching
-    QString displayText;  // as the S.G. field shows it ("," decimals under a comma separator)
+    float sg = 0;        // rounded to hundredths
+    QString sgText;      // "." decimals, handed to the matching
+    QString displayText; // as the S.G. field shows it ("," decimals under a comma separator)
     bool notSupported = false;
 };
 

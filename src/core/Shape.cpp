@@ -53,7 +53,8 @@ ShapeGroup shapeGroupForName(const QString& name)
         return ShapeGroup::Oval;
     if (name == QLatin1String("Round"))
         return ShapeGroup::Round;
-    for (const char* straight : {"Cushion", "Cabochon", "Heart", "Marquise", "Pear", "Emerald", "Rectangular"}) {
+    for (const char* straight :
+         {"Cushion", "Cabochon", "Heart", "Marquise", "Pear", "Emerald", "Rectangular"}) {
         if (name == QLatin1String(straight))
             return ShapeGroup::Straight;
     }

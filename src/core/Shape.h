@@ -45,7 +45,7 @@ namespace ShapeLabels {
 
 struct DetailView
 {
-    bool recognised = false;   // false: labels stay as they are
+    bool recognised = false; // false: labels stay as they are
     bool hideLengthRow = false;
     QString length, width, depth;
 };

@@ -1,7 +1,7 @@
 #include "core/WeightEstimator.h"
 
-#include "core/NumericText.h"
 #include "core/FloatText.h"
+#include "core/NumericText.h"
 #include "core/ShapeFactors.h"
 
 #include <QDebug>
@@ -11,17 +11,20 @@ namespace WeightEstimator {
 WeightResult calculate(const WeightInput& input)
 {
     WeightResult result;
-    if ((input.lengthEditable && input.lengthField.isEmpty()) || input.widthField.isEmpty()
-        || input.depthField.isEmpty()) {
+    if ((input.lengthEditable && input.lengthField.isEmpty()) || input.widthField.isEmpty() ||
+        input.depthField.isEmpty()) {
         result.alert = estimatorWarning(EstimatorMessages::insertAllValues);
         return result;
     }
 
     const std::optional<ShapeType> type = shapeTypeFromRaw(input.shape ? input.shape->id : 0);
     const QString& separator = input.decimalSeparator;
-    const float length = NumericText::leadingFloat(NumericText::withDotDecimal(input.length, separator));
-    const float depth = NumericText::leadingFloat(NumericText::withDotDecimal(input.depth, separator));
-    const float width = NumericText::leadingFloat(NumericText::withDotDecimal(input.width, separator));
+    const float length =
+        NumericText::leadingFloat(NumericText::withDotDecimal(input.length, separator));
+    const float depth =
+        NumericText::leadingFloat(NumericText::withDotDecimal(input.depth, separator));
+    const float width =
+        NumericText::leadingFloat(NumericText::withDotDecimal(input.width, separator));
     // The catalogue always writes "." decimals.
     const float sg = input.stone ? NumericText::leadingFloat(input.stone->SgAverage) : 0.0f;
 
@@ -34,15 +37,17 @@ WeightResult calculate(const WeightInput& input)
             result.alert = estimatorWarning(EstimatorMessages::ovalDiameters);
             return result;
         }
-        const Species species = input.stone ? speciesForStoneName(input.stone->StoneName) : Species::Other;
-        const float volume =
-            ShapeFactors::volumeTerm(*type, length, width, depth, ShapeFactors::RoundOrder::DepthFirst);
+        const Species species =
+            input.stone ? speciesForStoneName(input.stone->StoneName) : Species::Other;
+        const float volume = ShapeFactors::volumeTerm(*type, length, width, depth,
+                                                      ShapeFactors::RoundOrder::DepthFirst);
         const float withSg = volume * sg;
         weight = withSg * ShapeFactors::factor(*type, species);
     }
 
     result.weight = FloatText::roundToHundredths(weight);
-    const float perCarat = NumericText::leadingFloat(NumericText::withDotDecimal(input.pricePerCarat, separator));
+    const float perCarat =
+        NumericText::leadingFloat(NumericText::withDotDecimal(input.pricePerCarat, separator));
     result.price = result.weight * perCarat;
     result.weightText = FloatText::shortestText(result.weight, separator);
     result.priceText = FloatText::shortestText(result.price, separator);
@@ -54,7 +59,8 @@ std::optional<EstimatorAlert> shapeRefusal(const std::optional<Gemstone>& stone,
     if (!stone)
         return std::nullopt;
     const QString name = stone->StoneName.toLower();
-    if (name == u"diamond" && (shape.id == int(ShapeType::Cushion) || shape.id == int(ShapeType::Cabochon)))
+    if (name == u"diamond" &&
+        (shape.id == int(ShapeType::Cushion) || shape.id == int(ShapeType::Cabochon)))
         return estimatorWarning(EstimatorMessages::diamondShapes);
     if (name == u"moissanite" && shape.name.toLower() != u"round")
         return estimatorWarning(EstimatorMessages::moissaniteShapes);

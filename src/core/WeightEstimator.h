@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Gemstone.h"
 #include "core/EstimatorAlert.h"
+#include "core/Gemstone.h"
 #include "core/Shape.h"
 
 #include <QString>
@@ -11,7 +11,7 @@
 // What the weight estimator's side menu holds when Calculate is pressed.
 struct WeightInput
 {
-    std::optional<Shape> shape;   // none counts as Cushion
+    std::optional<Shape> shape;    // none counts as Cushion
     std::optional<Gemstone> stone; // none: S.G. 0
     // Dimension texts of the shared values, in the slots of the shape (Oval: max/min diameter in
     // length/width; Round: diameter in width).
@@ -47,6 +47,7 @@ WeightResult calculate(const WeightInput& input);
 
 // The side menu's species rules for a shape choice: a diamond may not be cut Cushion or Cabochon
 // (by list position), moissanite only Round (by name). Returns the alert that refuses the choice.
-std::optional<EstimatorAlert> shapeRefusal(const std::optional<Gemstone>& stone, const Shape& shape);
+std::optional<EstimatorAlert> shapeRefusal(const std::optional<Gemstone>& stone,
+                                           const Shape& shape);
 
 } // namespace WeightEstimator

@@ -27,8 +27,9 @@ QString hexCode(int code)
 
 void printPermissionHint()
 {
-    printLine(QStringLiteral("You do not have permission to use the gauge: install the udev rule "
-                             "packaging/udev/70-gemgauge.rules (see README.md) and plug the gauge in again."));
+    printLine(QStringLiteral(
+        "You do not have permission to use the gauge: install the udev rule "
+        "packaging/udev/70-gemgauge.rules (see README.md) and plug the gauge in again."));
 }
 
 } // namespace
@@ -53,7 +54,8 @@ struct HIDDeviceConnector::Private
     quint64 openSession = 0;
 };
 
-HIDDeviceConnector::HIDDeviceConnector(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+HIDDeviceConnector::HIDDeviceConnector(QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>())
 {
     d->idleTimer = new QTimer(this);
     d->idleTimer->setInterval(100);
@@ -73,8 +75,10 @@ void HIDDeviceConnector::setBackend(std::unique_ptr<GaugeBackend> backend)
     d->backend = std::move(backend);
     if (!d->backend)
         return;
-    connect(d->backend.get(), &GaugeBackend::inputReportReceived, this, &HIDDeviceConnector::onInputReport);
-    connect(d->backend.get(), &GaugeBackend::deviceRemoved, this, &HIDDeviceConnector::onDeviceRemoved);
+    connect(d->backend.get(), &GaugeBackend::inputReportReceived, this,
+            &HIDDeviceConnector::onInputReport);
+    connect(d->backend.get(), &GaugeBackend::deviceRemoved, this,
+            &HIDDeviceConnector::onDeviceRemoved);
 }
 
 GaugeBackend* HIDDeviceConnector::backend() const
@@ -183,7 +187,8 @@ void HIDDeviceConnector::initUSB()
                 printPermissionHint();
             return;
         case UsbPreparation::Status::ConfigurationFailed:
-            printLine(QStringLiteral("Could not set active configuration (error: %1)").arg(hexCode(usb.code)));
+            printLine(QStringLiteral("Could not set active configuration (error: %1)")
+                          .arg(hexCode(usb.code)));
             return;
         case UsbPreparation::Status::Ready:
             initHID();
@@ -192,8 +197,9 @@ void HIDDeviceConnector::initUSB()
             break; // the device may still be settling: prepare it again
         }
     }
-    printLine(QStringLiteral("The gauge shows no USB interface after %1 attempts; unplug it, plug it in again "
-                             "and press Connect.")
+    printLine(QStringLiteral(
+                  "The gauge shows no USB interface after %1 attempts; unplug it, plug it in again "
+                  "and press Connect.")
                   .arg(MaxUsbAttempts));
 }
 
@@ -283,8 +289,9 @@ QString HIDDeviceConnector::handleInputReport(const QByteArray& report)
 
     // Raw values and offsets are whole hundredths, so the difference is exact; keep it in range.
     const double difference = std::trunc(d->receivedValue - d->receivedValueOffset);
-    const auto hundredths = qint32(std::clamp(difference, double(std::numeric_limits<qint32>::min()),
-                                              double(std::numeric_limits<qint32>::max())));
+    const auto hundredths =
+        qint32(std::clamp(difference, double(std::numeric_limits<qint32>::min()),
+                          double(std::numeric_limits<qint32>::max())));
     const QString text = readingText(hundredths);
     Q_EMIT readingReceived(text);
     return text;

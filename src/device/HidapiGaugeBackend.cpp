@@ -28,7 +28,10 @@ struct HandleDeleter
 };
 struct ConfigDeleter
 {
-    void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+    void operator()(libusb_config_descriptor* config) const
+    {
+        libusb_free_config_descriptor(config);
+    }
 };
 
 QString fromWide(const wchar_t* text)
@@ -38,9 +41,7 @@ QString fromWide(const wchar_t* text)
 
 } // namespace
 
-HidapiGaugeBackend::HidapiGaugeBackend(QObject* parent) : GaugeBackend(parent)
-{
-}
+HidapiGaugeBackend::HidapiGaugeBackend(QObject* parent) : GaugeBackend(parent) {}
 
 HidapiGaugeBackend::~HidapiGaugeBackend()
 {
@@ -66,9 +67,9 @@ UsbPreparation HidapiGaugeBackend::prepareUsb()
     libusb_device* gauge = nullptr;
     for (ssize_t i = 0; i < count && !gauge; ++i) {
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(rawList[i], &descriptor) == 0
-            && descriptor.idVendor == HIDDeviceConnector::VendorID
-            && descriptor.idProduct == HIDDeviceConnector::ProductID)
+        if (libusb_get_device_descriptor(rawList[i], &descriptor) == 0 &&
+            descriptor.idVendor == HIDDeviceConnector::VendorID &&
+            descriptor.idProduct == HIDDeviceConnector::ProductID)
             gauge = rawList[i];
     }
     if (!gauge) {
@@ -78,7 +79,8 @@ UsbPreparation HidapiGaugeBackend::prepareUsb()
 
     libusb_device_handle* rawHandle = nullptr;
     const int openStatus = libusb_open(gauge, &rawHandle);
-    const std::unique_ptr<libusb_device_handle, HandleDeleter> handle(openStatus == 0 ? rawHandle : nullptr);
+    const std::unique_ptr<libusb_device_handle, HandleDeleter> handle(openStatus == 0 ? rawHandle
+                                                                                      : nullptr);
     libusb_config_descriptor* rawConfig = nullptr;
     if (openStatus == 0) {
         if (const int status = libusb_get_config_descriptor(gauge, 0, &rawConfig); status < 0) {
@@ -119,7 +121,8 @@ HidOpening HidapiGaugeBackend::openHid(quint64 session)
         m_hidInitialised = true;
     }
 
-    hid_device_info* found = hid_enumerate(HIDDeviceConnector::VendorID, HIDDeviceConnector::ProductID);
+    hid_device_info* found =
+        hid_enumerate(HIDDeviceConnector::VendorID, HIDDeviceConnector::ProductID);
     if (!found)
         return result;
     const QByteArray path = found->path;
@@ -129,7 +132,8 @@ HidOpening HidapiGaugeBackend::openHid(quint64 session)
     errno = 0;
     m_device = hid_open_path(path.constData());
     if (!m_device) {
-        result.permissionDenied = errno == EACCES || !QFileInfo(QString::fromLocal8Bit(path)).isWritable();
+        result.permissionDenied =
+            errno == EACCES || !QFileInfo(QString::fromLocal8Bit(path)).isWritable();
         result.productName.clear();
         return result;
     }
@@ -144,7 +148,8 @@ HidOpening HidapiGaugeBackend::openHid(quint64 session)
     connect(m_thread, &QThread::started, m_worker, &HidapiReadWorker::run);
     connect(m_worker, &HidapiReadWorker::reportRead, this, &GaugeBackend::inputReportReceived,
             Qt::QueuedConnection);
-    connect(m_worker, &HidapiReadWorker::readFailed, this, &GaugeBackend::deviceRemoved, Qt::QueuedConnection);
+    connect(m_worker, &HidapiReadWorker::readFailed, this, &GaugeBackend::deviceRemoved,
+            Qt::QueuedConnection);
     m_thread->start();
 
     result.opened = true;

@@ -10,7 +10,8 @@ constexpr int ReadBufferSize = 64;
 constexpr int ReadTimeoutMs = 10;
 } // namespace
 
-HidapiReadWorker::HidapiReadWorker(hid_device_* device, quint64 session) : m_device(device), m_session(session)
+HidapiReadWorker::HidapiReadWorker(hid_device_* device, quint64 session)
+    : m_device(device), m_session(session)
 {
 }
 
@@ -50,5 +51,6 @@ void HidapiReadWorker::writePending()
     // The gauge acts on the reports; whether it accepted one is not checked, and a gauge that
     // is gone shows up as a read error.
     for (const QByteArray& report : writes)
-        hid_write(m_device, reinterpret_cast<const unsigned char*>(report.constData()), size_t(report.size()));
+        hid_write(m_device, reinterpret_cast<const unsigned char*>(report.constData()),
+                  size_t(report.size()));
 }

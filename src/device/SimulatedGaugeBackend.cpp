@@ -108,7 +108,8 @@ void SimulatedGaugeBackend::sendFromWorker(const QByteArray& report)
         return;
     const quint64 session = m_session;
     QMetaObject::invokeMethod(
-        m_worker, [this, session, report] { Q_EMIT inputReportReceived(session, report); }, Qt::QueuedConnection);
+        m_worker, [this, session, report] { Q_EMIT inputReportReceived(session, report); },
+        Qt::QueuedConnection);
 }
 
 void SimulatedGaugeBackend::queueUsbPreparations(const QList<UsbPreparation>& results)
@@ -130,5 +131,6 @@ void SimulatedGaugeBackend::clearOutputReports()
 
 void SimulatedGaugeBackend::waitForWorker()
 {
-    QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [] {}, Qt::BlockingQueuedConnection);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-const QByteArray rubyFile = "header\n1,Ruby,4.00,3.97,4.05,3.97-4.05,1.76,1.76,1.77,9,9,9,Ruby,4.00\n";
+const QByteArray rubyFile =
+    "header\n1,Ruby,4.00,3.97,4.05,3.97-4.05,1.76,1.76,1.77,9,9,9,Ruby,4.00\n";
 
 bool writeFile(const QString& path, const QByteArray& content)
 {

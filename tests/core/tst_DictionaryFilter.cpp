@@ -43,25 +43,44 @@ void tst_DictionaryFilter::numberTest_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("inside") << "2.60-2.70" << "2.65" << true;
-    QTest::newRow("spaced, below") << "2.66 - 2.70" << "2.65" << false;
-    QTest::newRow("single-point range") << "2.65-2.65" << "2.65" << true;
-    QTest::newRow("single number below") << "2.6" << "3" << true;
-    QTest::newRow("single number above") << "3.5" << "3" << false;
-    QTest::newRow("single number equal") << "3" << "3" << true;
-    QTest::newRow("single piece not a number") << "n/a" << "3" << false;
-    QTest::newRow("abc reads 0: range") << "2.60-2.70" << "abc" << false;
-    QTest::newRow("abc reads 0: range with 0") << "x-2.70" << "abc" << true;
-    QTest::newRow("abc reads 0: single 0") << "0" << "abc" << true;
-    QTest::newRow("hardness 7 inside") << "6.5-7.5" << "7" << true;
-    QTest::newRow("hardness 7 below") << "7.5-8" << "7" << false;
-    QTest::newRow("empty field") << "" << "0" << false;
-    QTest::newRow("dashes only") << " - " << "0" << false;
-    QTest::newRow("spaced search is not a number") << "2.60-2.70" << " 2.65" << false;
-    QTest::newRow("search inf is not a number") << "x-1" << "inf" << true;
-    QTest::newRow("search hexadecimal is not a number") << "x-1" << "0x2" << true;
-    QTest::newRow("huge search") << "1-1e999" << "1e300" << true;
-    QTest::newRow("comma search is not a number") << "0-1" << "0,5" << true;
+    QTest::newRow("inside") << "2.60-2.70"
+                            << "2.65" << true;
+    QTest::newRow("spaced, below") << "2.66 - 2.70"
+                                   << "2.65" << false;
+    QTest::newRow("single-point range") << "2.65-2.65"
+                                        << "2.65" << true;
+    QTest::newRow("single number below") << "2.6"
+                                         << "3" << true;
+    QTest::newRow("single number above") << "3.5"
+                                         << "3" << false;
+    QTest::newRow("single number equal") << "3"
+                                         << "3" << true;
+    QTest::newRow("single piece not a number") << "n/a"
+                                               << "3" << false;
+    QTest::newRow("abc reads 0: range") << "2.60-2.70"
+                                        << "abc" << false;
+    QTest::newRow("abc reads 0: range with 0") << "x-2.70"
+                                               << "abc" << true;
+    QTest::newRow("abc reads 0: single 0") << "0"
+                                           << "abc" << true;
+    QTest::newRow("hardness 7 inside") << "6.5-7.5"
+                                       << "7" << true;
+    QTest::newRow("hardness 7 below") << "7.5-8"
+                                      << "7" << false;
+    QTest::newRow("empty field") << ""
+                                 << "0" << false;
+    QTest::newRow("dashes only") << " - "
+                                 << "0" << false;
+    QTest::newRow("spaced search is not a number") << "2.60-2.70"
+                                                   << " 2.65" << false;
+    QTest::newRow("search inf is not a number") << "x-1"
+                                                << "inf" << true;
+    QTest::newRow("search hexadecimal is not a number") << "x-1"
+                                                        << "0x2" << true;
+    QTest::newRow("huge search") << "1-1e999"
+                                 << "1e300" << true;
+    QTest::newRow("comma search is not a number") << "0-1"
+                                                  << "0,5" << true;
 }
 
 void tst_DictionaryFilter::numberTest()
@@ -79,18 +98,30 @@ void tst_DictionaryFilter::filter_data()
     QTest::addColumn<QStringList>("kept");
 
     const QStringList all{"Garnet", "Quartz", "Ruby", "Rutile", "Topaz"};
-    QTest::newRow("name ru") << "Name" << "ru" << QStringList{"Ruby", "Rutile"};
-    QTest::newRow("name RU") << "Name" << "RU" << QStringList{"Ruby", "Rutile"};
-    QTest::newRow("name inside word") << "Name" << "uby" << QStringList{};
-    QTest::newRow("S.G. 4.25") << "S.G." << "4.25" << QStringList{"Garnet", "Rutile"};
-    QTest::newRow("S.G. abc") << "S.G." << "abc" << QStringList{};
-    QTest::newRow("R.I. 1.55") << "R.I." << "1.55" << QStringList{"Quartz"};
-    QTest::newRow("R.I. single") << "R.I." << "3" << QStringList{"Rutile"};
-    QTest::newRow("hardness 7") << "Hardness" << "7" << QStringList{"Garnet", "Quartz"};
-    QTest::newRow("empty search") << "S.G." << "" << all;
-    QTest::newRow("empty search, name") << "Name" << "" << all;
-    QTest::newRow("unknown type") << "Colour" << "red" << all;
-    QTest::newRow("type is case-sensitive") << "name" << "ru" << all;
+    QTest::newRow("name ru") << "Name"
+                             << "ru" << QStringList{"Ruby", "Rutile"};
+    QTest::newRow("name RU") << "Name"
+                             << "RU" << QStringList{"Ruby", "Rutile"};
+    QTest::newRow("name inside word") << "Name"
+                                      << "uby" << QStringList{};
+    QTest::newRow("S.G. 4.25") << "S.G."
+                               << "4.25" << QStringList{"Garnet", "Rutile"};
+    QTest::newRow("S.G. abc") << "S.G."
+                              << "abc" << QStringList{};
+    QTest::newRow("R.I. 1.55") << "R.I."
+                               << "1.55" << QStringList{"Quartz"};
+    QTest::newRow("R.I. single") << "R.I."
+                                 << "3" << QStringList{"Rutile"};
+    QTest::newRow("hardness 7") << "Hardness"
+                                << "7" << QStringList{"Garnet", "Quartz"};
+    QTest::newRow("empty search") << "S.G."
+                                  << "" << all;
+    QTest::newRow("empty search, name") << "Name"
+                                        << "" << all;
+    QTest::newRow("unknown type") << "Colour"
+                                  << "red" << all;
+    QTest::newRow("type is case-sensitive") << "name"
+                                            << "ru" << all;
 }
 
 void tst_DictionaryFilter::filter()

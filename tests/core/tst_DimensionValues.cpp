@@ -20,7 +20,8 @@ private Q_SLOTS:
     void toolsKeepTheirOwnValues();
 
 private:
-    void checkAssignments(DimensionValues& values, const QString& text, const QString& stored, const QString& alert);
+    void checkAssignments(DimensionValues& values, const QString& text, const QString& stored,
+                          const QString& alert);
 };
 
 void tst_DimensionValues::init()
@@ -35,8 +36,8 @@ void tst_DimensionValues::cleanup()
 
 // Each text goes into each of the three values, twice; the stored text, the alert and the signal
 // (emitted once per assignment, after the check, even when emptied or unchanged) must agree.
-void tst_DimensionValues::checkAssignments(DimensionValues& values, const QString& text, const QString& stored,
-                                           const QString& alert)
+void tst_DimensionValues::checkAssignments(DimensionValues& values, const QString& text,
+                                           const QString& stored, const QString& alert)
 {
     using Signal = void (DimensionValues::*)(const QString&);
     const Signal signalOf[] = {&DimensionValues::lengthChanged, &DimensionValues::widthChanged,
@@ -50,9 +51,15 @@ void tst_DimensionValues::checkAssignments(DimensionValues& values, const QStrin
             QSignalSpy depth(&values, &DimensionValues::depthChanged);
             AlertRecorder alerts;
             switch (dimension) {
-            case DimensionType::length: values.setLength(text); break;
-            case DimensionType::width: values.setWidth(text); break;
-            case DimensionType::depth: values.setDepth(text); break;
+            case DimensionType::length:
+                values.setLength(text);
+                break;
+            case DimensionType::width:
+                values.setWidth(text);
+                break;
+            case DimensionType::depth:
+                values.setDepth(text);
+                break;
             }
             QCOMPARE(values.value(dimension), stored);
             QCOMPARE(changed.count(), 1);
@@ -78,15 +85,28 @@ void tst_DimensionValues::assignment_data()
 
     const QString numbersOnly = "Please insert number only!";
     const QString useDot = "Please use '.' as decimals!";
-    QTest::newRow("whole") << "7" << "7" << "";
-    QTest::newRow("decimal") << "6.50" << "6.50" << "";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("several points pass") << "1.2.3" << "1.2.3" << "";
-    QTest::newRow("comma") << "12,5" << "" << useDot;
-    QTest::newRow("minus") << "-5" << "" << numbersOnly;
-    QTest::newRow("space") << "1 000" << "" << numbersOnly;
-    QTest::newRow("exponent") << "1e3" << "" << numbersOnly;
-    QTest::newRow("one wrong character loses the entry") << "12.3x" << "" << numbersOnly;
+    QTest::newRow("whole") << "7"
+                           << "7"
+                           << "";
+    QTest::newRow("decimal") << "6.50"
+                             << "6.50"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("several points pass") << "1.2.3"
+                                         << "1.2.3"
+                                         << "";
+    QTest::newRow("comma") << "12,5"
+                           << "" << useDot;
+    QTest::newRow("minus") << "-5"
+                           << "" << numbersOnly;
+    QTest::newRow("space") << "1 000"
+                           << "" << numbersOnly;
+    QTest::newRow("exponent") << "1e3"
+                              << "" << numbersOnly;
+    QTest::newRow("one wrong character loses the entry") << "12.3x"
+                                                         << "" << numbersOnly;
 }
 
 void tst_DimensionValues::assignment()
@@ -105,9 +125,12 @@ void tst_DimensionValues::commaLocale_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("separatorAlert");
 
-    QTest::newRow("comma decimals") << "6,50" << "6,50" << false;
-    QTest::newRow("point decimals") << "6.50" << "" << true;
-    QTest::newRow("gauge reading shown with the locale's separator") << "12,34" << "12,34" << false;
+    QTest::newRow("comma decimals") << "6,50"
+                                    << "6,50" << false;
+    QTest::newRow("point decimals") << "6.50"
+                                    << "" << true;
+    QTest::newRow("gauge reading shown with the locale's separator") << "12,34"
+                                                                     << "12,34" << false;
 }
 
 void tst_DimensionValues::commaLocale()
@@ -119,7 +142,8 @@ void tst_DimensionValues::commaLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     DimensionValues values;
     QCOMPARE(values.decimalSeparator(), QStringLiteral(","));
-    checkAssignments(values, text, stored, separatorAlert ? "Please use ',' as decimals!" : QString());
+    checkAssignments(values, text, stored,
+                     separatorAlert ? "Please use ',' as decimals!" : QString());
 }
 
 void tst_DimensionValues::setValueAndClear()
@@ -133,12 +157,14 @@ void tst_DimensionValues::setValueAndClear()
     values.setValue(DimensionType::length, "8.1");
     values.setValue(DimensionType::width, "6.0");
     values.setValue(DimensionType::depth, "4.2");
-    QCOMPARE((QStringList{values.length(), values.width(), values.depth()}), (QStringList{"8.1", "6.0", "4.2"}));
+    QCOMPARE((QStringList{values.length(), values.width(), values.depth()}),
+             (QStringList{"8.1", "6.0", "4.2"}));
     QCOMPARE(length.count() + width.count() + depth.count(), 3);
 
     // Clear empties all three, one signal each, with the emptied text.
     values.clear();
-    QCOMPARE((QStringList{values.length(), values.width(), values.depth()}), (QStringList{"", "", ""}));
+    QCOMPARE((QStringList{values.length(), values.width(), values.depth()}),
+             (QStringList{"", "", ""}));
     for (QSignalSpy* spy : {&length, &width, &depth}) {
         QCOMPARE(spy->count(), 2);
         QCOMPARE(spy->last().first().toString(), QString());

@@ -65,10 +65,14 @@ void tst_GemstoneMatchModel::sortingLeavesTheListAlone_data()
     QTest::addColumn<QStringList>("ascending");
 
     // Numbers sort by value (lower end of a range), not as text; fields without a number go last.
-    QTest::newRow("S.G.") << int(GemstoneMatchModel::SpecificGravity) << QStringList{"Beryl", "Corundum", "Zircon", "Odd"};
-    QTest::newRow("R.I.") << int(GemstoneMatchModel::RefractiveIndex) << QStringList{"Beryl", "Corundum", "Zircon", "Odd"};
-    QTest::newRow("hardness") << int(GemstoneMatchModel::Hardness) << QStringList{"Zircon", "Beryl", "Corundum", "Odd"};
-    QTest::newRow("name") << int(GemstoneMatchModel::StoneName) << QStringList{"Beryl", "Corundum", "Odd", "Zircon"};
+    QTest::newRow("S.G.") << int(GemstoneMatchModel::SpecificGravity)
+                          << QStringList{"Beryl", "Corundum", "Zircon", "Odd"};
+    QTest::newRow("R.I.") << int(GemstoneMatchModel::RefractiveIndex)
+                          << QStringList{"Beryl", "Corundum", "Zircon", "Odd"};
+    QTest::newRow("hardness") << int(GemstoneMatchModel::Hardness)
+                              << QStringList{"Zircon", "Beryl", "Corundum", "Odd"};
+    QTest::newRow("name") << int(GemstoneMatchModel::StoneName)
+                          << QStringList{"Beryl", "Corundum", "Odd", "Zircon"};
 }
 
 void tst_GemstoneMatchModel::sortingLeavesTheListAlone()
@@ -89,7 +93,8 @@ void tst_GemstoneMatchModel::sortingLeavesTheListAlone()
     sorted.sort(sortColumn, Qt::AscendingOrder);
     QCOMPARE(column(sorted, GemstoneMatchModel::StoneName), ascending);
     sorted.sort(-1);
-    QCOMPARE(column(sorted, GemstoneMatchModel::StoneName), (QStringList{"Zircon", "Corundum", "Odd", "Beryl"}));
+    QCOMPARE(column(sorted, GemstoneMatchModel::StoneName),
+             (QStringList{"Zircon", "Corundum", "Odd", "Beryl"}));
     QCOMPARE(model.gemstones(), stones);
 }
 

@@ -58,7 +58,8 @@ void tst_GemstoneMatching::rangeContains()
 
 void tst_GemstoneMatching::keepsCatalogueOrder()
 {
-    const QList<Gemstone> catalogue{makeStone("Zircon", "3.90-4.73"), makeStone("Amber", "1.05-1.09"),
+    const QList<Gemstone> catalogue{makeStone("Zircon", "3.90-4.73"),
+                                    makeStone("Amber", "1.05-1.09"),
                                     makeStone("Almandine", "3.93-4.30"), makeStone("Broken", "4.0"),
                                     makeStone("Zircon", "4.00-4.10")};
     QCOMPARE(stoneNames(GemstoneMatching::matchGemstones("4.05", catalogue)),
@@ -90,13 +91,20 @@ void tst_GemstoneMatching::concatenatedStones_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("three") << QStringList{"A", "B", "C"} << "." << "A; B; C";
-    QTest::newRow("first not repeated") << QStringList{"A", "B", "A"} << "." << "A; B; A";
-    QTest::newRow("single") << QStringList{"A"} << "." << "A";
-    QTest::newRow("same twice") << QStringList{"A", "A"} << "." << "A";
-    QTest::newRow("comma separator") << QStringList{"A", "B"} << "," << "A, B";
-    QTest::newRow("no separator") << QStringList{"A", "B"} << "" << "A; B";
-    QTest::newRow("other separator") << QStringList{"A", "B"} << QString::fromUtf8("\u066b") << "A, B";
+    QTest::newRow("three") << QStringList{"A", "B", "C"} << "."
+                           << "A; B; C";
+    QTest::newRow("first not repeated") << QStringList{"A", "B", "A"} << "."
+                                        << "A; B; A";
+    QTest::newRow("single") << QStringList{"A"} << "."
+                            << "A";
+    QTest::newRow("same twice") << QStringList{"A", "A"} << "."
+                                << "A";
+    QTest::newRow("comma separator") << QStringList{"A", "B"} << ","
+                                     << "A, B";
+    QTest::newRow("no separator") << QStringList{"A", "B"} << ""
+                                  << "A; B";
+    QTest::newRow("other separator")
+        << QStringList{"A", "B"} << QString::fromUtf8("\u066b") << "A, B";
 }
 
 void tst_GemstoneMatching::concatenatedStones()

@@ -40,21 +40,41 @@ void tst_NumericText::numberFieldRule_data()
     const QString wrongDot = QStringLiteral("Please use '.' as decimals!");
     const QString wrongComma = QStringLiteral("Please use ',' as decimals!");
     const QString notNumber = QStringLiteral("Please insert number only!");
-    QTest::newRow("dot: 12,5 separator field") << "en_US" << "12,5" << true << "" << wrongDot;
-    QTest::newRow("dot: 12,5 digits field") << "en_US" << "12,5" << false << "" << notNumber;
-    QTest::newRow("dot: 12.5") << "en_US" << "12.5" << true << "12.5" << "";
-    QTest::newRow("dot: 1.2.3") << "en_US" << "1.2.3" << true << "1.2.3" << "";
-    QTest::newRow("dot: minus") << "en_US" << "-5" << true << "" << notNumber;
-    QTest::newRow("dot: plus") << "en_US" << "+5" << false << "" << notNumber;
-    QTest::newRow("dot: space") << "en_US" << "1 000" << true << "" << notNumber;
-    QTest::newRow("dot: exponent") << "en_US" << "1e3" << true << "" << notNumber;
-    QTest::newRow("dot: letter") << "en_US" << "abc" << false << "" << notNumber;
-    QTest::newRow("dot: arabic digit") << "en_US" << QString::fromUtf8("\u0661") << false << "" << notNumber;
-    QTest::newRow("dot: empty") << "en_US" << "" << true << "" << "";
-    QTest::newRow("comma: 12,5") << "de_DE" << "12,5" << true << "12,5" << "";
-    QTest::newRow("comma: 12.5 separator field") << "de_DE" << "12.5" << true << "" << wrongComma;
-    QTest::newRow("comma: 12.5 digits field") << "de_DE" << "12.5" << false << "" << notNumber;
-    QTest::newRow("comma: 0,5,5") << "de_DE" << "0,5,5" << true << "0,5,5" << "";
+    QTest::newRow("dot: 12,5 separator field") << "en_US"
+                                               << "12,5" << true << "" << wrongDot;
+    QTest::newRow("dot: 12,5 digits field") << "en_US"
+                                            << "12,5" << false << "" << notNumber;
+    QTest::newRow("dot: 12.5") << "en_US"
+                               << "12.5" << true << "12.5"
+                               << "";
+    QTest::newRow("dot: 1.2.3") << "en_US"
+                                << "1.2.3" << true << "1.2.3"
+                                << "";
+    QTest::newRow("dot: minus") << "en_US"
+                                << "-5" << true << "" << notNumber;
+    QTest::newRow("dot: plus") << "en_US"
+                               << "+5" << false << "" << notNumber;
+    QTest::newRow("dot: space") << "en_US"
+                                << "1 000" << true << "" << notNumber;
+    QTest::newRow("dot: exponent") << "en_US"
+                                   << "1e3" << true << "" << notNumber;
+    QTest::newRow("dot: letter") << "en_US"
+                                 << "abc" << false << "" << notNumber;
+    QTest::newRow("dot: arabic digit")
+        << "en_US" << QString::fromUtf8("\u0661") << false << "" << notNumber;
+    QTest::newRow("dot: empty") << "en_US"
+                                << "" << true << ""
+                                << "";
+    QTest::newRow("comma: 12,5") << "de_DE"
+                                 << "12,5" << true << "12,5"
+                                 << "";
+    QTest::newRow("comma: 12.5 separator field") << "de_DE"
+                                                 << "12.5" << true << "" << wrongComma;
+    QTest::newRow("comma: 12.5 digits field") << "de_DE"
+                                              << "12.5" << false << "" << notNumber;
+    QTest::newRow("comma: 0,5,5") << "de_DE"
+                                  << "0,5,5" << true << "0,5,5"
+                                  << "";
 }
 
 void tst_NumericText::numberFieldRule()
@@ -120,7 +140,8 @@ void tst_NumericText::leadingNumber_data()
     QTest::newRow("nan") << "nan" << 0.0;
     QTest::newRow("no-break space not skipped") << QString::fromUtf8("\u00a05") << 0.0;
     QTest::newRow("zero underflow") << "1e-999" << 0.0;
-    QTest::newRow("long zero mantissa") << "0.000000000000000000000000000000000000000000000000000001e-300" << 0.0;
+    QTest::newRow("long zero mantissa")
+        << "0.000000000000000000000000000000000000000000000000000001e-300" << 0.0;
 }
 
 void tst_NumericText::leadingNumber()
@@ -140,12 +161,15 @@ void tst_NumericText::leadingOutOfRange()
     QCOMPARE(NumericText::leadingDouble(QStringLiteral("0.") + QString(400, u'0') + u'1'), 0.0);
     QCOMPARE(NumericText::leadingDouble(QStringLiteral("1e308")), 1e308);
     // Out of float range but inside double range.
-    QCOMPARE(NumericText::leadingFloat(QStringLiteral("1e39")), std::numeric_limits<float>::infinity());
-    QCOMPARE(NumericText::leadingFloat(QStringLiteral("-1e39")), -std::numeric_limits<float>::infinity());
+    QCOMPARE(NumericText::leadingFloat(QStringLiteral("1e39")),
+             std::numeric_limits<float>::infinity());
+    QCOMPARE(NumericText::leadingFloat(QStringLiteral("-1e39")),
+             -std::numeric_limits<float>::infinity());
     QCOMPARE(NumericText::leadingFloat(QStringLiteral("1e-50")), 0.0f);
     QCOMPARE(NumericText::leadingFloat(QStringLiteral("3.4e38")), 3.4e38f);
     // The float is read directly, not through a double (which would round twice).
-    QVERIFY(NumericText::leadingFloat(QStringLiteral("1.00000005960464477539062500000001")) == 1.00000012f);
+    QVERIFY(NumericText::leadingFloat(QStringLiteral("1.00000005960464477539062500000001")) ==
+            1.00000012f);
 }
 
 void tst_NumericText::wholeNumber_data()
@@ -189,8 +213,10 @@ void tst_NumericText::wholeNumber()
 
 void tst_NumericText::withDotDecimal()
 {
-    QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5,2"), QStringLiteral(",")), QStringLiteral("1.5.2"));
-    QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5"), QStringLiteral(".")), QStringLiteral("1,5"));
+    QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5,2"), QStringLiteral(",")),
+             QStringLiteral("1.5.2"));
+    QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5"), QStringLiteral(".")),
+             QStringLiteral("1,5"));
     QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5"), QString()), QStringLiteral("1,5"));
 }
 

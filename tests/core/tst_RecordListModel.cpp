@@ -40,8 +40,9 @@ void tst_RecordListModel::columnsAndTitles()
 {
     RecordListModel model;
     QCOMPARE(model.columnCount(), 10);
-    const QStringList expected{"StoneID", "StoneName", "Shape", "Length(mm.)", "Width(mm.)",
-                               "Diameter(mm.)", "MaxDia(mm.)", "MinDia(mm.)", "Depth(mm.)", "Weight(ct.)"};
+    const QStringList expected{"StoneID",    "StoneName",     "Shape",       "Length(mm.)",
+                               "Width(mm.)", "Diameter(mm.)", "MaxDia(mm.)", "MinDia(mm.)",
+                               "Depth(mm.)", "Weight(ct.)"};
     QCOMPARE(RecordListModel::columnTitles(), expected);
     for (int c = 0; c < expected.size(); ++c)
         QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), expected.at(c));

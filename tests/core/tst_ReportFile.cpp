@@ -102,9 +102,12 @@ void tst_ReportFile::fieldSeparatorFollowsDecimalSeparator_data()
 {
     QTest::addColumn<QString>("decimal");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("dot") << "." << ",";
-    QTest::newRow("comma") << "," << ";";
-    QTest::newRow("other") << "\u066B" << ",";
+    QTest::newRow("dot") << "."
+                         << ",";
+    QTest::newRow("comma") << ","
+                           << ";";
+    QTest::newRow("other") << "\u066B"
+                           << ",";
 }
 
 void tst_ReportFile::fieldSeparatorFollowsDecimalSeparator()
@@ -135,9 +138,11 @@ void tst_ReportFile::writtenText_data()
                        "    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n";
     QTest::newRow("comma export")
         << "," << true << QVariant("Rubis d\u00E9c")
-        << "Rubis d\xC3\xA9" "c\n\n" + commaHeader
-               + "    12;    Ruby;    Oval;    ;    ;    ;    8,1;    6,0;    4,2;    1,5\n"
-                 "    ;    ;    Round;    ;    ;    6,5;    ;    ;    3,9;    1,02\n";
+        << "Rubis d\xC3\xA9"
+           "c\n\n" +
+               commaHeader +
+               "    12;    Ruby;    Oval;    ;    ;    ;    8,1;    6,0;    4,2;    1,5\n"
+               "    ;    ;    Round;    ;    ;    6,5;    ;    ;    3,9;    1,02\n";
 }
 
 void tst_ReportFile::writtenText()
@@ -152,7 +157,8 @@ void tst_ReportFile::writtenText()
         records = {ovalRecord(decimal), roundRecord(decimal)};
     const std::optional<QString> headingText =
         heading.isValid() ? std::optional(heading.toString()) : std::nullopt;
-    const QString text = ReportFile::makeCSVText(records, titles, headingText, ReportFile::fieldSeparator(decimal));
+    const QString text =
+        ReportFile::makeCSVText(records, titles, headingText, ReportFile::fieldSeparator(decimal));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -173,7 +179,9 @@ void tst_ReportFile::saveAndImportRoundTrip()
         const QString separator = ReportFile::fieldSeparator(decimal);
 
         const QString path = dir.filePath("Lot of June.csv");
-        QVERIFY(ReportFile::saveCSV(path, ReportFile::makeCSVText(records, titles, std::nullopt, separator)).ok);
+        QVERIFY(ReportFile::saveCSV(
+                    path, ReportFile::makeCSVText(records, titles, std::nullopt, separator))
+                    .ok);
         const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, separator);
         QVERIFY(result.ok);
         QCOMPARE(result.heading, QStringLiteral("Lot of June"));
@@ -198,7 +206,8 @@ void tst_ReportFile::failedSaveKeepsOldFile()
     QTemporaryDir dir;
     const QString notAFolder = dir.filePath("plain");
     QVERIFY(writeFile(notAFolder, "old content"));
-    const ReportFile::SaveResult result = ReportFile::saveCSV(notAFolder + "/report.csv", QStringLiteral("new\n"));
+    const ReportFile::SaveResult result =
+        ReportFile::saveCSV(notAFolder + "/report.csv", QStringLiteral("new\n"));
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(readFile(notAFolder), QByteArray("old content"));
@@ -212,7 +221,10 @@ void tst_ReportFile::saveIntoReadOnlyFolderKeepsOldFile()
     const QString path = folder + "/report.csv";
     QVERIFY(writeFile(path, "old content\n"));
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    auto unlock = qScopeGuard([&] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
     if (::access(folder.toLocal8Bit().constData(), W_OK) == 0)
         QSKIP("permissions do not restrict this user (running as root)");
 
@@ -229,19 +241,23 @@ void tst_ReportFile::importReadsLines_data()
 
     const QByteArray header = "StoneID,StoneName,Shape,Length(mm.),Width(mm.),Diameter(mm.),"
                               "MaxDia(mm.),MinDia(mm.),Depth(mm.),Weight(ct.)";
-    const QByteArray round = "    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02";
+    const QByteArray round =
+        "    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02";
     const QStringList roundFields{"1|Ruby|Round|||6.5|||3.9|1.02"};
 
-    QTest::newRow("LF") << header + "\n" + round + "\n" << "," << roundFields;
-    QTest::newRow("CR LF") << header + "\r\n" + round + "\r\n" << "," << roundFields;
+    QTest::newRow("LF") << header + "\n" + round + "\n"
+                        << "," << roundFields;
+    QTest::newRow("CR LF") << header + "\r\n" + round + "\r\n"
+                           << "," << roundFields;
     QTest::newRow("CR only, no final newline") << header + "\r" + round << "," << roundFields;
     QTest::newRow("reordered columns")
-        << QByteArray("Weight(ct.),Shape,StoneName,Diameter(mm.)\n 1.02\t, Round ,\tRuby,6.5\n") << ","
-        << QStringList{"~|Ruby|Round|~|~|6.5|~|~|~|1.02"};
+        << QByteArray("Weight(ct.),Shape,StoneName,Diameter(mm.)\n 1.02\t, Round ,\tRuby,6.5\n")
+        << "," << QStringList{"~|Ruby|Round|~|~|6.5|~|~|~|1.02"};
     QTest::newRow("header field with trailing space")
-        << QByteArray("StoneID ,StoneName\n7,Ruby\n") << "," << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
-    QTest::newRow("later duplicate title wins")
-        << QByteArray("StoneName,StoneName\nRuby,Spinel\n") << "," << QStringList{"~|Spinel|~|~|~|~|~|~|~|~"};
+        << QByteArray("StoneID ,StoneName\n7,Ruby\n") << ","
+        << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
+    QTest::newRow("later duplicate title wins") << QByteArray("StoneName,StoneName\nRuby,Spinel\n")
+                                                << "," << QStringList{"~|Spinel|~|~|~|~|~|~|~|~"};
     QTest::newRow("wrong value counts skipped")
         << QByteArray("StoneName,Shape\nRuby,Oval,extra\nSapphire\nSpinel,Round\n") << ","
         << QStringList{"~|Spinel|Round|~|~|~|~|~|~|~"};
@@ -249,13 +265,17 @@ void tst_ReportFile::importReadsLines_data()
         << QByteArray("\"StoneName\",\"Shape\"\n\"Ruby\",\"Oval\"\n\"Ruby, Spinel\",Oval\n") << ","
         << QStringList{"~|Ruby|Oval|~|~|~|~|~|~|~"};
     QTest::newRow("comma file read under semicolon")
-        << QByteArray("StoneName,Shape\nRuby,Oval\n") << ";" << QStringList(2, "~|~|~|~|~|~|~|~|~|~");
+        << QByteArray("StoneName,Shape\nRuby,Oval\n") << ";"
+        << QStringList(2, "~|~|~|~|~|~|~|~|~|~");
     QTest::newRow("semicolon file with decimal commas")
-        << QByteArray("Shape;Depth(mm.)\nRound;3,9\n") << ";" << QStringList{"~|~|Round|~|~|~|~|~|3,9|~"};
-    QTest::newRow("no known title") << QByteArray("a,b\n1,2\n") << "," << QStringList{"~|~|~|~|~|~|~|~|~|~"};
+        << QByteArray("Shape;Depth(mm.)\nRound;3,9\n") << ";"
+        << QStringList{"~|~|Round|~|~|~|~|~|3,9|~"};
+    QTest::newRow("no known title")
+        << QByteArray("a,b\n1,2\n") << "," << QStringList{"~|~|~|~|~|~|~|~|~|~"};
     QTest::newRow("empty file") << QByteArray() << "," << QStringList{};
     QTest::newRow("UTF-8 byte-order mark")
-        << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n") << "," << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~", "~||~|~|~|~|~|~|~|~"};
+        << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n") << ","
+        << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~", "~||~|~|~|~|~|~|~|~"};
 }
 
 void tst_ReportFile::importReadsLines()
@@ -280,7 +300,9 @@ void tst_ReportFile::importOfExportedFileGivesEmptyRecords()
     QTemporaryDir dir;
     const QString path = dir.filePath("temp.csv");
     const QList<RecordPtr> records{ovalRecord("."), roundRecord(".")};
-    QVERIFY(ReportFile::saveCSV(path, ReportFile::makeCSVText(records, titles, QStringLiteral("June lot"), ",")).ok);
+    QVERIFY(ReportFile::saveCSV(
+                path, ReportFile::makeCSVText(records, titles, QStringLiteral("June lot"), ","))
+                .ok);
 
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
@@ -300,7 +322,8 @@ void tst_ReportFile::unreadablePathFails()
 {
     QFETCH(QString, relativePath);
     QTemporaryDir dir;
-    const ReportFile::ImportResult result = ReportFile::importCSV(dir.filePath(relativePath), titles, ",");
+    const ReportFile::ImportResult result =
+        ReportFile::importCSV(dir.filePath(relativePath), titles, ",");
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(result.records.isEmpty());
@@ -310,12 +333,18 @@ void tst_ReportFile::headingFromFileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("plain") << "/home/u/Lot A.csv" << "Lot A";
-    QTest::newRow("two dots") << "/home/u/lot.v2.csv" << "lot.v2";
-    QTest::newRow("no extension") << "/home/u/lot" << "lot";
-    QTest::newRow("percent escapes") << "/home/u/Lot%20B%C3%A9.csv" << "Lot B\u00E9";
-    QTest::newRow("escape not UTF-8 kept") << "/home/u/Lot%FF.csv" << "Lot%FF";
-    QTest::newRow("broken escape kept") << "/home/u/100%.csv" << "100%";
+    QTest::newRow("plain") << "/home/u/Lot A.csv"
+                           << "Lot A";
+    QTest::newRow("two dots") << "/home/u/lot.v2.csv"
+                              << "lot.v2";
+    QTest::newRow("no extension") << "/home/u/lot"
+                                  << "lot";
+    QTest::newRow("percent escapes") << "/home/u/Lot%20B%C3%A9.csv"
+                                     << "Lot B\u00E9";
+    QTest::newRow("escape not UTF-8 kept") << "/home/u/Lot%FF.csv"
+                                           << "Lot%FF";
+    QTest::newRow("broken escape kept") << "/home/u/100%.csv"
+                                        << "100%";
 }
 
 void tst_ReportFile::headingFromFileName()
@@ -330,7 +359,8 @@ void tst_ReportFile::nonUtf8FileKeepsAccents_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");
     QTest::newRow("Latin-1") << QByteArray("StoneName,Shape\nCitrin\xE9,Oval\n") << "Citrin\u00E9";
-    QTest::newRow("Windows-1252") << QByteArray("StoneName,Shape\nSpinel \x96 Burma,Oval\n") << "Spinel \u2013 Burma";
+    QTest::newRow("Windows-1252") << QByteArray("StoneName,Shape\nSpinel \x96 Burma,Oval\n")
+                                  << "Spinel \u2013 Burma";
     QTest::newRow("UTF-16 with mark")
         << QByteArray("\xFF\xFES\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0\xE9\0\n\0", 26) << "\u00E9";
 }
@@ -363,7 +393,8 @@ void tst_ReportFile::hostileInputIsBounded_data()
     QTest::newRow("10000 columns") << wide << 50;
 
     const QByteArray longLine = QByteArray("a,").repeated(1 << 19);
-    QTest::newRow("1 MB lines") << QByteArray("StoneName,Shape\n") + (longLine + '\n').repeated(8) << 0;
+    QTest::newRow("1 MB lines") << QByteArray("StoneName,Shape\n") + (longLine + '\n').repeated(8)
+                                << 0;
 }
 
 void tst_ReportFile::hostileInputIsBounded()

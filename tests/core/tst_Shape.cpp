@@ -22,8 +22,8 @@ private Q_SLOTS:
 
 void tst_Shape::shapeListsHoldNineShapesInRawOrder()
 {
-    const QStringList names{"Cushion", "Cabochon", "Heart", "Marquise", "Oval",
-                            "Pear", "Round", "Emerald", "Rectangular"};
+    const QStringList names{"Cushion", "Cabochon", "Heart",   "Marquise",   "Oval",
+                            "Pear",    "Round",    "Emerald", "Rectangular"};
     const QList<Shape> weight = makeWeightShapes();
     const QList<Shape> gem = makeGemstoneShapes();
     QCOMPARE(weight.size(), names.size());
@@ -63,19 +63,23 @@ void tst_Shape::fromRawValue()
 void tst_Shape::labelsPerShape_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("detail");       // length, width, depth labels
+    QTest::addColumn<QStringList>("detail"); // length, width, depth labels
     QTest::addColumn<bool>("hideLengthRow");
-    QTest::addColumn<QStringList>("sideMenu");     // length label, width-slot label
+    QTest::addColumn<QStringList>("sideMenu"); // length label, width-slot label
     QTest::addColumn<bool>("lengthEnabled");
     QTest::addColumn<QStringList>("readingPanel");
 
     const QStringList straight{"Length", "Width", "Depth"};
-    for (const char* name : {"Cushion", "Cabochon", "Heart", "Marquise", "Pear", "Emerald", "Rectangular"})
-        QTest::newRow(name) << QString(name) << straight << false << QStringList{"Length", "Width"} << true << straight;
+    for (const char* name :
+         {"Cushion", "Cabochon", "Heart", "Marquise", "Pear", "Emerald", "Rectangular"})
+        QTest::newRow(name) << QString(name) << straight << false << QStringList{"Length", "Width"}
+                            << true << straight;
     const QStringList oval{"Max Dia.", "Min Dia.", "Depth"};
-    QTest::newRow("Oval") << "Oval" << oval << false << QStringList{"Max Dia.", "Min Dia."} << true << oval;
+    QTest::newRow("Oval") << "Oval" << oval << false << QStringList{"Max Dia.", "Min Dia."} << true
+                          << oval;
     QTest::newRow("Round") << "Round" << QStringList{"Length", "Diameter", "Depth"} << true
-                           << QStringList{"Length", "Diameter"} << false << QStringList{"Diameter", "Depth"};
+                           << QStringList{"Length", "Diameter"} << false
+                           << QStringList{"Diameter", "Depth"};
 }
 
 void tst_Shape::labelsPerShape()
@@ -89,7 +93,8 @@ void tst_Shape::labelsPerShape()
 
     // Same answer whichever list the shape comes from: the rule reads the name only.
     for (const QList<Shape>& list : {makeWeightShapes(), makeGemstoneShapes()}) {
-        const auto it = std::find_if(list.begin(), list.end(), [&](const Shape& s) { return s.name == name; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const Shape& s) { return s.name == name; });
         QVERIFY(it != list.end());
         const Shape shape = *it;
 

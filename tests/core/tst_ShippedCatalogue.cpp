@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral(
-    "StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,Hardness,HMin,Hmax,Stonenameusb,SgAverageusb");
+const QString kHeader = QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,"
+                                       "RiMax,Hardness,HMin,Hmax,Stonenameusb,SgAverageusb");
 
 // The shipped file's lines, without the line-break characters.
 QStringList shippedLines()
@@ -21,7 +21,8 @@ QStringList shippedLines()
     QFile file(QString::fromLatin1(CatalogueLoader::shippedPath));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll()).split(QRegularExpression("\\r\\n|\\n"), Qt::SkipEmptyParts);
+    return QString::fromUtf8(file.readAll())
+        .split(QRegularExpression("\\r\\n|\\n"), Qt::SkipEmptyParts);
 }
 
 std::optional<double> plainNumber(const QString& text)
@@ -35,7 +36,8 @@ std::optional<double> plainNumber(const QString& text)
 // "min-max" with spaces allowed around the dash and min <= max.
 std::optional<std::pair<double, double>> range(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*-\\s*(\\d+(?:\\.\\d+)?)\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*-\\s*(\\d+(?:\\.\\d+)?)\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -70,9 +72,11 @@ void tst_ShippedCatalogue::fileHasHeaderAndEveryLineLoads()
     QCOMPARE(lines.first(), kHeader);
     for (const QString& line : lines.mid(1)) {
         QVERIFY2(!line.contains('"'), qPrintable(line));
-        QVERIFY2(line.count(',') == 13, qPrintable(line)); // a comma inside a field would drop the row
+        QVERIFY2(line.count(',') == 13,
+                 qPrintable(line)); // a comma inside a field would drop the row
     }
-    const QList<Gemstone> stones = CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath));
+    const QList<Gemstone> stones =
+        CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath));
     QCOMPARE(stones.size(), lines.size() - 1);
     QVERIFY(stones.size() >= 120);
 }
@@ -131,7 +135,8 @@ void tst_ShippedCatalogue::defaultCatalogueIsTheSortedShippedFile()
 {
     const Catalogue catalogue;
     const QList<Gemstone> stones = catalogue.gemstones();
-    QCOMPARE(stones, CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath)));
+    QCOMPARE(stones,
+             CatalogueLoader::loadFromFile(QString::fromLatin1(CatalogueLoader::shippedPath)));
     QCOMPARE(catalogue.gemstones(), stones);
     QCOMPARE(catalogue.weightShapes(), makeWeightShapes());
     QCOMPARE(catalogue.gemstoneShapes(), makeGemstoneShapes());

@@ -89,9 +89,12 @@ void tst_HIDDeviceConnector::init()
     m_connected.emplace(&connector(), &HIDDeviceConnector::connected);
     m_disconnected.emplace(&connector(), &HIDDeviceConnector::disconnected);
     m_announcements.clear();
-    connect(&connector(), &HIDDeviceConnector::connected, this, [this] { m_announcements << "connected"; });
-    connect(&connector(), &HIDDeviceConnector::disconnected, this, [this] { m_announcements << "disconnected"; });
-    connect(&connector(), &HIDDeviceConnector::readingReceived, this, [this] { m_announcements << "reading"; });
+    connect(&connector(), &HIDDeviceConnector::connected, this,
+            [this] { m_announcements << "connected"; });
+    connect(&connector(), &HIDDeviceConnector::disconnected, this,
+            [this] { m_announcements << "disconnected"; });
+    connect(&connector(), &HIDDeviceConnector::readingReceived, this,
+            [this] { m_announcements << "reading"; });
 }
 
 void tst_HIDDeviceConnector::cleanup()
@@ -153,7 +156,8 @@ void tst_HIDDeviceConnector::decodesReports_data()
     QTest::newRow("700") << report({0xBC, 0x02}) << "7.00" << 700.0;
     QTest::newRow("0") << report({0x00, 0x00}) << "0.00" << 0.0;
     QTest::newRow("32767") << report({0xFF, 0x7F}) << "327.67" << 32767.0;
-    QTest::newRow("bytes 2-7 unused") << report({0xD2, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) << "12.34" << 1234.0;
+    QTest::newRow("bytes 2-7 unused")
+        << report({0xD2, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) << "12.34" << 1234.0;
 }
 
 void tst_HIDDeviceConnector::decodesReports()
@@ -344,25 +348,30 @@ void tst_HIDDeviceConnector::usbPreparationProblems_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("connected");
 
-    QTest::newRow("permission") << QList<UsbPreparation>{usb(S::OpenFailed, -3, true)} << true
-                                << QStringList{"Could not open device (error: fffffffd)",
-                                               "You do not have permission to use the gauge: install the udev rule "
-                                               "packaging/udev/70-gemgauge.rules (see README.md) and plug the "
-                                               "gauge in again."}
-                                << false;
+    QTest::newRow("permission")
+        << QList<UsbPreparation>{usb(S::OpenFailed, -3, true)} << true
+        << QStringList{"Could not open device (error: fffffffd)",
+                       "You do not have permission to use the gauge: install the udev rule "
+                       "packaging/udev/70-gemgauge.rules (see README.md) and plug the "
+                       "gauge in again."}
+        << false;
     QTest::newRow("open failed") << QList<UsbPreparation>{usb(S::OpenFailed, -4)} << true
                                  << QStringList{"Could not open device (error: fffffffc)"} << false;
-    QTest::newRow("no configuration") << QList<UsbPreparation>{usb(S::ConfigurationFailed, -1)} << true
-                                      << QStringList{"Could not set active configuration (error: ffffffff)"} << false;
-    QTest::newRow("interface on retry") << QList<UsbPreparation>{usb(S::NoInterface), usb(S::NoInterface)} << true
-                                        << QStringList() << true;
+    QTest::newRow("no configuration")
+        << QList<UsbPreparation>{usb(S::ConfigurationFailed, -1)} << true
+        << QStringList{"Could not set active configuration (error: ffffffff)"} << false;
+    QTest::newRow("interface on retry")
+        << QList<UsbPreparation>{usb(S::NoInterface), usb(S::NoInterface)} << true << QStringList()
+        << true;
     QTest::newRow("no interface, gives up")
-        << QList<UsbPreparation>{usb(S::NoInterface), usb(S::NoInterface), usb(S::NoInterface)} << true
-        << QStringList{"The gauge shows no USB interface after 3 attempts; unplug it, plug it in again and press "
+        << QList<UsbPreparation>{usb(S::NoInterface), usb(S::NoInterface), usb(S::NoInterface)}
+        << true
+        << QStringList{"The gauge shows no USB interface after 3 attempts; unplug it, plug it in "
+                       "again and press "
                        "Connect."}
         << false;
-    QTest::newRow("USB ready, no HID device") << QList<UsbPreparation>{usb(S::Ready)} << false << QStringList()
-                                              << false;
+    QTest::newRow("USB ready, no HID device")
+        << QList<UsbPreparation>{usb(S::Ready)} << false << QStringList() << false;
 }
 
 void tst_HIDDeviceConnector::usbPreparationProblems()
@@ -379,7 +388,8 @@ void tst_HIDDeviceConnector::usbPreparationProblems()
     QTest::ignoreMessage(QtInfoMsg, "[INFO] Connect >> ");
     StdoutCapture out;
     connector().connectDataToDevice();
-    const QByteArray expected = lines.isEmpty() ? QByteArray() : (lines.join(u'\n') + u'\n').toLocal8Bit();
+    const QByteArray expected =
+        lines.isEmpty() ? QByteArray() : (lines.join(u'\n') + u'\n').toLocal8Bit();
     QCOMPARE(out.text(), expected);
     QCOMPARE(connector().connectionStatus(), connected);
     QCOMPARE(m_connected->count(), connected ? 1 : 0);

@@ -44,11 +44,13 @@ void tst_GaugeDrills::init()
     auto gauge = std::make_unique<SimulatedGaugeBackend>();
     m_gauge = gauge.get();
     connector().setBackend(std::move(gauge));
-    m_panel = std::make_unique<SMDeviceStatusViewController>(connector(), m_context->events, m_context->reading);
+    m_panel = std::make_unique<SMDeviceStatusViewController>(connector(), m_context->events,
+                                                             m_context->reading);
     m_readings.clear();
     m_disconnections = 0;
     AppEvents& events = m_context->events;
-    connect(&events, &AppEvents::gaugeReadingReceived, this, [this](const QString& reading) { m_readings << reading; });
+    connect(&events, &AppEvents::gaugeReadingReceived, this,
+            [this](const QString& reading) { m_readings << reading; });
     connect(&events, &AppEvents::gaugeDisconnected, this, [this] { ++m_disconnections; });
 
     m_panel->btnConnect->click();
@@ -88,7 +90,8 @@ void tst_GaugeDrills::linkLostWhileReportsStream_data()
     // After Disconnect the gauge is silent, even for reports already waiting in the queue.
     QTest::newRow("Disconnect with reports queued") << false << true << QStringList{};
     // Both at once: still one announcement and nothing after Disconnect.
-    QTest::newRow("unplugged, then Disconnect before the removal arrives") << true << true << QStringList{};
+    QTest::newRow("unplugged, then Disconnect before the removal arrives")
+        << true << true << QStringList{};
 }
 
 void tst_GaugeDrills::linkLostWhileReportsStream()

@@ -19,7 +19,8 @@ QString reportText(int records)
         record->weight = QString::number(i);
         list.append(record);
     }
-    return ReportFile::makeCSVText(list, RecordListModel::columnTitles(), std::nullopt, QStringLiteral(","));
+    return ReportFile::makeCSVText(list, RecordListModel::columnTitles(), std::nullopt,
+                                   QStringLiteral(","));
 }
 
 } // namespace
@@ -80,7 +81,8 @@ void tst_ReportFileDrills::saveRefused()
         QCOMPARE(file.readAll(), previous);
     }
     // No half-written file or temporary left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), where == "full" ? 2 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
+             where == "full" ? 2 : 1);
 }
 
 void tst_ReportFileDrills::importOfVanishedFile_data()

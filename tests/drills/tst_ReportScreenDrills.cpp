@@ -138,7 +138,9 @@ void tst_ReportScreenDrills::vanishedImportChangesNothing()
     }
     if (saveFirstFails) {
         m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Save; };
-        m_screen->chooseSavePath = [this](const QString&) { return m_dir->filePath("afile/report.csv"); };
+        m_screen->chooseSavePath = [this](const QString&) {
+            return m_dir->filePath("afile/report.csv");
+        };
     } else {
         m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Discard; };
     }

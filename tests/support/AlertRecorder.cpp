@@ -2,9 +2,10 @@
 
 AlertRecorder::AlertRecorder()
 {
-    m_previous = setAlertPresenter([this](const QString& title, const QString& message, AlertStyle style) {
-        m_alerts.append({title, message, style});
-    });
+    m_previous =
+        setAlertPresenter([this](const QString& title, const QString& message, AlertStyle style) {
+            m_alerts.append({title, message, style});
+        });
 }
 
 AlertRecorder::~AlertRecorder()

@@ -10,8 +10,8 @@
 // Builders for the small catalogues and shapes the tests make; each test keeps its own data.
 
 // A catalogue entry with the fields the dictionary and the gemstone estimator show.
-inline Gemstone makeStone(const QString& name, const QString& sgRange = QString(), const QString& ri = QString(),
-                          const QString& hardness = QString())
+inline Gemstone makeStone(const QString& name, const QString& sgRange = QString(),
+                          const QString& ri = QString(), const QString& hardness = QString())
 {
     Gemstone stone;
     stone.StoneName = name;

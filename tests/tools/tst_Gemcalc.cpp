@@ -42,7 +42,8 @@ tst_Gemcalc::Run tst_Gemcalc::gemcalc(const QStringList& arguments, const QByteA
     process.closeWriteChannel();
     process.waitForFinished();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString tst_Gemcalc::writeFile(const QString& name, const QByteArray& content)
@@ -60,9 +61,11 @@ void tst_Gemcalc::initTestCase()
     QVERIFY(m_dir.isValid());
     m_catalogue = writeFile(
         QStringLiteral("stones.csv"),
-        "StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,Hardness,HMin,Hmax,Stonenameusb,SgAverageusb\n"
+        "StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,Hardness,HMin,Hmax,"
+        "Stonenameusb,SgAverageusb\n"
         "1,Diamond,3.52,3.50,3.53,3.50-3.53,2.417,2.417,2.417,10,10,10,Diamond,3.52\n"
-        "3,Moissanite,3.22,3.20,3.24,3.20-3.24,2.648-2.691,2.648,2.691,9.25,9.25,9.25,Moissanite,3.22\n"
+        "3,Moissanite,3.22,3.20,3.24,3.20-3.24,2.648-2.691,2.648,2.691,9.25,9.25,9.25,Moissanite,3."
+        "22\n"
         "A7,Spinel,3.60,3.58,3.61,3.58 - 3.70,1.718,1.712,1.762,8,8,8,Spinel,3.60\n"
         "-3.7,Pyrope,3.78,3.65,3.87,3.65-3.87,1.714-1.742,1.714,1.742,7-7.5,7,7.5,Pyrope,3.78\n"
         "9,Garnet,4.00,3.50,4.30,3.50-4.30,1.72-1.94,1.72,1.94,6.5-7.5,6.5,7.5,Garnet,4.00\n");
@@ -77,70 +80,96 @@ void tst_Gemcalc::commands_data()
     QTest::addColumn<QString>("err"); // start of standard error
 
     QTest::newRow("weight round diamond")
-        << QStringList{"weight", "--shape", "Round", "--stone", "diamond", "--width", "6.5", "--depth", "3.9",
-                       "--price-per-carat", "5000"}
-        << 0 << "weight: 1.0\nprice: 5000.0\n" << "";
+        << QStringList{"weight", "--shape", "Round", "--stone",           "diamond", "--width",
+                       "6.5",    "--depth", "3.9",   "--price-per-carat", "5000"}
+        << 0 << "weight: 1.0\nprice: 5000.0\n"
+        << "";
     QTest::newRow("weight heart, = form")
-        << QStringList{"weight", "--shape=heart", "--stone=DIAMOND", "--length=7", "--width=7.5", "--depth=4.2",
-                       "--price-per-carat=5000"}
-        << 0 << "weight: 1.32\nprice: 6600.0005\n" << "";
+        << QStringList{"weight",      "--shape=heart", "--stone=DIAMOND",       "--length=7",
+                       "--width=7.5", "--depth=4.2",   "--price-per-carat=5000"}
+        << 0 << "weight: 1.32\nprice: 6600.0005\n"
+        << "";
     QTest::newRow("weight oval, no price per carat")
-        << QStringList{"weight", "--shape", "Oval", "--stone", "Garnet", "--length", "8.0", "--width", "6.0",
-                       "--depth", "4.0"}
-        << 0 << "weight: 1.63\nprice: 0.0\n" << "";
+        << QStringList{"weight", "--shape", "Oval", "--stone", "Garnet", "--length",
+                       "8.0",    "--width", "6.0",  "--depth", "4.0"}
+        << 0 << "weight: 1.63\nprice: 0.0\n"
+        << "";
     QTest::newRow("weight without stone")
-        << QStringList{"weight", "--shape", "Emerald", "--length", "8", "--width", "6", "--depth", "4"} << 0
-        << "weight: 0.0\nprice: 0.0\n" << "";
+        << QStringList{"weight",  "--shape", "Emerald", "--length", "8",
+                       "--width", "6",       "--depth", "4"}
+        << 0 << "weight: 0.0\nprice: 0.0\n"
+        << "";
     QTest::newRow("weight length missing")
         << QStringList{"weight", "--shape", "Emerald", "--width", "6", "--depth", "4"} << 1 << ""
         << "Warning: Please insert all value\n";
     QTest::newRow("weight oval diameters")
-        << QStringList{"weight", "--shape", "Oval", "--length", "6", "--width", "6.1", "--depth", "4"} << 1 << ""
+        << QStringList{"weight",  "--shape", "Oval",    "--length", "6",
+                       "--width", "6.1",     "--depth", "4"}
+        << 1 << ""
         << "Warning: Min.Dia. should not be more than Max.Dia.\n";
     QTest::newRow("weight diamond cushion")
-        << QStringList{"weight", "--shape", "Cushion", "--stone", "Diamond", "--length", "7", "--width", "7",
-                       "--depth", "5"}
-        << 1 << "" << "Warning: Cabochon and Cushion shapes are unavailable for diamond\n";
+        << QStringList{"weight", "--shape", "Cushion", "--stone", "Diamond", "--length",
+                       "7",      "--width", "7",       "--depth", "5"}
+        << 1 << ""
+        << "Warning: Cabochon and Cushion shapes are unavailable for diamond\n";
     QTest::newRow("weight moissanite oval")
-        << QStringList{"weight", "--shape", "Oval", "--stone", "moissanite", "--length", "8", "--width", "6",
-                       "--depth", "4"}
-        << 1 << "" << "Warning: Moissanite is available Weight Estiator Round shape only\n";
+        << QStringList{"weight", "--shape", "Oval", "--stone", "moissanite", "--length",
+                       "8",      "--width", "6",    "--depth", "4"}
+        << 1 << ""
+        << "Warning: Moissanite is available Weight Estiator Round shape only\n";
     QTest::newRow("weight unknown shape")
         << QStringList{"weight", "--shape", "Trillion", "--width", "6", "--depth", "4"} << 2 << ""
         << "gemcalc: unknown shape 'Trillion'";
     QTest::newRow("weight unknown stone")
-        << QStringList{"weight", "--shape", "Round", "--stone", "Unobtainium", "--width", "6", "--depth", "4"} << 2
-        << "" << "gemcalc: unknown stone 'Unobtainium'";
+        << QStringList{"weight",  "--shape", "Round",   "--stone", "Unobtainium",
+                       "--width", "6",       "--depth", "4"}
+        << 2 << ""
+        << "gemcalc: unknown stone 'Unobtainium'";
     QTest::newRow("weight missing width")
-        << QStringList{"weight", "--shape", "Round", "--depth", "4"} << 2 << "" << "gemcalc: missing --width";
+        << QStringList{"weight", "--shape", "Round", "--depth", "4"} << 2 << ""
+        << "gemcalc: missing --width";
     QTest::newRow("weight option of another command")
-        << QStringList{"weight", "--shape", "Round", "--width", "6", "--depth", "4", "--weight", "1"} << 2 << ""
+        << QStringList{"weight",  "--shape", "Round",    "--width", "6",
+                       "--depth", "4",       "--weight", "1"}
+        << 2 << ""
         << "gemcalc: Unknown option 'weight'.";
     QTest::newRow("weight option twice")
-        << QStringList{"weight", "--shape", "Round", "--width", "6", "--width", "7", "--depth", "4"} << 2 << ""
+        << QStringList{"weight", "--shape", "Round", "--width", "6", "--width", "7", "--depth", "4"}
+        << 2 << ""
         << "gemcalc: --width given more than once";
     QTest::newRow("weight bad numbers")
-        << QStringList{"weight", "--shape", "Round", "--stone", "Garnet", "--width", "inf", "--depth", "0x10",
-                       "--price-per-carat", "nan"}
-        << 0 << "weight: 0.0\nprice: 0.0\n" << "";
+        << QStringList{"weight", "--shape", "Round", "--stone",           "Garnet", "--width",
+                       "inf",    "--depth", "0x10",  "--price-per-carat", "nan"}
+        << 0 << "weight: 0.0\nprice: 0.0\n"
+        << "";
     QTest::newRow("weight huge numbers")
-        << QStringList{"weight", "--shape", "Round", "--stone", "Garnet", "--width", "1e30", "--depth", "1e999"}
-        << 0 << "weight: inf\nprice: nan\n" << "";
+        << QStringList{"weight",  "--shape", "Round",   "--stone", "Garnet",
+                       "--width", "1e30",    "--depth", "1e999"}
+        << 0 << "weight: inf\nprice: nan\n"
+        << "";
 
     QTest::newRow("sg oval matches")
-        << QStringList{"sg", "--shape", "Oval", "--length", "8", "--width", "6", "--depth", "4", "--weight", "1.5"}
-        << 0 << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\n" << "";
+        << QStringList{"sg", "--shape", "Oval", "--length", "8",  "--width",
+                       "6",  "--depth", "4",    "--weight", "1.5"}
+        << 0 << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\n"
+        << "";
     QTest::newRow("sg round needs no length")
-        << QStringList{"sg", "--shape", "Round", "--width", "6.5", "--depth", "3.9", "--weight", "1.0"} << 0
-        << "sg: 3.18\n" << "Result: Not Found in Record\n";
-    QTest::newRow("sg zero")
-        << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width", "0", "--depth", "4", "--weight", "1"}
-        << 1 << "" << "Warning: Value should not be 0\n";
+        << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
+                       "--depth", "3.9",     "--weight", "1.0"}
+        << 0 << "sg: 3.18\n"
+        << "Result: Not Found in Record\n";
+    QTest::newRow("sg zero") << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
+                                            "0",  "--depth", "4",       "--weight", "1"}
+                             << 1 << ""
+                             << "Warning: Value should not be 0\n";
     QTest::newRow("sg empty weight")
-        << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width", "6", "--depth", "4", "--weight", ""}
-        << 1 << "" << "Warning: Please insert all value\n";
+        << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
+                       "6",  "--depth", "4",       "--weight", ""}
+        << 1 << ""
+        << "Warning: Please insert all value\n";
     QTest::newRow("sg missing weight")
-        << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width", "6", "--depth", "4"} << 2 << ""
+        << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width", "6", "--depth", "4"}
+        << 2 << ""
         << "gemcalc: missing --weight";
 
     QTest::newRow("dictionary all") << QStringList{"dictionary"} << 0
@@ -150,27 +179,37 @@ void tst_Gemcalc::commands_data()
                                        "-3,Pyrope,3.65-3.87,1.714-1.742,7-7.5\n"
                                        "5,Spinel,3.58 - 3.70,1.718,8\n"
                                     << "";
-    QTest::newRow("dictionary S.G.") << QStringList{"dictionary", "--filter", "S.G.", "--value", "3.6"} << 0
-                                     << "9,Garnet,3.50-4.30,1.72-1.94,6.5-7.5\n"
-                                        "2,Spinel,3.58 - 3.70,1.718,8\n"
-                                     << "";
-    QTest::newRow("dictionary name any case") << QStringList{"dictionary", "--filter", "Name", "--value", "MO"} << 0
-                                              << "3,Moissanite,3.20-3.24,2.648-2.691,9.25\n" << "";
-    QTest::newRow("dictionary R.I. quiet") << QStringList{"dictionary", "--filter", "R.I.", "--value", "2.5"} << 0
-                                           << "1,Diamond,3.50-3.53,2.417,10\n2,Spinel,3.58 - 3.70,1.718,8\n" << "";
-    QTest::newRow("dictionary nothing") << QStringList{"dictionary", "--filter", "Hardness", "--value", "abc"} << 0
-                                        << "" << "Result: Not Found in Record\n";
-    QTest::newRow("dictionary bad filter") << QStringList{"dictionary", "--filter", "Colour", "--value", "red"} << 2
-                                           << "" << "gemcalc: unknown filter 'Colour'";
+    QTest::newRow("dictionary S.G.")
+        << QStringList{"dictionary", "--filter", "S.G.", "--value", "3.6"} << 0
+        << "9,Garnet,3.50-4.30,1.72-1.94,6.5-7.5\n"
+           "2,Spinel,3.58 - 3.70,1.718,8\n"
+        << "";
+    QTest::newRow("dictionary name any case")
+        << QStringList{"dictionary", "--filter", "Name", "--value", "MO"} << 0
+        << "3,Moissanite,3.20-3.24,2.648-2.691,9.25\n"
+        << "";
+    QTest::newRow("dictionary R.I. quiet")
+        << QStringList{"dictionary", "--filter", "R.I.", "--value", "2.5"} << 0
+        << "1,Diamond,3.50-3.53,2.417,10\n2,Spinel,3.58 - 3.70,1.718,8\n"
+        << "";
+    QTest::newRow("dictionary nothing")
+        << QStringList{"dictionary", "--filter", "Hardness", "--value", "abc"} << 0 << ""
+        << "Result: Not Found in Record\n";
+    QTest::newRow("dictionary bad filter")
+        << QStringList{"dictionary", "--filter", "Colour", "--value", "red"} << 2 << ""
+        << "gemcalc: unknown filter 'Colour'";
     QTest::newRow("dictionary value alone") << QStringList{"dictionary", "--value", "3"} << 2 << ""
                                             << "gemcalc: --filter and --value go together";
 
-    QTest::newRow("no command") << QStringList{} << 2 << "" << "gemcalc: no command given";
-    QTest::newRow("unknown command") << QStringList{"price"} << 2 << "" << "gemcalc: unknown command 'price'";
+    QTest::newRow("no command") << QStringList{} << 2 << ""
+                                << "gemcalc: no command given";
+    QTest::newRow("unknown command") << QStringList{"price"} << 2 << ""
+                                     << "gemcalc: unknown command 'price'";
     QTest::newRow("stray argument") << QStringList{"dictionary", "extra"} << 2 << ""
                                     << "gemcalc: unexpected argument 'extra'";
-    QTest::newRow("missing catalogue") << QStringList{"dictionary", "--catalogue", "/nonexistent/x.csv"} << 2 << ""
-                                       << "gemcalc: cannot read catalogue '/nonexistent/x.csv'";
+    QTest::newRow("missing catalogue")
+        << QStringList{"dictionary", "--catalogue", "/nonexistent/x.csv"} << 2 << ""
+        << "gemcalc: cannot read catalogue '/nonexistent/x.csv'";
 }
 
 void tst_Gemcalc::commands()
@@ -194,10 +233,12 @@ void tst_Gemcalc::usesTheShippedCatalogueByDefault()
 {
     const Run help = gemcalc({QStringLiteral("--help")});
     QCOMPARE(help.code, 0);
-    for (const char* documented : {"weight", "sg", "dictionary", "--csv", "--catalogue", "Not Found in Record"})
+    for (const char* documented :
+         {"weight", "sg", "dictionary", "--csv", "--catalogue", "Not Found in Record"})
         QVERIFY2(help.out.contains(QString::fromLatin1(documented)), documented);
 
-    const Run run = gemcalc({"weight", "--shape", "Round", "--stone", "Diamond", "--width", "6.5", "--depth", "3.9"});
+    const Run run = gemcalc(
+        {"weight", "--shape", "Round", "--stone", "Diamond", "--width", "6.5", "--depth", "3.9"});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QStringLiteral("weight: 1.0\nprice: 0.0\n"));
 }
@@ -215,15 +256,17 @@ void tst_Gemcalc::weightParcel()
                                      "Round,Unobtainium,,6,4,1\r\n"
                                      "Round,Garnet,,6\r\n");
     const Run run = gemcalc({"weight", "--csv", parcel, "--catalogue", m_catalogue});
-    QCOMPARE(run.out, QStringLiteral("shape,stone,length,width,depth,price-per-carat,weight,price,error\n"
-                                     "Round,Diamond,,6.5,3.9,5000,1.0,5000.0,\n"
-                                     "Cushion,Diamond,7,7,5,100,,,Warning: Cabochon and Cushion shapes are "
-                                     "unavailable for diamond\n"
-                                     "Oval,Garnet,\"8,0\",6,4,1,1.63,1.63,\n"
-                                     "Oval,Garnet,6,6.1,4,1,,,Warning: Min.Dia. should not be more than Max.Dia.\n"
-                                     "Oval,Garnet,8.0,6.0,4.0,1250.5,1.63,2038.315,\n"
-                                     "Round,Unobtainium,,6,4,1,,,unknown stone 'Unobtainium'\n"
-                                     "Round,Garnet,,6,,,,,\"expected 6 fields, found 4\"\n"));
+    QCOMPARE(run.out,
+             QStringLiteral(
+                 "shape,stone,length,width,depth,price-per-carat,weight,price,error\n"
+                 "Round,Diamond,,6.5,3.9,5000,1.0,5000.0,\n"
+                 "Cushion,Diamond,7,7,5,100,,,Warning: Cabochon and Cushion shapes are "
+                 "unavailable for diamond\n"
+                 "Oval,Garnet,\"8,0\",6,4,1,1.63,1.63,\n"
+                 "Oval,Garnet,6,6.1,4,1,,,Warning: Min.Dia. should not be more than Max.Dia.\n"
+                 "Oval,Garnet,8.0,6.0,4.0,1250.5,1.63,2038.315,\n"
+                 "Round,Unobtainium,,6,4,1,,,unknown stone 'Unobtainium'\n"
+                 "Round,Garnet,,6,,,,,\"expected 6 fields, found 4\"\n"));
     QCOMPARE(run.code, 1);
 }
 
@@ -246,15 +289,17 @@ void tst_Gemcalc::parcelErrors_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("unknown column") << QStringList{"weight"} << QByteArray("shape,width,depth,colour\n")
-                                    << "gemcalc: unknown column 'colour'";
+    QTest::newRow("unknown column")
+        << QStringList{"weight"} << QByteArray("shape,width,depth,colour\n")
+        << "gemcalc: unknown column 'colour'";
     QTest::newRow("missing column") << QStringList{"sg"} << QByteArray("shape,length,width,depth\n")
                                     << "gemcalc: missing column 'weight'";
-    QTest::newRow("column twice") << QStringList{"sg"} << QByteArray("shape,width,width,depth,weight\n")
+    QTest::newRow("column twice") << QStringList{"sg"}
+                                  << QByteArray("shape,width,width,depth,weight\n")
                                   << "gemcalc: column 'width' given more than once";
-    QTest::newRow("csv with stone options") << QStringList{"weight", "--shape", "Round"}
-                                            << QByteArray("shape,width,depth\n")
-                                            << "gemcalc: --csv takes the stones from the file";
+    QTest::newRow("csv with stone options")
+        << QStringList{"weight", "--shape", "Round"} << QByteArray("shape,width,depth\n")
+        << "gemcalc: --csv takes the stones from the file";
 }
 
 void tst_Gemcalc::parcelErrors()
@@ -268,7 +313,8 @@ void tst_Gemcalc::parcelErrors()
     QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
     QCOMPARE(run.out, QString());
 
-    const Run missing = gemcalc({arguments.first(), "--csv", m_dir.filePath(QStringLiteral("none.csv"))});
+    const Run missing =
+        gemcalc({arguments.first(), "--csv", m_dir.filePath(QStringLiteral("none.csv"))});
     QCOMPARE(missing.code, 2);
 }
 

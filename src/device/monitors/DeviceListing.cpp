@@ -25,7 +25,8 @@ bool isGauge(int vendorId, int productId)
 
 QString quotedOrUnnamed(const QString& name)
 {
-    return name.isEmpty() ? QStringLiteral("(no name)") : QLatin1Char('"') + name + QLatin1Char('"');
+    return name.isEmpty() ? QStringLiteral("(no name)")
+                          : QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 void appendSection(QStringList& lines, const QString& title, const QStringList& entries)
@@ -96,7 +97,8 @@ Snapshot takeSnapshot()
             SerialDeviceMonitor::presentDevices()};
 }
 
-QString format(const Snapshot& snapshot, const std::function<bool(const QString& node)>& isAccessible)
+QString format(const Snapshot& snapshot,
+               const std::function<bool(const QString& node)>& isAccessible)
 {
     QStringList lines;
 
@@ -115,14 +117,15 @@ QString format(const Snapshot& snapshot, const std::function<bool(const QString&
         serial.append(serialEntry(device));
     appendSection(lines, QStringLiteral("Serial devices:"), serial);
 
-    const bool gaugeOnUsb = std::any_of(snapshot.usb.begin(), snapshot.usb.end(), [](const USBDevice& d) {
-        return isGauge(d.vendorId, d.productId);
-    });
-    const bool gaugeOnHid = std::any_of(snapshot.hid.begin(), snapshot.hid.end(), [](const HIDDevice& d) {
-        return isGauge(d.vendorId, d.productId);
-    });
+    const bool gaugeOnUsb =
+        std::any_of(snapshot.usb.begin(), snapshot.usb.end(),
+                    [](const USBDevice& d) { return isGauge(d.vendorId, d.productId); });
+    const bool gaugeOnHid =
+        std::any_of(snapshot.hid.begin(), snapshot.hid.end(),
+                    [](const HIDDevice& d) { return isGauge(d.vendorId, d.productId); });
     if (gaugeOnUsb && !gaugeOnHid)
-        lines.append(QStringLiteral("The gauge is on the USB bus but no HID device node was made for it."));
+        lines.append(
+            QStringLiteral("The gauge is on the USB bus but no HID device node was made for it."));
 
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -36,7 +36,8 @@ Snapshot takeSnapshot();
 
 // The report text; isAccessible tells whether a device node can be opened for reading and
 // writing by this user.
-QString format(const Snapshot& snapshot, const std::function<bool(const QString& node)>& isAccessible);
+QString format(const Snapshot& snapshot,
+               const std::function<bool(const QString& node)>& isAccessible);
 
 // Writes the report of a snapshot to standard output and returns the process exit code.
 int printDeviceListing(const Snapshot& snapshot = takeSnapshot());

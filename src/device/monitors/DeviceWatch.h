@@ -17,7 +17,8 @@ class DeviceWatch : public QObject
     Q_OBJECT
 public:
     // sysfsRoot is where sysfs is mounted; tests point it at a fixture tree.
-    explicit DeviceWatch(const QString& sysfsRoot = QStringLiteral("/sys"), QObject* parent = nullptr);
+    explicit DeviceWatch(const QString& sysfsRoot = QStringLiteral("/sys"),
+                         QObject* parent = nullptr);
 
     // Devices of the listing just printed are not announced again as added.
     void start(const DeviceListing::Snapshot& listed);
@@ -25,13 +26,14 @@ public:
     void stop();
 
 Q_SIGNALS:
-    // "HID device added: /dev/hidraw3  04d8:fdfa  "Gauge"  [gauge]", "Serial device removed: /dev/ttyUSB0", ...
+    // "HID device added: /dev/hidraw3  04d8:fdfa  "Gauge"  [gauge]", "Serial device removed:
+    // /dev/ttyUSB0", ...
     void deviceChanged(const QString& line);
 
 private:
     // What the listing showed and the monitors have not announced yet.
-    QSet<QString> m_listedHid;   // device nodes
-    QSet<QString> m_listedUsb;   // bus addresses
+    QSet<QString> m_listedHid;    // device nodes
+    QSet<QString> m_listedUsb;    // bus addresses
     QSet<QString> m_listedSerial; // port paths
     HIDDeviceMonitor m_hid;
     USBDeviceMonitor m_usb;

@@ -16,12 +16,12 @@ struct HIDDevice
     static inline const QString DeviceUsagePageKey = QStringLiteral("DeviceUsagePage");
     static inline const QString DeviceUsageKey = QStringLiteral("DeviceUsage");
 
-    QString id;        // where the device is attached (its hidraw node); empty if unknown
+    QString id; // where the device is attached (its hidraw node); empty if unknown
     int vendorId = 0;
     int productId = 0;
     int reportSize = 0;
-    QString device;    // the device node the monitor reads from
-    QString name;      // product name; empty when the device has none
+    QString device; // the device node the monitor reads from
+    QString name;   // product name; empty when the device has none
 
     // Missing or mistyped properties leave the field at its empty value.
     static HIDDevice fromProperties(const QVariantMap& properties);

@@ -76,7 +76,8 @@ QList<QVariantMap> HIDDeviceMonitor::matchingDictionaries(const QList<HIDMonitor
 {
     QList<QVariantMap> dictionaries;
     for (const HIDMonitorData& filter : filters) {
-        QVariantMap dictionary{{HIDDevice::ProductIDKey, filter.productId}, {HIDDevice::VendorIDKey, filter.vendorId}};
+        QVariantMap dictionary{{HIDDevice::ProductIDKey, filter.productId},
+                               {HIDDevice::VendorIDKey, filter.vendorId}};
         if (filter.usagePage)
             dictionary.insert(HIDDevice::DeviceUsagePageKey, *filter.usagePage);
         if (filter.usage)
@@ -86,15 +87,17 @@ QList<QVariantMap> HIDDeviceMonitor::matchingDictionaries(const QList<HIDMonitor
     return dictionaries;
 }
 
-bool HIDDeviceMonitor::matches(const QList<QVariantMap>& dictionaries, const QVariantMap& properties)
+bool HIDDeviceMonitor::matches(const QList<QVariantMap>& dictionaries,
+                               const QVariantMap& properties)
 {
-    return std::any_of(dictionaries.begin(), dictionaries.end(), [&properties](const QVariantMap& dictionary) {
-        for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-            if (!properties.contains(it.key()) || properties.value(it.key()) != it.value())
-                return false;
-        }
-        return true;
-    });
+    return std::any_of(
+        dictionaries.begin(), dictionaries.end(), [&properties](const QVariantMap& dictionary) {
+            for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+                if (!properties.contains(it.key()) || properties.value(it.key()) != it.value())
+                    return false;
+            }
+            return true;
+        });
 }
 
 QList<HIDDevice> HIDDeviceMonitor::presentDevices()
@@ -124,9 +127,10 @@ void HIDDeviceMonitor::run()
         for (const auto& [node, entries] : nodes) {
             if (attached.count(node))
                 continue;
-            const bool wanted = std::any_of(entries.begin(), entries.end(), [&](const QVariantMap& properties) {
-                return matches(dictionaries, properties);
-            });
+            const bool wanted =
+                std::any_of(entries.begin(), entries.end(), [&](const QVariantMap& properties) {
+                    return matches(dictionaries, properties);
+                });
             if (!wanted)
                 continue;
             const HIDDevice device = HIDDevice::fromProperties(entries.constFirst());

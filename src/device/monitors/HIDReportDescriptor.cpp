@@ -57,20 +57,27 @@ int maxInputReportSize(const QByteArray& descriptor)
             inputBits[state.reportId] += quint64(state.reportSize) * state.reportCount;
         } else if (type == Global) {
             switch (tag) {
-            case ReportSize: state.reportSize = value; break;
-            case ReportCount: state.reportCount = value; break;
+            case ReportSize:
+                state.reportSize = value;
+                break;
+            case ReportCount:
+                state.reportCount = value;
+                break;
             case ReportId:
                 state.reportId = value;
                 numbered = true;
                 break;
-            case Push: stack.push_back(state); break;
+            case Push:
+                stack.push_back(state);
+                break;
             case Pop:
                 if (!stack.empty()) {
                     state = stack.back();
                     stack.pop_back();
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -89,7 +96,8 @@ int maxInputReportSizeOfNode(const QString& devicePath, const QString& sysfsRoot
     const QString node = QFileInfo(devicePath).fileName();
     if (node.isEmpty())
         return 0;
-    QFile file(sysfsRoot + QStringLiteral("/class/hidraw/") + node + QStringLiteral("/device/report_descriptor"));
+    QFile file(sysfsRoot + QStringLiteral("/class/hidraw/") + node +
+               QStringLiteral("/device/report_descriptor"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return maxInputReportSize(file.read(4096));

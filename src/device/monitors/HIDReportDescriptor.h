@@ -11,6 +11,7 @@ namespace HIDReportDescriptor {
 int maxInputReportSize(const QByteArray& descriptor);
 
 // The same for a hidraw node such as "/dev/hidraw0", read from sysfs under sysfsRoot.
-int maxInputReportSizeOfNode(const QString& devicePath, const QString& sysfsRoot = QStringLiteral("/sys"));
+int maxInputReportSizeOfNode(const QString& devicePath,
+                             const QString& sysfsRoot = QStringLiteral("/sys"));
 
 } // namespace HIDReportDescriptor

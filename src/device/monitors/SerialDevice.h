@@ -17,7 +17,10 @@ struct SerialDevice
     std::optional<int> vendorId;
     std::optional<int> productId;
 
-    friend bool operator==(const SerialDevice& a, const SerialDevice& b) { return a.path == b.path; }
+    friend bool operator==(const SerialDevice& a, const SerialDevice& b)
+    {
+        return a.path == b.path;
+    }
 };
 
 inline size_t qHash(const SerialDevice& device, size_t seed = 0)

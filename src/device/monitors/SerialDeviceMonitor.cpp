@@ -8,7 +8,8 @@
 #include <limits>
 
 SerialDeviceMonitor::SerialDeviceMonitor(QString sysfsRoot, QObject* parent)
-    : QObject(parent), m_sysfsRoot(std::move(sysfsRoot)), m_thread(QStringLiteral("SerialDeviceMonitor"))
+    : QObject(parent), m_sysfsRoot(std::move(sysfsRoot)),
+      m_thread(QStringLiteral("SerialDeviceMonitor"))
 {
 }
 
@@ -84,7 +85,8 @@ float SerialDeviceMonitor::portUsageIntervalTime() const
 bool SerialDeviceMonitor::setPortUsageIntervalTime(float seconds)
 {
     constexpr double maxMicroseconds = std::numeric_limits<quint32>::max();
-    if (!std::isfinite(seconds) || seconds < 0.0f || double(seconds) * 1'000'000.0 > maxMicroseconds)
+    if (!std::isfinite(seconds) || seconds < 0.0f ||
+        double(seconds) * 1'000'000.0 > maxMicroseconds)
         return false;
     QMutexLocker lock(&m_mutex);
     m_portUsageIntervalTime = seconds;

@@ -20,7 +20,8 @@ public:
     using Filter = std::function<QList<SerialDevice>(const QList<SerialDevice>&)>;
 
     // sysfsRoot is where sysfs is mounted; tests point it at a fixture tree.
-    explicit SerialDeviceMonitor(QString sysfsRoot = QStringLiteral("/sys"), QObject* parent = nullptr);
+    explicit SerialDeviceMonitor(QString sysfsRoot = QStringLiteral("/sys"),
+                                 QObject* parent = nullptr);
     ~SerialDeviceMonitor() override;
 
     // Starts polling on the monitor's own thread; does nothing while already running.
@@ -30,7 +31,8 @@ public:
     bool isRunning() const;
 
     // One polling step: lists the ports, applies the filter, announces the removed ports and then
-    // the added ones, and keeps the new list. The loop calls it; call it directly only while stopped.
+    // the added ones, and keeps the new list. The loop calls it; call it directly only while
+    // stopped.
     void scan();
 
     QList<SerialDevice> serialDevices() const;

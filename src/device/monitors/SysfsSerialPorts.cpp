@@ -51,7 +51,8 @@ void fillFromDeviceChain(SerialDevice& port, const QString& deviceDir, const QSt
         if (!port.productId)
             port.productId = readHexAttribute(path, QStringLiteral("idProduct"));
         const bool isUsbDevice = QFileInfo::exists(path + QStringLiteral("/idVendor"));
-        if (isUsbDevice || path == devicesTop || !path.startsWith(devicesTop + QLatin1Char('/')) || !dir.cdUp())
+        if (isUsbDevice || path == devicesTop || !path.startsWith(devicesTop + QLatin1Char('/')) ||
+            !dir.cdUp())
             break;
     }
 }
@@ -71,7 +72,8 @@ std::optional<QList<SerialDevice>> scan(const QString& root)
         devicesTop = QFileInfo(root).canonicalFilePath();
 
     QList<SerialDevice> ports;
-    const QStringList names = ttyClass.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const QStringList names =
+        ttyClass.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString ttyDir = ttyClass.filePath(name);
         const QString deviceDir = QFileInfo(ttyDir + QStringLiteral("/device")).canonicalFilePath();

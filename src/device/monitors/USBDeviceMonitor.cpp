@@ -45,7 +45,10 @@ std::optional<QString> productNameOf(libusb_device* device)
 class Session
 {
 public:
-    Session(libusb_context* context, USBDeviceMonitor& monitor) : m_context(context), m_monitor(monitor) {}
+    Session(libusb_context* context, USBDeviceMonitor& monitor)
+        : m_context(context), m_monitor(monitor)
+    {
+    }
 
     ~Session()
     {
@@ -69,12 +72,13 @@ public:
             libusb_hotplug_callback_handle handle = 0;
             const int result = libusb_hotplug_register_callback(
                 m_context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
-                LIBUSB_HOTPLUG_ENUMERATE, pair.vendorId, pair.productId, LIBUSB_HOTPLUG_MATCH_ANY, &Session::onHotplug,
-                this, &handle);
+                LIBUSB_HOTPLUG_ENUMERATE, pair.vendorId, pair.productId, LIBUSB_HOTPLUG_MATCH_ANY,
+                &Session::onHotplug, this, &handle);
             if (result == LIBUSB_SUCCESS)
                 m_callbacks.push_back(handle);
             else
-                printConsoleLine(QStringLiteral("Could not watch USB devices (error: %1)").arg(result));
+                printConsoleLine(
+                    QStringLiteral("Could not watch USB devices (error: %1)").arg(result));
         }
         handlePending();
     }
@@ -114,7 +118,8 @@ public:
     }
 
 private:
-    static int LIBUSB_CALL onHotplug(libusb_context*, libusb_device* device, libusb_hotplug_event event, void* context)
+    static int LIBUSB_CALL onHotplug(libusb_context*, libusb_device* device,
+                                     libusb_hotplug_event event, void* context)
     {
         // Only queue here: opening a device from inside the event handling is not allowed.
         static_cast<Session*>(context)->m_pending.emplace_back(event, libusb_ref_device(device));

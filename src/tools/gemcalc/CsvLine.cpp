@@ -35,7 +35,8 @@ QString join(const QStringList& fields)
 {
     QStringList out;
     for (const QString& field : fields) {
-        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
+        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
+            field.contains(u'\r')) {
             QString escaped = field;
             escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
             out << u'"' + escaped + u'"';

@@ -23,16 +23,18 @@ QString usageSummary()
         "usage: gemcalc weight --shape NAME [--stone NAME] [--length L] --width W --depth D\n"
         "                      [--price-per-carat P] [--catalogue FILE]\n"
         "       gemcalc weight --csv FILE [--catalogue FILE]\n"
-        "       gemcalc sg --shape NAME [--length L] --width W --depth D --weight WT [--catalogue FILE]\n"
+        "       gemcalc sg --shape NAME [--length L] --width W --depth D --weight WT [--catalogue "
+        "FILE]\n"
         "       gemcalc sg --csv FILE [--catalogue FILE]\n"
-        "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue FILE]\n"
+        "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue "
+        "FILE]\n"
         "       gemcalc --help\n");
 }
 
 // Parses "--name value" / "--name=value" options of one command. Every option takes a value and
 // may be given once; no positional arguments.
-bool parseOptions(const QStringList& arguments, const QStringList& names, QHash<QString, QString>& values,
-                  bool& help, QString& problem)
+bool parseOptions(const QStringList& arguments, const QStringList& names,
+                  QHash<QString, QString>& values, bool& help, QString& problem)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -45,7 +47,8 @@ bool parseOptions(const QStringList& arguments, const QStringList& names, QHash<
     }
     help = parser.isSet(QStringLiteral("help"));
     if (!parser.positionalArguments().isEmpty()) {
-        problem = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        problem =
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return false;
     }
     for (const QString& name : names) {
@@ -76,8 +79,8 @@ QString alertText(const EstimatorAlert& alert)
 
 QString notFoundText()
 {
-    return QString::fromLatin1(EstimatorMessages::resultTitle) + QStringLiteral(": ")
-           + QString::fromLatin1(EstimatorMessages::notFound);
+    return QString::fromLatin1(EstimatorMessages::resultTitle) + QStringLiteral(": ") +
+           QString::fromLatin1(EstimatorMessages::notFound);
 }
 
 } // namespace
@@ -208,7 +211,8 @@ GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
             return outcome;
         }
     }
-    if (const std::optional<EstimatorAlert> refusal = WeightEstimator::shapeRefusal(stone, *shape)) {
+    if (const std::optional<EstimatorAlert> refusal =
+            WeightEstimator::shapeRefusal(stone, *shape)) {
         outcome.code = 1;
         outcome.error = alertText(*refusal);
         return outcome;
@@ -264,10 +268,11 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
 
 int GemcalcTool::runWeight(const QStringList& arguments)
 {
-    return runStoneCommand(arguments, {{"shape", "stone", "length", "width", "depth", "price-per-carat"},
-                                       {"shape", "width", "depth"},
-                                       {"weight", "price"},
-                                       &GemcalcTool::weightFor});
+    return runStoneCommand(arguments,
+                           {{"shape", "stone", "length", "width", "depth", "price-per-carat"},
+                            {"shape", "width", "depth"},
+                            {"weight", "price"},
+                            &GemcalcTool::weightFor});
 }
 
 int GemcalcTool::runSg(const QStringList& arguments)
@@ -283,17 +288,20 @@ int GemcalcTool::runStoneCommand(const QStringList& arguments, const StoneComman
     Values values;
     bool help = false;
     QString problem;
-    if (!parseOptions(arguments, command.inputs + QStringList{"catalogue", "csv"}, values, help, problem))
+    if (!parseOptions(arguments, command.inputs + QStringList{"catalogue", "csv"}, values, help,
+                      problem))
         return usageError(problem);
     if (help) {
         m_out << helpText();
         return 0;
     }
     if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
-        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+        return usageError(
+            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
     if (values.contains(QStringLiteral("csv"))) {
         if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
-            return usageError(QStringLiteral("--csv takes the stones from the file; give no other stone options"));
+            return usageError(QStringLiteral(
+                "--csv takes the stones from the file; give no other stone options"));
         return runCsv(values.value(QStringLiteral("csv")), command);
     }
     for (const QString& required : command.required) {
@@ -333,7 +341,8 @@ int GemcalcTool::runDictionary(const QStringList& arguments)
         return 0;
     }
     if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
-        return usageError(QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+        return usageError(
+            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
     const bool hasFilter = values.contains(QStringLiteral("filter"));
     if (hasFilter != values.contains(QStringLiteral("value")))
         return usageError(QStringLiteral("--filter and --value go together"));
@@ -343,11 +352,13 @@ int GemcalcTool::runDictionary(const QStringList& arguments)
 
     const QList<Gemstone>& stones = catalogue().gemstones();
     const QList<Gemstone> rows =
-        hasFilter ? DictionaryFilter::filter(stones, filterType, values.value(QStringLiteral("value"))) : stones;
+        hasFilter
+            ? DictionaryFilter::filter(stones, filterType, values.value(QStringLiteral("value")))
+            : stones;
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const Gemstone& stone = rows.at(row);
-        m_out << CsvLine::join({DictionaryFilter::stoneIdText(stone.StoneID, int(row)), stone.StoneName,
-                                stone.SgRange, stone.Ri, stone.Hardness})
+        m_out << CsvLine::join({DictionaryFilter::stoneIdText(stone.StoneID, int(row)),
+                                stone.StoneName, stone.SgRange, stone.Ri, stone.Hardness})
               << "\n";
     }
     // Only a search can come back empty-handed; an empty catalogue simply lists nothing.
@@ -361,8 +372,9 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
     const QStringList& inputColumns = command.inputs;
     const QStringList& resultColumns = command.resultColumns;
     QFile file;
-    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const bool opened =
+        path == u"-" ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
+                     : (file.setFileName(path), file.open(QIODevice::ReadOnly | QIODevice::Text));
     if (!opened)
         return usageError(QStringLiteral("cannot read '%1'").arg(path));
     QTextStream in(&file);
@@ -377,14 +389,16 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
         if (!inputColumns.contains(name))
             return usageError(QStringLiteral("unknown column '%1' in '%2'").arg(name, path));
         if (header.count(name) > 1)
-            return usageError(QStringLiteral("column '%1' given more than once in '%2'").arg(name, path));
+            return usageError(
+                QStringLiteral("column '%1' given more than once in '%2'").arg(name, path));
     }
     for (const QString& name : command.required) {
         if (!header.contains(name))
             return usageError(QStringLiteral("missing column '%1' in '%2'").arg(name, path));
     }
 
-    m_out << CsvLine::join(inputColumns + resultColumns + QStringList{QStringLiteral("error")}) << "\n";
+    m_out << CsvLine::join(inputColumns + resultColumns + QStringList{QStringLiteral("error")})
+          << "\n";
     int code = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -398,7 +412,8 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
         Outcome outcome;
         if (cells.size() != header.size()) {
             outcome.code = 1;
-            outcome.error = QStringLiteral("expected %1 fields, found %2").arg(header.size()).arg(cells.size());
+            outcome.error =
+                QStringLiteral("expected %1 fields, found %2").arg(header.size()).arg(cells.size());
         } else {
             outcome = (this->*command.compute)(values);
         }

@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr int kResolution = 300;            // dots per inch of the PDF's layout
-constexpr qreal kPictureWidth = 300.0;      // width of a picture on the page, in 96-dpi pixels
-constexpr int kRasterScale = 3;             // pictures are rasterised at this multiple
+constexpr int kResolution = 300;       // dots per inch of the PDF's layout
+constexpr qreal kPictureWidth = 300.0; // width of a picture on the page, in 96-dpi pixels
+constexpr int kRasterScale = 3;        // pictures are rasterised at this multiple
 const QColor kAccent(31, 73, 125);
 const QColor kMuted(110, 110, 110);
 
@@ -46,7 +46,8 @@ QImage placeholderPicture(const QString& fileName)
     image.fill(QColor(245, 245, 245));
     QPainter painter(&image);
     painter.setPen(QPen(kMuted, kRasterScale * 2));
-    painter.drawRect(image.rect().adjusted(kRasterScale, kRasterScale, -kRasterScale, -kRasterScale));
+    painter.drawRect(
+        image.rect().adjusted(kRasterScale, kRasterScale, -kRasterScale, -kRasterScale));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(14 * kRasterScale);
     painter.setFont(font);
@@ -63,7 +64,8 @@ QImage rasterisePicture(const QString& path)
                      qPrintable(path));
         return placeholderPicture(path);
     }
-    const QSizeF size = renderer.defaultSize().isEmpty() ? QSizeF(400, 300) : QSizeF(renderer.defaultSize());
+    const QSizeF size =
+        renderer.defaultSize().isEmpty() ? QSizeF(400, 300) : QSizeF(renderer.defaultSize());
     const int width = int(kPictureWidth) * kRasterScale;
     const int height = qMax(1, qRound(width * size.height() / size.width()));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -111,7 +113,8 @@ void preparePictures(QTextDocument& doc, const QDir& baseDir)
 // A fenced code line cannot wrap: its font is made small enough for the longest line to fit.
 qreal codePointSize(const QTextBlock& block, qreal availableWidth, QPaintDevice* device)
 {
-    QFont font = block.begin().atEnd() ? block.charFormat().font() : block.begin().fragment().charFormat().font();
+    QFont font = block.begin().atEnd() ? block.charFormat().font()
+                                       : block.begin().fragment().charFormat().font();
     qreal size = 7.5;
     for (; size > 5.5; size -= 0.25) {
         font.setPointSizeF(size);
@@ -123,7 +126,7 @@ qreal codePointSize(const QTextBlock& block, qreal availableWidth, QPaintDevice*
 
 void styleHeadingsAndCode(QTextDocument& doc, qreal pageWidth, QPaintDevice* device)
 {
-    const qreal codeIndent = 8;   // 96-dpi pixels, like every length of a text format
+    const qreal codeIndent = 8; // 96-dpi pixels, like every length of a text format
     const qreal codeWidth = pageWidth - 2 * codeIndent * device->logicalDpiX() / 96.0;
     // The whole of a code block shares one size, set by its longest line.
     qreal blockSize = 0;
@@ -142,10 +145,12 @@ void styleHeadingsAndCode(QTextDocument& doc, qreal pageWidth, QPaintDevice* dev
             cursor.mergeCharFormat(charFormat);
         } else if (blockFormat.nonBreakableLines()) {
             // Fenced code: a grey band with a fixed-pitch font.
-            const bool firstOfBlock = !block.previous().isValid() || !block.previous().blockFormat().nonBreakableLines();
+            const bool firstOfBlock =
+                !block.previous().isValid() || !block.previous().blockFormat().nonBreakableLines();
             if (firstOfBlock) {
                 blockSize = 7.5;
-                for (QTextBlock line = block; line.isValid() && line.blockFormat().nonBreakableLines(); line = line.next())
+                for (QTextBlock line = block;
+                     line.isValid() && line.blockFormat().nonBreakableLines(); line = line.next())
                     blockSize = qMin(blockSize, codePointSize(line, codeWidth, device));
             }
             blockFormat.setBackground(QColor(242, 242, 242));
@@ -215,7 +220,8 @@ void keepHeadingsWithText(QTextDocument& doc)
     }
 }
 
-void drawRunningText(QPainter& painter, const QRectF& rect, int flags, const QString& text, int pointSize)
+void drawRunningText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                     int pointSize)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(pointSize);
@@ -255,7 +261,7 @@ bool render(const QString& inputPath, const QString& outputPath, const QString& 
     styleHeadingsAndCode(doc, paintRect.width(), &writer);
     styleTables(doc);
 
-    const qreal band = kResolution * 0.35;   // header and footer bands, a third of an inch each
+    const qreal band = kResolution * 0.35; // header and footer bands, a third of an inch each
     const QSizeF bodySize(paintRect.width(), paintRect.height() - 2 * band);
     doc.setPageSize(bodySize);
     keepHeadingsWithText(doc);
@@ -282,7 +288,10 @@ bool render(const QString& inputPath, const QString& outputPath, const QString& 
         const QRectF footer(0, paintRect.height() - band * 0.8, paintRect.width(), band * 0.8);
         drawRunningText(painter, footer, Qt::AlignHCenter | Qt::AlignBottom,
                         QStringLiteral("GemGauge \u2014 %1 \u2014 page %2 of %3")
-                            .arg(runningTitle).arg(page + 1).arg(pages), 8);
+                            .arg(runningTitle)
+                            .arg(page + 1)
+                            .arg(pages),
+                        8);
     }
     if (!painter.end())
         return false;
@@ -312,7 +321,7 @@ int main(int argc, char* argv[])
         parser.showHelp(2);
     }
     const QString title = parser.isSet(QStringLiteral("title"))
-        ? parser.value(QStringLiteral("title"))
-        : QFileInfo(args.at(0)).completeBaseName();
+                              ? parser.value(QStringLiteral("title"))
+                              : QFileInfo(args.at(0)).completeBaseName();
     return render(args.at(0), args.at(1), title) ? 0 : 1;
 }

@@ -13,13 +13,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-DictionaryDataViewController::DictionaryDataViewController(const Catalogue& catalogue, DictionarySelection& selection,
+DictionaryDataViewController::DictionaryDataViewController(const Catalogue& catalogue,
+                                                           DictionarySelection& selection,
                                                            AppEvents& events, QWidget* parent)
-    : QWidget(parent)
-    , decimalSeparator(NumericText::localeDecimalSeparator())
-    , m_catalogue(catalogue)
-    , m_selection(selection)
-    , m_events(events)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_catalogue(catalogue), m_selection(selection), m_events(events)
 {
     setObjectName(QStringLiteral("DictionaryDataViewController"));
 
@@ -48,7 +46,8 @@ DictionaryDataViewController::DictionaryDataViewController(const Catalogue& cata
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionResizeMode(DictionaryTableModel::StoneName, QHeaderView::Stretch);
     columns->resizeSection(DictionaryTableModel::StoneID, 70);
-    for (int column : {DictionaryTableModel::SG, DictionaryTableModel::RI, DictionaryTableModel::Hardness})
+    for (int column :
+         {DictionaryTableModel::SG, DictionaryTableModel::RI, DictionaryTableModel::Hardness})
         columns->resizeSection(column, 130);
 
     connect(dictionaryTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -58,7 +57,8 @@ DictionaryDataViewController::DictionaryDataViewController(const Catalogue& cata
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dictionaryTableView);
 
-    connect(&m_selection, &DictionarySelection::indexChanged, this, &DictionaryDataViewController::selectRow);
+    connect(&m_selection, &DictionarySelection::indexChanged, this,
+            &DictionaryDataViewController::selectRow);
 }
 
 const QList<Gemstone>& DictionaryDataViewController::filteredGemstones() const
@@ -72,14 +72,17 @@ int DictionaryDataViewController::selectedRow() const
     return selected.size() == 1 ? selected.first().row() : -1;
 }
 
-void DictionaryDataViewController::filterGemstones(const QString& filterType, const QString& searchValue)
+void DictionaryDataViewController::filterGemstones(const QString& filterType,
+                                                   const QString& searchValue)
 {
     // The rows are replaced before the list is announced: the side menu's answer selects a row
     // of the new list, and a later reset would drop that selection again.
-    m_model->setGemstones(DictionaryFilter::filter(m_catalogue.gemstones(), filterType, searchValue));
+    m_model->setGemstones(
+        DictionaryFilter::filter(m_catalogue.gemstones(), filterType, searchValue));
     Q_EMIT m_events.dictionaryItemsFiltered(m_model->gemstones());
     if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
-        showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"), AlertStyle::Warning);
+        showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"),
+                  AlertStyle::Warning);
 }
 
 void DictionaryDataViewController::selectRow(int row)

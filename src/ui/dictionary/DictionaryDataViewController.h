@@ -19,8 +19,8 @@ class DictionaryDataViewController : public QWidget
 {
     Q_OBJECT
 public:
-    DictionaryDataViewController(const Catalogue& catalogue, DictionarySelection& selection, AppEvents& events,
-                                 QWidget* parent = nullptr);
+    DictionaryDataViewController(const Catalogue& catalogue, DictionarySelection& selection,
+                                 AppEvents& events, QWidget* parent = nullptr);
 
     const QList<Gemstone>& filteredGemstones() const;
     // The selected row, -1 when none.

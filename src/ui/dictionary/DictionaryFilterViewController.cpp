@@ -37,18 +37,22 @@ DictionaryFilterViewController::DictionaryFilterViewController(AppEvents& events
     layout->addWidget(txtfSearchValue, 1);
     layout->addWidget(btnSearch);
 
-    connect(dropDownFilter, &QComboBox::currentIndexChanged, this, &DictionaryFilterViewController::filterTypeChanged);
-    connect(txtfSearchValue, &QLineEdit::textEdited, this, &DictionaryFilterViewController::searchTextEdited);
-    connect(txtfSearchValue, &QLineEdit::returnPressed, this, &DictionaryFilterViewController::searchAction);
+    connect(dropDownFilter, &QComboBox::currentIndexChanged, this,
+            &DictionaryFilterViewController::filterTypeChanged);
+    connect(txtfSearchValue, &QLineEdit::textEdited, this,
+            &DictionaryFilterViewController::searchTextEdited);
+    connect(txtfSearchValue, &QLineEdit::returnPressed, this,
+            &DictionaryFilterViewController::searchAction);
     connect(btnSearch, &QPushButton::clicked, this, &DictionaryFilterViewController::searchAction);
 
-    connect(&events, &AppEvents::clearAllRequested, this, &DictionaryFilterViewController::resetValue);
+    connect(&events, &AppEvents::clearAllRequested, this,
+            &DictionaryFilterViewController::resetValue);
 }
 
 const QStringList& DictionaryFilterViewController::filterItems()
 {
-    static const QStringList items{QStringLiteral("Name"), QStringLiteral("S.G."), QStringLiteral("R.I."),
-                                   QStringLiteral("Hardness")};
+    static const QStringList items{QStringLiteral("Name"), QStringLiteral("S.G."),
+                                   QStringLiteral("R.I."), QStringLiteral("Hardness")};
     return items;
 }
 

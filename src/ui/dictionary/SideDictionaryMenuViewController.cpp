@@ -15,12 +15,11 @@
 #include <QVBoxLayout>
 
 SideDictionaryMenuViewController::SideDictionaryMenuViewController(const Catalogue& catalogue,
-                                                                   DictionarySelection& selection, AppEvents& events,
+                                                                   DictionarySelection& selection,
+                                                                   AppEvents& events,
                                                                    QWidget* parent)
-    : QWidget(parent)
-    , decimalSeparator(NumericText::localeDecimalSeparator())
-    , m_selection(selection)
-    , m_filteredGemstones(catalogue.gemstones())
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_selection(selection), m_filteredGemstones(catalogue.gemstones())
 {
     setObjectName(QStringLiteral("SideDictionaryMenuViewController"));
 
@@ -103,7 +102,8 @@ void SideDictionaryMenuViewController::showFilteredGemstones(const QList<Gemston
 
 void SideDictionaryMenuViewController::showSelectedIndex(int index)
 {
-    if (dropDownGemstone->currentIndex() == index || index < 0 || index >= dropDownGemstone->count())
+    if (dropDownGemstone->currentIndex() == index || index < 0 ||
+        index >= dropDownGemstone->count())
         return;
     dropDownGemstone->setCurrentIndex(index);
 }

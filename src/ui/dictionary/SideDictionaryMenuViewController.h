@@ -21,8 +21,8 @@ class SideDictionaryMenuViewController : public QWidget
     Q_OBJECT
 public:
     // Lists the whole catalogue until the table announces a filtered list.
-    SideDictionaryMenuViewController(const Catalogue& catalogue, DictionarySelection& selection, AppEvents& events,
-                                     QWidget* parent = nullptr);
+    SideDictionaryMenuViewController(const Catalogue& catalogue, DictionarySelection& selection,
+                                     AppEvents& events, QWidget* parent = nullptr);
 
     const QList<Gemstone>& filteredGemstones() const { return m_filteredGemstones; }
 

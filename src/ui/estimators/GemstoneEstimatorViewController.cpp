@@ -28,11 +28,10 @@ QString matchCountText(qsizetype count)
 
 } // namespace
 
-GemstoneEstimatorViewController::GemstoneEstimatorViewController(DimensionValues& dimensions, QWidget* parent)
-    : QWidget(parent)
-    , m_dimensions(dimensions)
-    , m_model(new GemstoneMatchModel(this))
-    , m_sorted(new QSortFilterProxyModel(this))
+GemstoneEstimatorViewController::GemstoneEstimatorViewController(DimensionValues& dimensions,
+                                                                 QWidget* parent)
+    : QWidget(parent), m_dimensions(dimensions), m_model(new GemstoneMatchModel(this)),
+      m_sorted(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("GemstoneEstimatorViewController"));
     buildLayout();
@@ -59,8 +58,9 @@ void GemstoneEstimatorViewController::buildLayout()
     txtfLength->setObjectName(QStringLiteral("txtfLength"));
     txtfWidth->setObjectName(QStringLiteral("txtfWidth"));
     txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth)}) {
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+          static_cast<QLineEdit*>(txtfDepth)}) {
         field->setPlaceholderText(tr("mm"));
         field->setMaximumWidth(140);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -132,7 +132,8 @@ void GemstoneEstimatorViewController::buildLayout()
     QHeaderView* columns = tblViewEstimatedGemstones->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionResizeMode(GemstoneMatchModel::StoneName, QHeaderView::Stretch);
-    for (int column = GemstoneMatchModel::SpecificGravity; column < GemstoneMatchModel::ColumnCount; ++column)
+    for (int column = GemstoneMatchModel::SpecificGravity; column < GemstoneMatchModel::ColumnCount;
+         ++column)
         tblViewEstimatedGemstones->setColumnWidth(column, 130);
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     columns->setSortIndicatorClearable(true);
@@ -152,7 +153,8 @@ void GemstoneEstimatorViewController::buildLayout()
 
 // ---- readings ------------------------------------------------------------------------------
 
-void GemstoneEstimatorViewController::measurementEntered(DimensionType dimension, const QString& value)
+void GemstoneEstimatorViewController::measurementEntered(DimensionType dimension,
+                                                         const QString& value)
 {
     qInfo().noquote() << "Enter in Gem";
     qInfo().noquote() << dimensionTypeName(dimension);
@@ -175,8 +177,9 @@ void GemstoneEstimatorViewController::setShape(const Shape& newShape)
         lengthStackView->setVisible(!labels.hideLengthRow);
     }
     m_dimensions.clear();
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+          static_cast<QLineEdit*>(txtfDepth)})
         field->clearFocus();
 }
 

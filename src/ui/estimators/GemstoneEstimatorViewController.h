@@ -24,7 +24,8 @@ class GemstoneEstimatorViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GemstoneEstimatorViewController(DimensionValues& dimensions, QWidget* parent = nullptr);
+    explicit GemstoneEstimatorViewController(DimensionValues& dimensions,
+                                             QWidget* parent = nullptr);
 
     // A gauge reading entered on the reading panel for one of the dimensions.
     void measurementEntered(DimensionType dimension, const QString& value);
@@ -34,7 +35,8 @@ public:
     // the dimensions.
     void setShape(const Shape& shape);
 
-    // The matches of the last calculation in catalogue order, whatever order the table is sorted in.
+    // The matches of the last calculation in catalogue order, whatever order the table is sorted
+    // in.
     const QList<Gemstone>& filteredGemstones() const;
     void setFilteredGemstones(const QList<Gemstone>& gemstones);
 

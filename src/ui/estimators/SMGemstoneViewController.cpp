@@ -36,19 +36,18 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 void showWarning(const char* message)
 {
-    showAlert(QString::fromLatin1(EstimatorMessages::warningTitle), QString::fromLatin1(message), AlertStyle::Warning);
+    showAlert(QString::fromLatin1(EstimatorMessages::warningTitle), QString::fromLatin1(message),
+              AlertStyle::Warning);
 }
 
 } // namespace
 
-SMGemstoneViewController::SMGemstoneViewController(const Catalogue& catalogue, DimensionValues& dimensions,
-                                                   AppEvents& events, QWidget* parent)
-    : QWidget(parent)
-    , decimalSeparator(NumericText::localeDecimalSeparator())
-    , m_catalogue(catalogue)
-    , m_dimensions(dimensions)
-    , m_events(events)
-    , m_shapes(catalogue.gemstoneShapes())
+SMGemstoneViewController::SMGemstoneViewController(const Catalogue& catalogue,
+                                                   DimensionValues& dimensions, AppEvents& events,
+                                                   QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_catalogue(catalogue), m_dimensions(dimensions), m_events(events),
+      m_shapes(catalogue.gemstoneShapes())
 {
     setObjectName(QStringLiteral("SMGemstoneViewController"));
     buildLayout();
@@ -59,7 +58,8 @@ SMGemstoneViewController::SMGemstoneViewController(const Catalogue& catalogue, D
     connect(m_dimensionFields, &DimensionFields::readingDimensionSelected, this,
             &SMGemstoneViewController::readingDimensionSelected);
     connect(&events, &AppEvents::clearAllRequested, this, &SMGemstoneViewController::resetValue);
-    connect(&events, &AppEvents::gemstoneRecordRequested, this, &SMGemstoneViewController::addRecord);
+    connect(&events, &AppEvents::gemstoneRecordRequested, this,
+            &SMGemstoneViewController::addRecord);
     // The Round lock holds whatever enables the menu's controls.
     txtfLength->installEventFilter(this);
     fillShapes();
@@ -141,10 +141,12 @@ void SMGemstoneViewController::buildLayout()
     addRow(caption(tr("S.G.")), txtfSG, unit(QString()));
     grid->setRowStretch(row, 1);
 
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG}) {
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+          static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG}) {
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { controlTextDidChange(field); });
     }
     connect(btnCalculate, &QPushButton::clicked, this, &SMGemstoneViewController::calculateAction);
     // Enter in the weight field, typically the last input, calculates.
@@ -171,14 +173,15 @@ void SMGemstoneViewController::fillShapes()
         dropdownShape->setCurrentIndex(-1);
     }
     // A selection made here is reported like a user's: the first shape is chosen at once.
-    connect(dropdownShape, &QComboBox::currentIndexChanged, this, &SMGemstoneViewController::comboBoxSelectionDidChange);
+    connect(dropdownShape, &QComboBox::currentIndexChanged, this,
+            &SMGemstoneViewController::comboBoxSelectionDidChange);
     dropdownShape->setCurrentIndex(0);
 }
 
 bool SMGemstoneViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtfLength && event->type() == QEvent::EnabledChange && txtfLength->isEnabled()
-        && !m_lengthEditable)
+    if (watched == txtfLength && event->type() == QEvent::EnabledChange &&
+        txtfLength->isEnabled() && !m_lengthEditable)
         txtfLength->setEnabled(false);
     return QWidget::eventFilter(watched, event);
 }
@@ -208,8 +211,9 @@ void SMGemstoneViewController::setSelectedShape(const Shape& shape)
         lblWidth->setText(labels.widthLabel);
     }
     Q_EMIT shapeChanged(shape);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+          static_cast<QLineEdit*>(txtfDepth)})
         field->clearFocus();
 }
 
@@ -225,7 +229,8 @@ void SMGemstoneViewController::setLengthFieldEnabled(bool enabled)
     if (enabled) {
         field.setColor(QPalette::Active, QPalette::Base, Qt::white);
         field.setColor(QPalette::Inactive, QPalette::Base, Qt::white);
-        field.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Disabled, QPalette::Base));
+        field.setColor(QPalette::Disabled, QPalette::Base,
+                       palette().color(QPalette::Disabled, QPalette::Base));
     } else {
         field.setColor(QPalette::Base, lockedFieldColour);
     }
@@ -246,7 +251,8 @@ void SMGemstoneViewController::controlTextDidChange(QLineEdit* field)
     if (m_dimensionFields->slotOf(field) >= 0)
         return;
     if (field == txtfSG || field == txtfWeight) {
-        const QString kept = NumericText::applyNumberFieldRule(field->text(), field == txtfWeight, decimalSeparator);
+        const QString kept =
+            NumericText::applyNumberFieldRule(field->text(), field == txtfWeight, decimalSeparator);
         if (kept != field->text())
             field->setText(kept);
     } else {
@@ -281,8 +287,8 @@ void SMGemstoneViewController::calculateAction()
     Q_EMIT gemstonesMatched(m_matches);
     if (!m_matches.isEmpty())
         return;
-    showAlert(QString::fromLatin1(EstimatorMessages::resultTitle), QString::fromLatin1(EstimatorMessages::notFound),
-              AlertStyle::Warning);
+    showAlert(QString::fromLatin1(EstimatorMessages::resultTitle),
+              QString::fromLatin1(EstimatorMessages::notFound), AlertStyle::Warning);
     // Same as the status panel's Clear All: the inputs are emptied.
     Q_EMIT m_events.clearAllRequested();
 }
@@ -294,8 +300,8 @@ QString SMGemstoneViewController::concatenatedStones() const
 
 QStringList SMGemstoneViewController::calculationInputs() const
 {
-    return {m_selectedShape ? m_selectedShape->name : QString(), txtfLength->text(), txtfWidth->text(),
-            txtfDepth->text(), txtfWeight->text()};
+    return {m_selectedShape ? m_selectedShape->name : QString(), txtfLength->text(),
+            txtfWidth->text(), txtfDepth->text(), txtfWeight->text()};
 }
 
 // ---- report record -------------------------------------------------------------------------
@@ -324,13 +330,15 @@ void SMGemstoneViewController::addRecord()
     // The matches name the stone that was calculated; a record of other measurements under those
     // names would be wrong.
     if (m_calculatedInputs != calculationInputs()) {
-        showAlert(QString::fromLatin1(EstimatorMessages::warningTitle),
-                  tr("The values have changed since the last calculation. Please press Calculate again."),
-                  AlertStyle::Warning);
+        showAlert(
+            QString::fromLatin1(EstimatorMessages::warningTitle),
+            tr("The values have changed since the last calculation. Please press Calculate again."),
+            AlertStyle::Warning);
         return;
     }
 
     qInfo().noquote() << "Creating record in gemstone estimator....";
     Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
+              AlertStyle::Warning);
 }

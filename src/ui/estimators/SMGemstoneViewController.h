@@ -29,8 +29,8 @@ class SMGemstoneViewController : public QWidget
 {
     Q_OBJECT
 public:
-    SMGemstoneViewController(const Catalogue& catalogue, DimensionValues& dimensions, AppEvents& events,
-                             QWidget* parent = nullptr);
+    SMGemstoneViewController(const Catalogue& catalogue, DimensionValues& dimensions,
+                             AppEvents& events, QWidget* parent = nullptr);
 
     // Absent until the shape list reports its first selection.
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }

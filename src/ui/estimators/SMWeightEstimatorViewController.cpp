@@ -66,14 +66,11 @@ QHBoxLayout* withUnit(QLineEdit* field, QLabel* unit)
 } // namespace
 
 SMWeightEstimatorViewController::SMWeightEstimatorViewController(const Catalogue& catalogue,
-                                                                 DimensionValues& dimensions, AppEvents& events,
-                                                                 QWidget* parent)
-    : QWidget(parent)
-    , decimalSeparator(NumericText::localeDecimalSeparator())
-    , m_dimensions(dimensions)
-    , m_events(events)
-    , m_shapes(catalogue.weightShapes())
-    , m_gemstones(catalogue.gemstones())
+                                                                 DimensionValues& dimensions,
+                                                                 AppEvents& events, QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_dimensions(dimensions), m_events(events), m_shapes(catalogue.weightShapes()),
+      m_gemstones(catalogue.gemstones())
 {
     setObjectName(QStringLiteral("SMWeightEstimatorViewController"));
     buildLayout();
@@ -83,8 +80,10 @@ SMWeightEstimatorViewController::SMWeightEstimatorViewController(const Catalogue
     m_dimensionFields = new DimensionFields(dimensions, txtfLength, txtfDiameter, txtfDepth, this);
     connect(m_dimensionFields, &DimensionFields::readingDimensionSelected, this,
             &SMWeightEstimatorViewController::readingDimensionSelected);
-    connect(&events, &AppEvents::clearAllRequested, this, &SMWeightEstimatorViewController::resetValue);
-    connect(&events, &AppEvents::weightRecordRequested, this, &SMWeightEstimatorViewController::addRecord);
+    connect(&events, &AppEvents::clearAllRequested, this,
+            &SMWeightEstimatorViewController::resetValue);
+    connect(&events, &AppEvents::weightRecordRequested, this,
+            &SMWeightEstimatorViewController::addRecord);
     connectControls();
 
     setLengthSlotEnabled(true);
@@ -131,8 +130,9 @@ void SMWeightEstimatorViewController::buildLayout()
     txtfPricePerCarat = new QLineEdit(this);
     txtfPricePerCarat->setObjectName(QStringLiteral("txtfPricePerCarat"));
     txtfPricePerCarat->setToolTip(tr("Price per carat; Enter calculates"));
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
-                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
+          static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat})
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     btnCalculate = new QPushButton(tr("Calculate"), this);
@@ -207,7 +207,8 @@ void SMWeightEstimatorViewController::buildLayout()
     const int labelWidth = fontMetrics().horizontalAdvance(tr("Price / ct")) + 12;
     for (QFormLayout* form : {stoneForm, sizeForm, resultForm}) {
         for (int row = 0; row < form->rowCount(); ++row) {
-            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+                item && item->widget())
                 item->widget()->setMinimumWidth(labelWidth);
         }
     }
@@ -217,15 +218,19 @@ void SMWeightEstimatorViewController::connectControls()
 {
     connect(dropdownGemstone, &QComboBox::currentIndexChanged, this,
             [this] { comboBoxSelectionDidChange(dropdownGemstone); });
-    connect(dropdownShape, &QComboBox::currentIndexChanged, this, [this] { comboBoxSelectionDidChange(dropdownShape); });
+    connect(dropdownShape, &QComboBox::currentIndexChanged, this,
+            [this] { comboBoxSelectionDidChange(dropdownShape); });
     connect(dropdownGemstone->lineEdit(), &QLineEdit::editingFinished, this,
             &SMWeightEstimatorViewController::restoreStoneText);
 
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
-                             static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat, txtfWeight, txtfPrice})
-        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfDiameter),
+          static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat, txtfWeight, txtfPrice})
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { controlTextDidChange(field); });
 
-    connect(btnCalculate, &QPushButton::clicked, this, &SMWeightEstimatorViewController::calculateAction);
+    connect(btnCalculate, &QPushButton::clicked, this,
+            &SMWeightEstimatorViewController::calculateAction);
     for (QLineEdit* field : {static_cast<QLineEdit*>(txtfDepth), txtfPricePerCarat}) {
         connect(field, &QLineEdit::returnPressed, this, [this] {
             if (btnCalculate->isEnabled())
@@ -271,11 +276,11 @@ bool SMWeightEstimatorViewController::event(QEvent* event)
 
 bool SMWeightEstimatorViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == addRemoveContainer
-        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    if (watched == addRemoveContainer &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         appear();
-    if (watched == txtfLength && event->type() == QEvent::EnabledChange && txtfLength->isEnabled()
-        && !isLengthEditable())
+    if (watched == txtfLength && event->type() == QEvent::EnabledChange &&
+        txtfLength->isEnabled() && !isLengthEditable())
         txtfLength->setEnabled(false);
     return QWidget::eventFilter(watched, event);
 }
@@ -374,7 +379,8 @@ bool SMWeightEstimatorViewController::isLengthEditable() const
 void SMWeightEstimatorViewController::restoreStoneText()
 {
     // A typed name that is not a catalogue stone never stays: the field shows the chosen stone.
-    if (QCompleter* completer = dropdownGemstone->completer(); completer && completer->popup()->isVisible())
+    if (QCompleter* completer = dropdownGemstone->completer();
+        completer && completer->popup()->isVisible())
         return;
     const int index = dropdownGemstone->currentIndex();
     const QString chosen = index >= 0 ? dropdownGemstone->itemText(index) : QString();
@@ -391,7 +397,8 @@ void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
     if (field == txtfPricePerCarat || field == txtfPrice || field == txtfWeight) {
         // Only the price per carat is read as a number here, so only it checks the separator.
         const bool checkSeparator = field == txtfPricePerCarat;
-        setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator, decimalSeparator));
+        setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator,
+                                                                  decimalSeparator));
     } else {
         qInfo().noquote() << "unsupported";
     }
@@ -453,9 +460,11 @@ bool SMWeightEstimatorViewController::validateFields()
 {
     qInfo().noquote() << "validatefields";
     // The price is not part of a record, so it is not required; the price per carat is.
-    const bool complete = RecordBuilder::hasRequiredFields(recordInput(), {txtfPricePerCarat->text()});
+    const bool complete =
+        RecordBuilder::hasRequiredFields(recordInput(), {txtfPricePerCarat->text()});
     if (!complete)
-        showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert all value"), AlertStyle::Warning);
+        showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert all value"),
+                  AlertStyle::Warning);
     return complete;
 }
 
@@ -472,7 +481,8 @@ void SMWeightEstimatorViewController::addRecord()
         return;
     Q_EMIT m_events.recordAdded(createRecord());
     // In the warning style like every other alert of the estimators, confirmation included.
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"), AlertStyle::Warning);
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
+              AlertStyle::Warning);
 }
 
 void SMWeightEstimatorViewController::addAction()

@@ -28,8 +28,8 @@ class SMWeightEstimatorViewController : public QWidget
 {
     Q_OBJECT
 public:
-    SMWeightEstimatorViewController(const Catalogue& catalogue, DimensionValues& dimensions, AppEvents& events,
-                                    QWidget* parent = nullptr);
+    SMWeightEstimatorViewController(const Catalogue& catalogue, DimensionValues& dimensions,
+                                    AppEvents& events, QWidget* parent = nullptr);
 
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }
     // Applies the shape to the captions and the length slot and emits shapeChanged.

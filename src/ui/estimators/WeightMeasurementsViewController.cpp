@@ -10,7 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-WeightMeasurementsViewController::WeightMeasurementsViewController(DimensionValues& dimensions, QWidget* parent)
+WeightMeasurementsViewController::WeightMeasurementsViewController(DimensionValues& dimensions,
+                                                                   QWidget* parent)
     : QWidget(parent), m_dimensions(dimensions)
 {
     setObjectName(QStringLiteral("WeightMeasurementsViewController"));
@@ -56,7 +57,8 @@ void WeightMeasurementsViewController::buildLayout()
     for (const auto& [label, field] : rows) {
         label->setFont(fieldFont);
         label->setBuddy(field);
-        label->setMinimumWidth(QFontMetrics(fieldFont).horizontalAdvance(QStringLiteral("Diameter")) + 16);
+        label->setMinimumWidth(
+            QFontMetrics(fieldFont).horizontalAdvance(QStringLiteral("Diameter")) + 16);
         field->setFont(fieldFont);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setFixedWidth(140);
@@ -124,7 +126,8 @@ QString WeightMeasurementsViewController::shapeImageResource() const
 
 // ---- readings ------------------------------------------------------------------------------
 
-void WeightMeasurementsViewController::measurementEntered(DimensionType dimension, const QString& value)
+void WeightMeasurementsViewController::measurementEntered(DimensionType dimension,
+                                                          const QString& value)
 {
     qInfo().noquote() << "Enter in Weight";
     qInfo().noquote() << dimensionTypeName(dimension);

@@ -19,7 +19,8 @@ class WeightMeasurementsViewController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WeightMeasurementsViewController(DimensionValues& dimensions, QWidget* parent = nullptr);
+    explicit WeightMeasurementsViewController(DimensionValues& dimensions,
+                                              QWidget* parent = nullptr);
 
     const std::optional<Shape>& shape() const { return m_shape; }
     // Shows the shape: picture, captions and the length row (hidden for Round).

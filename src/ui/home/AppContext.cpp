@@ -18,8 +18,10 @@ AppContext::~AppContext() = default;
 // The connector's announcements become the application's events, delivered before emit returns.
 void AppContext::connectGauge()
 {
-    QObject::connect(m_connector.get(), &HIDDeviceConnector::connected, &events, &AppEvents::gaugeConnected);
-    QObject::connect(m_connector.get(), &HIDDeviceConnector::disconnected, &events, &AppEvents::gaugeDisconnected);
+    QObject::connect(m_connector.get(), &HIDDeviceConnector::connected, &events,
+                     &AppEvents::gaugeConnected);
+    QObject::connect(m_connector.get(), &HIDDeviceConnector::disconnected, &events,
+                     &AppEvents::gaugeDisconnected);
     QObject::connect(m_connector.get(), &HIDDeviceConnector::readingReceived, &events,
                      &AppEvents::gaugeReadingReceived);
 }

@@ -1,14 +1,14 @@
 #include "ui/home/AppDelegate.h"
 
-#include "ui/home/AppContext.h"
-#include "ui/widgets/MessageBoxAlert.h"
-#include "ui/home/WindowController.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
-#include "ui/home/SimulatedGaugeWindow.h"
 #include "device/monitors/ConsoleLine.h"
 #include "device/monitors/DeviceListing.h"
 #include "device/monitors/DeviceWatch.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/SimulatedGaugeWindow.h"
+#include "ui/home/WindowController.h"
+#include "ui/widgets/MessageBoxAlert.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -63,15 +63,18 @@ int AppDelegate::run()
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption listDevices(QStringLiteral("list-devices"),
-                                         QStringLiteral("Print the HID, USB and serial devices present and exit."));
+    const QCommandLineOption listDevices(
+        QStringLiteral("list-devices"),
+        QStringLiteral("Print the HID, USB and serial devices present and exit."));
     parser.addOption(listDevices);
     const QCommandLineOption watchDevices(
         QStringLiteral("watch"),
-        QStringLiteral("With --list-devices: then print each gauge or serial port plugged in or out, until interrupted."));
+        QStringLiteral("With --list-devices: then print each gauge or serial port plugged in or "
+                       "out, until interrupted."));
     parser.addOption(watchDevices);
-    const QCommandLineOption simulatedGauge(QStringLiteral("simulated-gauge"),
-                                            QStringLiteral("Use a software gauge with its own control window."));
+    const QCommandLineOption simulatedGauge(
+        QStringLiteral("simulated-gauge"),
+        QStringLiteral("Use a software gauge with its own control window."));
     parser.addOption(simulatedGauge);
     // Unknown options are only reported: a stray argument must not stop the application.
     if (!parser.parse(m_app.arguments()))
@@ -100,7 +103,8 @@ int AppDelegate::run()
         // A child window of the main one, so it stays in front of it and closes with it.
         auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
         m_context->connector().setBackend(std::move(gauge));
-        gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40, m_window->y() + 140);
+        gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40,
+                          m_window->y() + 140);
         gaugeWindow->show();
     }
     return m_app.exec();

@@ -56,13 +56,15 @@ QString searchResultsCaption()
 
 } // namespace
 
-HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+HomeViewController::HomeViewController(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("HomeViewController"));
     buildLayout();
 
     connect(&m_context.events, &AppEvents::gaugeConnected, this, &HomeViewController::enableViews);
-    connect(&m_context.events, &AppEvents::gaugeDisconnected, this, &HomeViewController::enableViews);
+    connect(&m_context.events, &AppEvents::gaugeDisconnected, this,
+            &HomeViewController::enableViews);
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
     wireScreens();
@@ -70,7 +72,8 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
     // The report screen must exist from the start so that it receives every record; the user
     // first sees the weight estimator.
     tapNavigationAction(Report);
-    QMetaObject::invokeMethod(this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
 }
 
 // The one place where screens meet: each screen's signals reach the screens that show the same
@@ -78,7 +81,8 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent) : Q
 void HomeViewController::wireScreens()
 {
     MeasurementsViewController* panel = measurementsViewController();
-    connect(panel, &MeasurementsViewController::measurementEntered, this, &HomeViewController::enterMeasurement);
+    connect(panel, &MeasurementsViewController::measurementEntered, this,
+            &HomeViewController::enterMeasurement);
 
     connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
             dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
@@ -88,11 +92,13 @@ void HomeViewController::wireScreens()
     ReportViewController* report = reportViewController();
     connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, weightDetail,
             &WeightMeasurementsViewController::setShape);
-    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, report, &ReportViewController::setShape);
-    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, this, [this, panel](const Shape& shape) {
-        if (m_mode == WeightEstimator || m_mode == Report)
-            panel->setSelectedShape(shape);
-    });
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, report,
+            &ReportViewController::setShape);
+    connect(weightMenu, &SMWeightEstimatorViewController::shapeChanged, this,
+            [this, panel](const Shape& shape) {
+                if (m_mode == WeightEstimator || m_mode == Report)
+                    panel->setSelectedShape(shape);
+            });
     connect(weightMenu, &SMWeightEstimatorViewController::recordAddRequested, report,
             &ReportViewController::appendRecord);
     connect(weightMenu, &SMWeightEstimatorViewController::recordRemoveRequested, report,
@@ -102,10 +108,11 @@ void HomeViewController::wireScreens()
     GemstoneEstimatorViewController* gemstoneDetail = gemstoneEstimatorViewController();
     connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, gemstoneDetail,
             &GemstoneEstimatorViewController::setShape);
-    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this, [this, panel](const Shape& shape) {
-        if (m_mode == GemstoneEstimator)
-            panel->setSelectedShape(shape);
-    });
+    connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this,
+            [this, panel](const Shape& shape) {
+                if (m_mode == GemstoneEstimator)
+                    panel->setSelectedShape(shape);
+            });
     connect(gemstoneMenu, &SMGemstoneViewController::gemstonesMatched, gemstoneDetail,
             &GemstoneEstimatorViewController::setFilteredGemstones);
     if (gemstoneMenu->selectedShape())
@@ -167,18 +174,21 @@ void HomeViewController::buildLayout()
     auto* bar = new QHBoxLayout(navigationBar);
     bar->setContentsMargins(8, 6, 8, 0);
     bar->setSpacing(4);
-    btnWeightEstimator = addNavigationEntry(bar, tr("Weight Estimator"), tr("Weight estimator (Ctrl+1)"),
-                                            WeightEstimator, &borderWeightEstimator);
-    btnGemstoneEstimator = addNavigationEntry(bar, tr("Gemstone Estimator"), tr("Gemstone estimator (Ctrl+2)"),
-                                              GemstoneEstimator, &borderGemstone);
-    btnDictionary = addNavigationEntry(bar, tr("Dictionary"), tr("Gemstone dictionary (Ctrl+3)"), Dictionary,
-                                       &borderDictionary);
-    btnRecordList = addNavigationEntry(bar, tr("Report"), tr("Report of measured stones (Ctrl+4)"), Report,
-                                       &borderReport);
+    btnWeightEstimator =
+        addNavigationEntry(bar, tr("Weight Estimator"), tr("Weight estimator (Ctrl+1)"),
+                           WeightEstimator, &borderWeightEstimator);
+    btnGemstoneEstimator =
+        addNavigationEntry(bar, tr("Gemstone Estimator"), tr("Gemstone estimator (Ctrl+2)"),
+                           GemstoneEstimator, &borderGemstone);
+    btnDictionary = addNavigationEntry(bar, tr("Dictionary"), tr("Gemstone dictionary (Ctrl+3)"),
+                                       Dictionary, &borderDictionary);
+    btnRecordList = addNavigationEntry(bar, tr("Report"), tr("Report of measured stones (Ctrl+4)"),
+                                       Report, &borderReport);
     bar->addStretch(1);
-    btnTutorial = addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial, &borderTutorial);
-    btnContactUs = addNavigationEntry(bar, tr("Contact Us"), tr("Contact technical support"), ContactUs,
-                                      &borderContactUs);
+    btnTutorial =
+        addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial, &borderTutorial);
+    btnContactUs = addNavigationEntry(bar, tr("Contact Us"), tr("Contact technical support"),
+                                      ContactUs, &borderContactUs);
 
     auto* information = new QToolButton(navigationBar);
     information->setObjectName(QStringLiteral("btnInformation"));
@@ -226,17 +236,21 @@ void HomeViewController::buildLayout()
     root->addWidget(columnLine);
     root->addLayout(mainColumn, 1);
 
-    const std::pair<int, int> shortcuts[] = {
-        {Qt::Key_1, WeightEstimator}, {Qt::Key_2, GemstoneEstimator}, {Qt::Key_3, Dictionary}, {Qt::Key_4, Report}};
+    const std::pair<int, int> shortcuts[] = {{Qt::Key_1, WeightEstimator},
+                                             {Qt::Key_2, GemstoneEstimator},
+                                             {Qt::Key_3, Dictionary},
+                                             {Qt::Key_4, Report}};
     for (const auto& [key, tag] : shortcuts) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, tag = tag] { tapNavigationAction(tag); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, tag = tag] { tapNavigationAction(tag); });
     }
 }
 
-QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const QString& title, const QString& tip,
-                                                        int tag, QFrame** border)
+QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const QString& title,
+                                                        const QString& tip, int tag,
+                                                        QFrame** border)
 {
     auto* entry = new QWidget(bar->parentWidget());
     auto* button = new QPushButton(title, entry);
@@ -273,7 +287,8 @@ QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const 
 
 SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 {
-    return createOnce(m_smDeviceStatus, this, m_context.connector(), m_context.events, m_context.reading);
+    return createOnce(m_smDeviceStatus, this, m_context.connector(), m_context.events,
+                      m_context.reading);
 }
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
@@ -288,8 +303,8 @@ MeasurementsViewController* HomeViewController::measurementsViewController()
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
 {
-    return createOnce(m_dictionaryData, this, std::as_const(m_context.catalogue), m_context.dictionarySelection,
-                      m_context.events);
+    return createOnce(m_dictionaryData, this, std::as_const(m_context.catalogue),
+                      m_context.dictionarySelection, m_context.events);
 }
 
 WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
@@ -304,30 +319,33 @@ GemstoneEstimatorViewController* HomeViewController::gemstoneEstimatorViewContro
 
 ReportViewController* HomeViewController::reportViewController()
 {
-    return createOnce(m_report, this, m_context.records, m_context.weightDimensions, m_context.events);
+    return createOnce(m_report, this, m_context.records, m_context.weightDimensions,
+                      m_context.events);
 }
 
 SMWeightEstimatorViewController* HomeViewController::smWeightEstimatorViewController()
 {
     if (!m_smWeightEstimator) {
-        const SMWeightEstimatorViewController* menu = createOnce(
-            m_smWeightEstimator, this, std::as_const(m_context.catalogue), m_context.weightDimensions, m_context.events);
+        const SMWeightEstimatorViewController* menu =
+            createOnce(m_smWeightEstimator, this, std::as_const(m_context.catalogue),
+                       m_context.weightDimensions, m_context.events);
         // The weight estimator starts with the reading shown as zero.
-        m_context.reading.setText(QStringLiteral("0") + menu->decimalSeparator + QStringLiteral("00"));
+        m_context.reading.setText(QStringLiteral("0") + menu->decimalSeparator +
+                                  QStringLiteral("00"));
     }
     return m_smWeightEstimator;
 }
 
 SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 {
-    return createOnce(m_smGemstone, this, std::as_const(m_context.catalogue), m_context.gemstoneDimensions,
-                      m_context.events);
+    return createOnce(m_smGemstone, this, std::as_const(m_context.catalogue),
+                      m_context.gemstoneDimensions, m_context.events);
 }
 
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
 {
-    return createOnce(m_sideDictionaryMenu, this, std::as_const(m_context.catalogue), m_context.dictionarySelection,
-                      m_context.events);
+    return createOnce(m_sideDictionaryMenu, this, std::as_const(m_context.catalogue),
+                      m_context.dictionarySelection, m_context.events);
 }
 
 // ---- embedding ----------------------------------------------------------------------------
@@ -358,8 +376,8 @@ void HomeViewController::showSideMenuController(QWidget* screen)
 
 void HomeViewController::hideAllBorders()
 {
-    for (QFrame* border :
-         {borderWeightEstimator, borderGemstone, borderDictionary, borderReport, borderTutorial, borderContactUs})
+    for (QFrame* border : {borderWeightEstimator, borderGemstone, borderDictionary, borderReport,
+                           borderTutorial, borderContactUs})
         border->hide();
 }
 
@@ -401,7 +419,8 @@ void HomeViewController::showTool(int tag)
 {
     m_mode = tag;
     hideAllBorders();
-    QFrame* const borders[] = {borderWeightEstimator, borderGemstone, borderDictionary, borderReport};
+    QFrame* const borders[] = {borderWeightEstimator, borderGemstone, borderDictionary,
+                               borderReport};
     borders[tag]->show();
     routeToCurrentTool();
 
@@ -419,7 +438,8 @@ void HomeViewController::showTool(int tag)
         // The reading panel is shared by the tools: back in the gemstone estimator it must list
         // this tool's dimensions again, or a reading could land in the wrong slot.
         if (gemstoneEstimatorViewController()->shape())
-            measurementsViewController()->setSelectedShape(gemstoneEstimatorViewController()->shape());
+            measurementsViewController()->setSelectedShape(
+                gemstoneEstimatorViewController()->shape());
         break;
     case Dictionary:
         showTopController(dictionaryViewFilterController());
@@ -444,11 +464,11 @@ void HomeViewController::showTool(int tag)
 void HomeViewController::updateTabOrder()
 {
     QList<QWidget*> chain;
-    for (QWidget* area :
-         {smMeasurementContainer, measurementReadingContainer, detailContainer, smDeviceStatusContainer, m_navigationBar}) {
+    for (QWidget* area : {smMeasurementContainer, measurementReadingContainer, detailContainer,
+                          smDeviceStatusContainer, m_navigationBar}) {
         for (QWidget* w : area->findChildren<QWidget*>()) {
-            if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && w->window() == window()
-                && !w->focusProxy())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && w->window() == window() &&
+                !w->focusProxy())
                 chain.append(w);
         }
     }
@@ -476,10 +496,14 @@ void HomeViewController::routeToCurrentTool()
 QWidget* HomeViewController::measurementReceiver()
 {
     switch (m_readingReceiver) {
-    case WeightEstimator: return weightMeasurementsViewController();
-    case GemstoneEstimator: return gemstoneEstimatorViewController();
-    case Report: return reportViewController();
-    default: return nullptr;
+    case WeightEstimator:
+        return weightMeasurementsViewController();
+    case GemstoneEstimator:
+        return gemstoneEstimatorViewController();
+    case Report:
+        return reportViewController();
+    default:
+        return nullptr;
     }
 }
 

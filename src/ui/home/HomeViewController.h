@@ -25,7 +25,14 @@ class HomeViewController : public QWidget
 {
     Q_OBJECT
 public:
-    enum Tag { WeightEstimator = 0, GemstoneEstimator = 1, Dictionary = 2, Report = 3, Tutorial = 4, ContactUs = 5 };
+    enum Tag {
+        WeightEstimator = 0,
+        GemstoneEstimator = 1,
+        Dictionary = 2,
+        Report = 3,
+        Tutorial = 4,
+        ContactUs = 5
+    };
 
     explicit HomeViewController(AppContext& context, QWidget* parent = nullptr);
 
@@ -79,8 +86,8 @@ public:
 
 private:
     void buildLayout();
-    QAbstractButton* addNavigationEntry(class QHBoxLayout* bar, const QString& title, const QString& tip, int tag,
-                                        QFrame** border);
+    QAbstractButton* addNavigationEntry(class QHBoxLayout* bar, const QString& title,
+                                        const QString& tip, int tag, QFrame** border);
     void showTopController(QWidget* screen);
     void showDetailController(QWidget* screen);
     void showSideMenuController(QWidget* screen);

@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MeasurementsViewController::MeasurementsViewController(GaugeReading& reading, HIDDeviceConnector& connector,
+MeasurementsViewController::MeasurementsViewController(GaugeReading& reading,
+                                                       HIDDeviceConnector& connector,
                                                        QWidget* parent)
-    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_connector(connector)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_connector(connector)
 {
     setObjectName(QStringLiteral("MeasurementsViewController"));
 
@@ -127,7 +129,8 @@ void MeasurementsViewController::resetAction()
 
 void MeasurementsViewController::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnEnter->isEnabled()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        btnEnter->isEnabled()) {
         enterAction();
         event->accept();
         return;

@@ -20,7 +20,8 @@ class MeasurementsViewController : public QWidget
 {
     Q_OBJECT
 public:
-    MeasurementsViewController(GaugeReading& reading, HIDDeviceConnector& connector, QWidget* parent = nullptr);
+    MeasurementsViewController(GaugeReading& reading, HIDDeviceConnector& connector,
+                               QWidget* parent = nullptr);
 
     const std::optional<Shape>& selectedShape() const { return m_selectedShape; }
     // Stores the shape of the current tool and rebuilds the dimension list for it.

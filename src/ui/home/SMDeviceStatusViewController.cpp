@@ -20,9 +20,11 @@ void setLampColour(QWidget* lamp, const QColor& colour)
 {
     if (!lamp)
         return;
-    lamp->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px; border: 1px solid rgba(0,0,0,60);")
-                            .arg(colour.name())
-                            .arg(LampDiameter / 2));
+    lamp->setStyleSheet(
+        QStringLiteral(
+            "background-color: %1; border-radius: %2px; border: 1px solid rgba(0,0,0,60);")
+            .arg(colour.name())
+            .arg(LampDiameter / 2));
 }
 
 const QColor LampRed(220, 53, 47);
@@ -30,8 +32,9 @@ const QColor LampGreen(52, 199, 89);
 
 } // namespace
 
-SMDeviceStatusViewController::SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events,
-                                                           GaugeReading& reading, QWidget* parent)
+SMDeviceStatusViewController::SMDeviceStatusViewController(HIDDeviceConnector& connector,
+                                                           AppEvents& events, GaugeReading& reading,
+                                                           QWidget* parent)
     : QWidget(parent), m_connector(connector), m_reading(reading)
 {
     setObjectName(QStringLiteral("SMDeviceStatusViewController"));
@@ -84,14 +87,18 @@ SMDeviceStatusViewController::SMDeviceStatusViewController(HIDDeviceConnector& c
 
     // The panel changes when the connector announces the connection, not on the click.
     connect(btnConnect, &QPushButton::clicked, this, [this] { m_connector.connectDataToDevice(); });
-    connect(btnDisconnect, &QPushButton::clicked, this, &SMDeviceStatusViewController::disconnectAction);
+    connect(btnDisconnect, &QPushButton::clicked, this,
+            &SMDeviceStatusViewController::disconnectAction);
     connect(btnClearAll, &QPushButton::clicked, &events, &AppEvents::clearAllRequested);
     connect(btnReport, &QPushButton::clicked, &events, &AppEvents::weightRecordRequested);
     connect(btnRecord, &QPushButton::clicked, &events, &AppEvents::gemstoneRecordRequested);
 
-    connect(&events, &AppEvents::gaugeConnected, this, &SMDeviceStatusViewController::showConnectedState);
-    connect(&events, &AppEvents::gaugeDisconnected, this, &SMDeviceStatusViewController::showDisconnectedState);
-    connect(&events, &AppEvents::gaugeReadingReceived, this, [this](const QString& text) { m_reading.setText(text); });
+    connect(&events, &AppEvents::gaugeConnected, this,
+            &SMDeviceStatusViewController::showConnectedState);
+    connect(&events, &AppEvents::gaugeDisconnected, this,
+            &SMDeviceStatusViewController::showDisconnectedState);
+    connect(&events, &AppEvents::gaugeReadingReceived, this,
+            [this](const QString& text) { m_reading.setText(text); });
 }
 
 void SMDeviceStatusViewController::showDisconnectedState()

@@ -16,8 +16,8 @@ class SMDeviceStatusViewController : public QWidget
 {
     Q_OBJECT
 public:
-    SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events, GaugeReading& reading,
-                                 QWidget* parent = nullptr);
+    SMDeviceStatusViewController(HIDDeviceConnector& connector, AppEvents& events,
+                                 GaugeReading& reading, QWidget* parent = nullptr);
 
     // Applies the buttons' enabled and visible states as a whole, at once.
     void setControls(const StatusPanelControls& controls);

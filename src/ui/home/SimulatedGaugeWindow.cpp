@@ -21,7 +21,8 @@ SimulatedGaugeWindow::SimulatedGaugeWindow(SimulatedGaugeBackend* gauge, QWidget
     spinPosition = new QDoubleSpinBox(this);
     spinPosition->setDecimals(2);
     spinPosition->setSingleStep(0.01);
-    spinPosition->setRange(-SimulatedGaugeBackend::MaxMagnitude / 100.0, SimulatedGaugeBackend::MaxMagnitude / 100.0);
+    spinPosition->setRange(-SimulatedGaugeBackend::MaxMagnitude / 100.0,
+                           SimulatedGaugeBackend::MaxMagnitude / 100.0);
     spinPosition->setSuffix(tr(" mm"));
     spinPosition->setValue(gauge->position() / 100.0);
 
@@ -42,8 +43,10 @@ SimulatedGaugeWindow::SimulatedGaugeWindow(SimulatedGaugeBackend* gauge, QWidget
 
     connect(btnMeasure, &QPushButton::clicked, this, &SimulatedGaugeWindow::measure);
     connect(btnPlug, &QPushButton::clicked, this, &SimulatedGaugeWindow::togglePlug);
-    connect(gauge, &SimulatedGaugeBackend::pluggedChanged, this, &SimulatedGaugeWindow::showPlugState);
-    connect(gauge, &SimulatedGaugeBackend::outputReportReceived, this, &SimulatedGaugeWindow::addReport);
+    connect(gauge, &SimulatedGaugeBackend::pluggedChanged, this,
+            &SimulatedGaugeWindow::showPlugState);
+    connect(gauge, &SimulatedGaugeBackend::outputReportReceived, this,
+            &SimulatedGaugeWindow::addReport);
     showPlugState(gauge->isPlugged());
     resize(320, 360);
 }
@@ -67,8 +70,9 @@ void SimulatedGaugeWindow::showPlugState(bool plugged)
 
 void SimulatedGaugeWindow::addReport(const QByteArray& report)
 {
-    listReports->insertItem(0, QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
-                                                            QString::fromLatin1(report.toHex(' '))));
+    listReports->insertItem(0, QStringLiteral("%1  %2").arg(
+                                   QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
+                                   QString::fromLatin1(report.toHex(' '))));
     while (listReports->count() > KeptReports)
         delete listReports->takeItem(listReports->count() - 1);
 }

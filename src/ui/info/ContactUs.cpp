@@ -39,9 +39,11 @@ ContactUs::ContactUs(QWidget* parent) : QDialog(parent)
     heading->setFont(headingFont);
 
     auto* intro = new QLabel(
-        QStringLiteral("Questions about GemGauge or the measuring gauge? Visit our web site, or write to "
-                       "technical support. Please tell us your GemGauge version, your operating system "
-                       "and, for gauge problems, the lines GemGauge printed in its console."), this);
+        QStringLiteral(
+            "Questions about GemGauge or the measuring gauge? Visit our web site, or write to "
+            "technical support. Please tell us your GemGauge version, your operating system "
+            "and, for gauge problems, the lines GemGauge printed in its console."),
+        this);
     intro->setWordWrap(true);
 
     m_visitWebsite = new QPushButton(QStringLiteral("Visit website"), this);
@@ -103,7 +105,8 @@ QUrl ContactUs::mailtoUrl(const QString& recipient, const QString& subject)
 void ContactUs::openWebsite()
 {
     const QUrl url(websiteAddress(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         qWarning().noquote() << "Web site address is not a web address:" << websiteAddress();
         return;
     }

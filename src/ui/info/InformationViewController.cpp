@@ -46,19 +46,28 @@ InformationViewController::InformationViewController(QWidget* parent) : QDialog(
     heading->setFont(headingFont);
 
     // The version users quote to technical support.
-    auto* version = makeCaption(QStringLiteral("Version %1").arg(QStringLiteral(GEMGAUGE_VERSION)), this);
+    auto* version =
+        makeCaption(QStringLiteral("Version %1").arg(QStringLiteral(GEMGAUGE_VERSION)), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     version->setContentsMargins(4, 0, 4, 0);
 
     auto* intro = makeCaption(
-        QStringLiteral("Weight and specific-gravity estimation for stones measured with the USB gauge. "
-                       "The guides open in a viewer of their own."), this);
+        QStringLiteral(
+            "Weight and specific-gravity estimation for stones measured with the USB gauge. "
+            "The guides open in a viewer of their own."),
+        this);
 
-    m_adminGuideButton = makeGuideButton(QStringLiteral("Admin's Guide"),
-        QStringLiteral("Installing GemGauge, giving users access to the gauge, build settings, troubleshooting"), this);
-    m_userGuideButton = makeGuideButton(QStringLiteral("User's Guide"),
-        QStringLiteral("Every tool and button, the shapes, how weight and S.G. are estimated, the report file"), this);
+    m_adminGuideButton =
+        makeGuideButton(QStringLiteral("Admin's Guide"),
+                        QStringLiteral("Installing GemGauge, giving users access to the gauge, "
+                                       "build settings, troubleshooting"),
+                        this);
+    m_userGuideButton =
+        makeGuideButton(QStringLiteral("User's Guide"),
+                        QStringLiteral("Every tool and button, the shapes, how weight and S.G. are "
+                                       "estimated, the report file"),
+                        this);
     m_adminGuideButton->setObjectName(QStringLiteral("btnAdminGuide"));
     m_userGuideButton->setObjectName(QStringLiteral("btnUserGuide"));
     m_userGuideButton->setDefault(true);

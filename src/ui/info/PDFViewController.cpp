@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 PDFViewController::PDFViewController(QWidget* parent)
-    : QDialog(parent)
-    , m_pdfView(new QPdfView(this))
-    , m_document(new QPdfDocument(this))
+    : QDialog(parent), m_pdfView(new QPdfView(this)), m_document(new QPdfDocument(this))
 {
     setObjectName(QStringLiteral("PDFViewController"));
     m_pdfView->setObjectName(QStringLiteral("pdfView"));
@@ -50,7 +48,8 @@ void PDFViewController::setPdfName(const QString& name)
     m_pdfView->setDocument(nullptr);
     m_document->close();
 
-    const QString path = m_guideFolder.isEmpty() ? resourcePath(name) : guidePath(m_guideFolder, name);
+    const QString path =
+        m_guideFolder.isEmpty() ? resourcePath(name) : guidePath(m_guideFolder, name);
     if (name.isEmpty() || !QFile::exists(path))
         return;
     if (m_document->load(path) != QPdfDocument::Error::None || m_document->pageCount() < 1) {

@@ -25,7 +25,8 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text)
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-void drawHeader(QPainter& painter, const QAbstractItemModel& model, const QList<int>& widths, int tableWidth)
+void drawHeader(QPainter& painter, const QAbstractItemModel& model, const QList<int>& widths,
+                int tableWidth)
 {
     const QRect area(0, 0, tableWidth, ReportPrinter::headerHeight);
     painter.fillRect(area, headerColour);
@@ -44,7 +45,8 @@ void drawHeader(QPainter& painter, const QAbstractItemModel& model, const QList<
     painter.setPen(Qt::black);
 }
 
-void drawRow(QPainter& painter, const QAbstractItemModel& model, const QList<int>& widths, int row, int top)
+void drawRow(QPainter& painter, const QAbstractItemModel& model, const QList<int>& widths, int row,
+             int top)
 {
     int x = 0;
     for (int column = 0; column < widths.size(); ++column) {
@@ -70,8 +72,8 @@ int ReportPrinter::print(QPagedPaintDevice& device, const QTableView& table)
     return print(device, *table.model(), widths, table.font());
 }
 
-int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& model, const QList<int>& columnWidths,
-                         const QFont& font)
+int ReportPrinter::print(QPagedPaintDevice& device, const QAbstractItemModel& model,
+                         const QList<int>& columnWidths, const QFont& font)
 {
     QFont printFont = font;
     printFont.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));

@@ -18,8 +18,8 @@ public:
 
     // Column widths and font are taken from the table. Returns the number of pages printed.
     static int print(QPagedPaintDevice& device, const QTableView& table);
-    static int print(QPagedPaintDevice& device, const QAbstractItemModel& model, const QList<int>& columnWidths,
-                     const QFont& font);
+    static int print(QPagedPaintDevice& device, const QAbstractItemModel& model,
+                     const QList<int>& columnWidths, const QFont& font);
 
     // The printed height of the whole table in points, before scaling.
     static int contentHeight(int rowCount) { return rowHeight * rowCount + headerHeight; }

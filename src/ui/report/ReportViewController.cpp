@@ -39,14 +39,15 @@ constexpr int shapePictureHeight = 130;
 
 QString documentsFolder()
 {
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    const QStringList locations =
+        QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     return locations.isEmpty() ? QDir::homePath() : locations.first();
 }
 
 } // namespace
 
-ReportViewController::ReportViewController(RecordListModel& records, DimensionValues& dimensions, AppEvents& events,
-                                           QWidget* parent)
+ReportViewController::ReportViewController(RecordListModel& records, DimensionValues& dimensions,
+                                           AppEvents& events, QWidget* parent)
     : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()), m_model(records)
 {
     setObjectName(QStringLiteral("ReportViewController"));
@@ -56,7 +57,8 @@ ReportViewController::ReportViewController(RecordListModel& records, DimensionVa
     // Loading: the mirrored dimensions and the events, then the dimensions emptied (every view of
     // them follows).
     auto* fields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
-    connect(fields, &DimensionFields::readingDimensionSelected, this, &ReportViewController::readingDimensionSelected);
+    connect(fields, &DimensionFields::readingDimensionSelected, this,
+            &ReportViewController::readingDimensionSelected);
     connect(&events, &AppEvents::recordAdded, this, &ReportViewController::appendRecord);
     dimensions.clear();
 
@@ -90,13 +92,15 @@ void ReportViewController::buildLayout()
         {ImportFile, tr("Import…"), tr("Replace the report with the records of a report file")},
         {SaveFile, tr("Save…"), tr("Save the report as a CSV file")},
         {Print, tr("Print…"), tr("Print the table, or save it as PDF")},
-        {ExportToSpreadsheet, tr("Open in Spreadsheet"), tr("Write temp.csv with the heading and open it in the spreadsheet application")},
+        {ExportToSpreadsheet, tr("Open in Spreadsheet"),
+         tr("Write temp.csv with the heading and open it in the spreadsheet application")},
     };
     for (const auto& action : actions) {
         auto* button = new QPushButton(action.caption, this);
         button->setToolTip(action.tip);
         button->setProperty("tag", int(action.tag));
-        connect(button, &QPushButton::clicked, this, [this, tag = int(action.tag)] { exportAction(tag); });
+        connect(button, &QPushButton::clicked, this,
+                [this, tag = int(action.tag)] { exportAction(tag); });
         headingRow->addWidget(button);
         actionButtons.append(button);
     }
@@ -116,7 +120,8 @@ void ReportViewController::buildLayout()
     // Wide enough for every title; the name and shape columns get room for their texts.
     const QFontMetrics headerMetrics(reportTableView->horizontalHeader()->font());
     for (int column = 0; column < m_model.columnCount(); ++column) {
-        const int titleWidth = headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 10;
+        const int titleWidth =
+            headerMetrics.horizontalAdvance(RecordListModel::columnTitles().at(column)) + 10;
         const int minimum = column == 1 ? 120 : column == 2 ? 84 : 56;
         reportTableView->setColumnWidth(column, std::max(minimum, titleWidth));
     }
@@ -131,8 +136,9 @@ void ReportViewController::buildLayout()
     txtfLength = new FocusAwareTextField(this);
     txtfWidth = new FocusAwareTextField(this);
     txtfDepth = new FocusAwareTextField(this);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
-                             static_cast<QLineEdit*>(txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+          static_cast<QLineEdit*>(txtfDepth)})
         field->setPlaceholderText(tr("mm"));
 
     lengthStackView = new QWidget(this);
@@ -164,10 +170,12 @@ void ReportViewController::buildLayout()
 void ReportViewController::installDefaultSeams()
 {
     chooseSavePath = [this](const QString& proposedPath) {
-        return QFileDialog::getSaveFileName(this, tr("Save Report"), proposedPath, tr("CSV files (*.csv)"));
+        return QFileDialog::getSaveFileName(this, tr("Save Report"), proposedPath,
+                                            tr("CSV files (*.csv)"));
     };
     chooseImportPath = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Import Report"), folder, tr("CSV files (*.csv)"));
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Import Report"), folder,
+                                            tr("CSV files (*.csv)"));
     };
     runPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
@@ -177,12 +185,13 @@ void ReportViewController::installDefaultSeams()
         // The program named in GEMGAUGE_SPREADSHEET, started directly with the file as its only
         // argument; otherwise the desktop's application for CSV files.
         const QString program = qEnvironmentVariable("GEMGAUGE_SPREADSHEET");
-        const bool started = program.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
-                                               : QProcess::startDetached(program, {path});
+        const bool started = program.isEmpty()
+                                 ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
+                                 : QProcess::startDetached(program, {path});
         if (!started)
-            showAlert(QStringLiteral("Warning"),
-                      tr("The spreadsheet application could not be started. The report was written to %1.")
-                          .arg(QDir::toNativeSeparators(path)));
+            showAlert(QStringLiteral("Warning"), tr("The spreadsheet application could not be "
+                                                    "started. The report was written to %1.")
+                                                     .arg(QDir::toNativeSeparators(path)));
     };
     askToSaveChanges = [this] {
         QMessageBox box(QMessageBox::Warning, tr("Unsaved Report"),
@@ -191,9 +200,12 @@ void ReportViewController::installDefaultSeams()
         box.setInformativeText(tr("Do you want to save them first?"));
         box.setDefaultButton(QMessageBox::Save);
         switch (box.exec()) {
-        case QMessageBox::Save: return UnsavedChoice::Save;
-        case QMessageBox::Discard: return UnsavedChoice::Discard;
-        default: return UnsavedChoice::Cancel;
+        case QMessageBox::Save:
+            return UnsavedChoice::Save;
+        case QMessageBox::Discard:
+            return UnsavedChoice::Discard;
+        default:
+            return UnsavedChoice::Cancel;
         }
     };
 }
@@ -234,8 +246,8 @@ void ReportViewController::selectFirstRow()
 
 void ReportViewController::exportAction(int tag)
 {
-    static const char* const consoleLines[] = {"clear list", "open folder", "save file", "give for print",
-                                               "export in excel"};
+    static const char* const consoleLines[] = {"clear list", "open folder", "save file",
+                                               "give for print", "export in excel"};
     if (tag < ClearList || tag > ExportToSpreadsheet) {
         qInfo().noquote() << "";
         reportAction = ClearList;
@@ -272,15 +284,18 @@ QString ReportViewController::makeCSVText(bool withHeading) const
 {
     // The written ids are the positions the table shows.
     m_model.assignPositionIds();
-    const std::optional<QString> heading = withHeading ? std::optional(txtfHeading->text()) : std::nullopt;
-    return ReportFile::makeCSVText(m_model.recordList(), RecordListModel::columnTitles(), heading,
-                                   ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
+    const std::optional<QString> heading =
+        withHeading ? std::optional(txtfHeading->text()) : std::nullopt;
+    return ReportFile::makeCSVText(
+        m_model.recordList(), RecordListModel::columnTitles(), heading,
+        ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
 }
 
 void ReportViewController::saveAction()
 {
     const QString heading = txtfHeading->text();
-    const QString proposed = QDir(documentsFolder()).filePath(heading.isEmpty() ? QString() : heading + ".csv");
+    const QString proposed =
+        QDir(documentsFolder()).filePath(heading.isEmpty() ? QString() : heading + ".csv");
     QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
     if (path.isEmpty())
         return;
@@ -294,7 +309,8 @@ bool ReportViewController::saveCSV(const QString& path)
     const ReportFile::SaveResult result = ReportFile::saveCSV(path, makeCSVText(false));
     if (!result.ok) {
         showAlert(QStringLiteral("Warning"),
-                  tr("The report could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), result.error));
+                  tr("The report could not be saved to %1: %2")
+                      .arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
     m_model.markSaved();
@@ -319,7 +335,8 @@ bool ReportViewController::importCSV(const QString& path)
     QApplication::restoreOverrideCursor();
     if (!result.ok) {
         showAlert(QStringLiteral("Warning"),
-                  tr("The report file %1 could not be read: %2").arg(QDir::toNativeSeparators(path), result.error));
+                  tr("The report file %1 could not be read: %2")
+                      .arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
     txtfHeading->setText(result.heading);
@@ -335,7 +352,8 @@ QString ReportViewController::exportPath()
 void ReportViewController::exportToSpreadsheet()
 {
     if (txtfHeading->text().isEmpty()) {
-        showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert page heading"), AlertStyle::Warning);
+        showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert page heading"),
+                  AlertStyle::Warning);
         return;
     }
     const QString path = exportPath();
@@ -353,7 +371,8 @@ void ReportViewController::printReport()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString heading = txtfHeading->text().trimmed();
-    printer.setOutputFileName(QDir(documentsFolder()).filePath((heading.isEmpty() ? tr("Report") : heading) + ".pdf"));
+    printer.setOutputFileName(
+        QDir(documentsFolder()).filePath((heading.isEmpty() ? tr("Report") : heading) + ".pdf"));
     printer.setDocName(heading.isEmpty() ? tr("Report") : heading);
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Point);
 
@@ -402,7 +421,8 @@ void ReportViewController::setShape(const Shape& newShape)
         lblDepth->setText(labels.depth);
         lengthStackView->setVisible(!labels.hideLengthRow);
     }
-    for (QLineEdit* field : {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfLength),
-                             static_cast<QLineEdit*>(txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(txtfWidth), static_cast<QLineEdit*>(txtfLength),
+          static_cast<QLineEdit*>(txtfDepth)})
         field->clearFocus();
 }

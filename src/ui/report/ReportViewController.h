@@ -27,7 +27,13 @@ class ReportViewController : public QWidget
     Q_OBJECT
 
 public:
-    enum ReportAction { ClearList = 0, ImportFile = 1, SaveFile = 2, Print = 3, ExportToSpreadsheet = 4 };
+    enum ReportAction {
+        ClearList = 0,
+        ImportFile = 1,
+        SaveFile = 2,
+        Print = 3,
+        ExportToSpreadsheet = 4
+    };
     enum class UnsavedChoice { Save, Discard, Cancel };
 
     // The records are the report list of the application, not owned.

@@ -18,17 +18,22 @@ void setTextIfChanged(QLineEdit* field, const QString& text)
 
 } // namespace
 
-DimensionFields::DimensionFields(DimensionValues& values, FocusAwareTextField* length, FocusAwareTextField* width,
-                                 FocusAwareTextField* depth, QObject* parent)
+DimensionFields::DimensionFields(DimensionValues& values, FocusAwareTextField* length,
+                                 FocusAwareTextField* width, FocusAwareTextField* depth,
+                                 QObject* parent)
     : QObject(parent), m_values(values), m_fields{length, width, depth}
 {
-    connect(&values, &DimensionValues::lengthChanged, length, [length](const QString& text) { setTextIfChanged(length, text); });
-    connect(&values, &DimensionValues::widthChanged, width, [width](const QString& text) { setTextIfChanged(width, text); });
-    connect(&values, &DimensionValues::depthChanged, depth, [depth](const QString& text) { setTextIfChanged(depth, text); });
+    connect(&values, &DimensionValues::lengthChanged, length,
+            [length](const QString& text) { setTextIfChanged(length, text); });
+    connect(&values, &DimensionValues::widthChanged, width,
+            [width](const QString& text) { setTextIfChanged(width, text); });
+    connect(&values, &DimensionValues::depthChanged, depth,
+            [depth](const QString& text) { setTextIfChanged(depth, text); });
     for (int slot = 0; slot < 3; ++slot) {
         FocusAwareTextField* field = m_fields[std::size_t(slot)];
         const auto dimension = DimensionType(slot);
-        connect(field, &QLineEdit::textEdited, this, [this, field, dimension] { m_values.setValue(dimension, field->text()); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field, dimension] { m_values.setValue(dimension, field->text()); });
         field->setFocusAwareDelegate(this);
     }
 }

@@ -18,8 +18,8 @@ class DimensionFields : public QObject, public FocusAwareTextFieldDelegate
 {
     Q_OBJECT
 public:
-    DimensionFields(DimensionValues& values, FocusAwareTextField* length, FocusAwareTextField* width,
-                    FocusAwareTextField* depth, QObject* parent);
+    DimensionFields(DimensionValues& values, FocusAwareTextField* length,
+                    FocusAwareTextField* width, FocusAwareTextField* depth, QObject* parent);
 
     DimensionValues& values() const { return m_values; }
     // 0 length, 1 width, 2 depth; -1 for any other field.

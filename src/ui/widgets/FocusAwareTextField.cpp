@@ -2,16 +2,14 @@
 
 #include <QDebug>
 
-FocusAwareTextField::FocusAwareTextField(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
+FocusAwareTextField::FocusAwareTextField(QWidget* parent) : QLineEdit(parent) {}
 
 void FocusAwareTextField::setFocusAwareDelegate(FocusAwareTextFieldDelegate* delegate)
 {
     QObject* object = dynamic_cast<QObject*>(delegate);
     if (delegate && !object)
-        qWarning() << "FocusAwareTextField: a delegate that is not a QObject cannot be held weakly; ignored";
+        qWarning() << "FocusAwareTextField: a delegate that is not a QObject cannot be held "
+                      "weakly; ignored";
     m_delegateObject = object;
     m_delegate = object ? delegate : nullptr;
 }

@@ -3,9 +3,7 @@
 #include <QDebug>
 #include <QPainter>
 
-ShapePicture::ShapePicture(QWidget* parent) : QWidget(parent)
-{
-}
+ShapePicture::ShapePicture(QWidget* parent) : QWidget(parent) {}
 
 void ShapePicture::setResource(const QString& resource)
 {

@@ -16,8 +16,11 @@ public:
     SysfsTree()
     {
         mkdir(QStringLiteral("class/tty"));
-        addDevice(Usb1, {{"idVendor", "1d6b"}, {"idProduct", "0002"}, {"product", "xHCI Host Controller"},
-                         {"manufacturer", "Linux"}, {"serial", "0000:00:14.0"}});
+        addDevice(Usb1, {{"idVendor", "1d6b"},
+                         {"idProduct", "0002"},
+                         {"product", "xHCI Host Controller"},
+                         {"manufacturer", "Linux"},
+                         {"serial", "0000:00:14.0"}});
     }
 
     QString root() const { return m_dir.path(); }
@@ -31,29 +34,38 @@ public:
     }
 
     // A port named name whose device is devicePath; uartType writes the serial-core "type".
-    void addPort(const QString& name, const QString& devicePath, const QString& uartType = QString())
+    void addPort(const QString& name, const QString& devicePath,
+                 const QString& uartType = QString())
     {
         const QString ttyDir = QStringLiteral("devices/%1/tty/%2").arg(devicePath, name);
         mkdir(ttyDir);
-        QVERIFY(QFile::link(QStringLiteral("../../../") + QFileInfo(devicePath).fileName(), path(ttyDir + "/device")));
+        QVERIFY(QFile::link(QStringLiteral("../../../") + QFileInfo(devicePath).fileName(),
+                            path(ttyDir + "/device")));
         if (!uartType.isEmpty())
             write(ttyDir + QStringLiteral("/type"), uartType);
-        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir, path(QStringLiteral("class/tty/") + name)));
+        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir,
+                            path(QStringLiteral("class/tty/") + name)));
     }
 
     void addVirtualTerminal(const QString& name)
     {
         const QString ttyDir = QStringLiteral("devices/virtual/tty/") + name;
         mkdir(ttyDir);
-        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir, path(QStringLiteral("class/tty/") + name)));
+        QVERIFY(QFile::link(QStringLiteral("../../") + ttyDir,
+                            path(QStringLiteral("class/tty/") + name)));
     }
 
-    void removePort(const QString& name) { QVERIFY(QFile::remove(path(QStringLiteral("class/tty/") + name))); }
+    void removePort(const QString& name)
+    {
+        QVERIFY(QFile::remove(path(QStringLiteral("class/tty/") + name)));
+    }
 
     void addUsbSerialAdapter()
     {
-        addDevice(Usb1 + QStringLiteral("/1-1"), {{"idVendor", "0403"}, {"idProduct", "6001"},
-                                                  {"product", "FT232R USB UART"}, {"manufacturer", "FTDI"},
+        addDevice(Usb1 + QStringLiteral("/1-1"), {{"idVendor", "0403"},
+                                                  {"idProduct", "6001"},
+                                                  {"product", "FT232R USB UART"},
+                                                  {"manufacturer", "FTDI"},
                                                   {"serial", "A10K1234"}});
         addDevice(Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB0"), {});
         addPort(QStringLiteral("ttyUSB0"), Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB0"));

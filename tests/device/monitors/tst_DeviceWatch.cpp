@@ -46,10 +46,11 @@ private Q_SLOTS:
         DeviceWatch watch(tree.root());
         QSignalSpy lines(&watch, &DeviceWatch::deviceChanged);
         QThread* deliveredOn = nullptr;
-        connect(&watch, &DeviceWatch::deviceChanged, this, [&] { deliveredOn = QThread::currentThread(); });
+        connect(&watch, &DeviceWatch::deviceChanged, this,
+                [&] { deliveredOn = QThread::currentThread(); });
 
-        const QString adapter =
-            QStringLiteral("/dev/ttyUSB0  0403:6001  \"FT232R USB UART\"  by FTDI  serial A10K1234");
+        const QString adapter = QStringLiteral(
+            "/dev/ttyUSB0  0403:6001  \"FT232R USB UART\"  by FTDI  serial A10K1234");
         QStringList expected;
         if (!adapterListed)
             expected << "Serial device added: " + adapter;

@@ -17,10 +17,13 @@ namespace {
 // Logs "added <path>" and "removed <path>" for each announcement of the monitor, on any thread.
 void logAnnouncements(SerialDeviceMonitor& monitor, EmissionLog& log)
 {
-    QObject::connect(&monitor, &SerialDeviceMonitor::deviceAdded,
-                     [&log](const SerialDevice& device) { log.append(QStringLiteral("added ") + device.path); });
+    QObject::connect(
+        &monitor, &SerialDeviceMonitor::deviceAdded,
+        [&log](const SerialDevice& device) { log.append(QStringLiteral("added ") + device.path); });
     QObject::connect(&monitor, &SerialDeviceMonitor::deviceRemoved,
-                     [&log](const SerialDevice& device) { log.append(QStringLiteral("removed ") + device.path); });
+                     [&log](const SerialDevice& device) {
+                         log.append(QStringLiteral("removed ") + device.path);
+                     });
 }
 
 QStringList describe(const QList<EmissionLog::Entry>& entries)
@@ -44,7 +47,8 @@ private Q_SLOTS:
         tree.addUsbSerialAdapter();
         tree.addBuiltInPort();
         tree.addDevice(QStringLiteral("platform/serial8250"), {});
-        tree.addPort(QStringLiteral("ttyS1"), QStringLiteral("platform/serial8250"), QStringLiteral("0"));
+        tree.addPort(QStringLiteral("ttyS1"), QStringLiteral("platform/serial8250"),
+                     QStringLiteral("0"));
         tree.addVirtualTerminal(QStringLiteral("tty0"));
         // An adapter without serial number or vendor name sits on a hub that has both.
         tree.addDevice(SysfsTree::Usb1 + QStringLiteral("/1-2"),
@@ -65,7 +69,8 @@ private Q_SLOTS:
 
         const SerialDevice& builtIn = ports.at(1);
         QCOMPARE(builtIn.path, QStringLiteral("/dev/ttyS0"));
-        QVERIFY(!builtIn.name && !builtIn.vendorName && !builtIn.serialNumber && !builtIn.vendorId && !builtIn.productId);
+        QVERIFY(!builtIn.name && !builtIn.vendorName && !builtIn.serialNumber &&
+                !builtIn.vendorId && !builtIn.productId);
 
         const SerialDevice& usb = ports.at(2);
         QCOMPARE(usb.path, QStringLiteral("/dev/ttyUSB0"));
@@ -126,11 +131,11 @@ private Q_SLOTS:
 
         tree.removePort(QStringLiteral("ttyUSB0"));
         tree.addDevice(SysfsTree::Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB1"), {});
-        tree.addPort(QStringLiteral("ttyUSB1"), SysfsTree::Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB1"));
+        tree.addPort(QStringLiteral("ttyUSB1"),
+                     SysfsTree::Usb1 + QStringLiteral("/1-1/1-1:1.0/ttyUSB1"));
         monitor.scan();
 
-        QCOMPARE(describe(log.take()),
-                 (QStringList{"removed /dev/ttyUSB0", "added /dev/ttyUSB1"}));
+        QCOMPARE(describe(log.take()), (QStringList{"removed /dev/ttyUSB0", "added /dev/ttyUSB1"}));
     }
 
     void filterReturningNothingRemovesEveryKnownPort()
@@ -146,8 +151,7 @@ private Q_SLOTS:
         monitor.setFilterDevices([](const QList<SerialDevice>&) { return QList<SerialDevice>(); });
         monitor.scan();
 
-        QCOMPARE(describe(log.take()),
-                 (QStringList{"removed /dev/ttyS0", "removed /dev/ttyUSB0"}));
+        QCOMPARE(describe(log.take()), (QStringList{"removed /dev/ttyS0", "removed /dev/ttyUSB0"}));
         QVERIFY(monitor.serialDevices().isEmpty());
     }
 
@@ -208,10 +212,10 @@ private Q_SLOTS:
         QTRY_COMPARE(log.count(), 2);
         monitor.stop();
         QVERIFY(!monitor.isRunning());
-        QCOMPARE(describe(log.take()),
-                 (QStringList{"added /dev/ttyUSB0", "removed /dev/ttyUSB0"}));
+        QCOMPARE(describe(log.take()), (QStringList{"added /dev/ttyUSB0", "removed /dev/ttyUSB0"}));
 
-        // A stopped monitor can be started again and stops again at once, even with a long interval.
+        // A stopped monitor can be started again and stops again at once, even with a long
+        // interval.
         QVERIFY(monitor.setPortUsageIntervalTime(3600.0f));
         monitor.start();
         QVERIFY(monitor.isRunning());

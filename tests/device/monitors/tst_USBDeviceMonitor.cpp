@@ -19,8 +19,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("bus");
         QTest::addColumn<QList<int>>("ports");
         QTest::addColumn<std::optional<QString>>("name");
-        QTest::newRow("root hub") << 1 << QList<int>{} << std::optional<QString>(QStringLiteral("xHCI Host Controller"));
-        QTest::newRow("behind a hub") << 1 << QList<int>{2, 4} << std::optional<QString>(QStringLiteral("Digital Gauge"));
+        QTest::newRow("root hub") << 1 << QList<int>{}
+                                  << std::optional<QString>(QStringLiteral("xHCI Host Controller"));
+        QTest::newRow("behind a hub")
+            << 1 << QList<int>{2, 4} << std::optional<QString>(QStringLiteral("Digital Gauge"));
         QTest::newRow("no product string") << 1 << QList<int>{3} << std::optional<QString>();
         QTest::newRow("unknown device") << 2 << QList<int>{1} << std::optional<QString>();
     }
@@ -33,7 +35,8 @@ private Q_SLOTS:
 
         QTemporaryDir root;
         const QDir devices(root.filePath(QStringLiteral("bus/usb/devices")));
-        const QList<std::pair<QString, QString>> products{{"usb1", "xHCI Host Controller"}, {"1-2.4", "Digital Gauge"}};
+        const QList<std::pair<QString, QString>> products{{"usb1", "xHCI Host Controller"},
+                                                          {"1-2.4", "Digital Gauge"}};
         for (const auto& [device, product] : products) {
             QVERIFY(devices.mkpath(device));
             QFile file(devices.filePath(device + QStringLiteral("/product")));
@@ -50,8 +53,10 @@ private Q_SLOTS:
         EmissionLog log;
         // Two pairs, each watched on its own.
         USBDeviceMonitor monitor({{0x04D8, 0xFDFA}, {0x0403, 0x6001}});
-        connect(&monitor, &USBDeviceMonitor::deviceAdded, [&log](const USBDevice& d) { log.append(d.name); });
-        connect(&monitor, &USBDeviceMonitor::deviceRemoved, [&log](quint64) { log.append(QString()); });
+        connect(&monitor, &USBDeviceMonitor::deviceAdded,
+                [&log](const USBDevice& d) { log.append(d.name); });
+        connect(&monitor, &USBDeviceMonitor::deviceRemoved,
+                [&log](quint64) { log.append(QString()); });
         for (int round = 0; round < 2; ++round) {
             monitor.start();
             QTest::qWait(300); // lets the loop report the devices present

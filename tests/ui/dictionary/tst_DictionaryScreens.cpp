@@ -23,7 +23,8 @@
 
 namespace {
 
-Gemstone stone(const char* id, const char* name, const char* sg, const char* ri, const char* hardness)
+Gemstone stone(const char* id, const char* name, const char* sg, const char* ri,
+               const char* hardness)
 {
     Gemstone g = makeStone(QString::fromUtf8(name), QString::fromUtf8(sg), QString::fromUtf8(ri),
                            QString::fromUtf8(hardness));
@@ -97,7 +98,8 @@ private Q_SLOTS:
 
 private:
     // A home screen created under the given locale, showing the dictionary.
-    HomeViewController& openDictionary(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates));
+    HomeViewController& openDictionary(const QLocale& locale = QLocale(QLocale::English,
+                                                                       QLocale::UnitedStates));
     void search(const QString& type, const QString& text);
 
     // The lists the table announced since the dictionary was opened.
@@ -131,7 +133,8 @@ HomeViewController& tst_DictionaryScreens::openDictionary(const QLocale& locale)
     settle();
     m_home->tapNavigationAction(HomeViewController::Dictionary);
     settle();
-    m_filtered = std::make_unique<QSignalSpy>(&m_context.events, &AppEvents::dictionaryItemsFiltered);
+    m_filtered =
+        std::make_unique<QSignalSpy>(&m_context.events, &AppEvents::dictionaryItemsFiltered);
     return *m_home;
 }
 
@@ -161,17 +164,27 @@ void tst_DictionaryScreens::filter_data()
 
     const QStringList sg265{"Calcite", "Quartz", "Scapolite"};
     // 2.65 is inside 2.60-2.70 and 2.65-2.65, outside 2.66 - 2.70, and at least the single 2.6.
-    QTest::newRow("S.G. 2.65 against ranges") << "S.G." << "2.65" << false << sg265;
-    QTest::newRow("S.G. 2.65 by Enter") << "S.G." << "2.65" << true << sg265;
-    QTest::newRow("S.G. 3: single 2.6 kept, 3.5 dropped") << "S.G." << "3" << false << QStringList{"Calcite"};
-    QTest::newRow("S.G. abc reads 0") << "S.G." << "abc" << false << QStringList{};
+    QTest::newRow("S.G. 2.65 against ranges") << "S.G."
+                                              << "2.65" << false << sg265;
+    QTest::newRow("S.G. 2.65 by Enter") << "S.G."
+                                        << "2.65" << true << sg265;
+    QTest::newRow("S.G. 3: single 2.6 kept, 3.5 dropped") << "S.G."
+                                                          << "3" << false << QStringList{"Calcite"};
+    QTest::newRow("S.G. abc reads 0") << "S.G."
+                                      << "abc" << false << QStringList{};
     QTest::newRow("hardness 7: 6.5-7.5 kept, 7.5-8 dropped")
-        << "Hardness" << "7" << false << QStringList{"Calcite", "Garnet", "Quartz"};
-    QTest::newRow("R.I. 1.55") << "R.I." << "1.55" << false << QStringList{"Calcite", "Quartz", "Scapolite"};
-    QTest::newRow("name ru") << "Name" << "ru" << false << QStringList{"Ruby", "Rutile"};
-    QTest::newRow("name RU") << "Name" << "RU" << true << QStringList{"Ruby", "Rutile"};
-    QTest::newRow("name inside a word") << "Name" << "uby" << false << QStringList{};
-    QTest::newRow("empty search") << "S.G." << "" << false << allNames();
+        << "Hardness"
+        << "7" << false << QStringList{"Calcite", "Garnet", "Quartz"};
+    QTest::newRow("R.I. 1.55") << "R.I."
+                               << "1.55" << false << QStringList{"Calcite", "Quartz", "Scapolite"};
+    QTest::newRow("name ru") << "Name"
+                             << "ru" << false << QStringList{"Ruby", "Rutile"};
+    QTest::newRow("name RU") << "Name"
+                             << "RU" << true << QStringList{"Ruby", "Rutile"};
+    QTest::newRow("name inside a word") << "Name"
+                                        << "uby" << false << QStringList{};
+    QTest::newRow("empty search") << "S.G."
+                                  << "" << false << allNames();
 }
 
 void tst_DictionaryScreens::filter()
@@ -226,15 +239,27 @@ void tst_DictionaryScreens::searchTextChecks_data()
     const QLocale dot(QLocale::English, QLocale::UnitedStates);
     const QLocale comma(QLocale::German, QLocale::Germany);
     QTest::newRow("comma locale, 2,65 accepted, handed with a point")
-        << comma << "S.G." << "2,65" << "2,65" << QStringList{} << "S.G.|2.65";
-    QTest::newRow("point locale, comma refused") << dot << "S.G." << "2," << "" << QStringList{"Please use '.' as decimals!"}
-                                                 << "S.G.|";
+        << comma << "S.G."
+        << "2,65"
+        << "2,65" << QStringList{} << "S.G.|2.65";
+    QTest::newRow("point locale, comma refused")
+        << dot << "S.G."
+        << "2,"
+        << "" << QStringList{"Please use '.' as decimals!"} << "S.G.|";
     QTest::newRow("comma locale, point refused")
-        << comma << "R.I." << "1." << "" << QStringList{"Please use ',' as decimals!"} << "R.I.|";
-    QTest::newRow("point locale, R.I. number") << dot << "R.I." << "1.55" << "1.55" << QStringList{} << "R.I.|1.55";
-    QTest::newRow("letters under Name") << dot << "Name" << "abc" << "abc" << QStringList{} << "Name|abc";
+        << comma << "R.I."
+        << "1."
+        << "" << QStringList{"Please use ',' as decimals!"} << "R.I.|";
+    QTest::newRow("point locale, R.I. number") << dot << "R.I."
+                                               << "1.55"
+                                               << "1.55" << QStringList{} << "R.I.|1.55";
+    QTest::newRow("letters under Name") << dot << "Name"
+                                        << "abc"
+                                        << "abc" << QStringList{} << "Name|abc";
     QTest::newRow("letters under Hardness")
-        << dot << "Hardness" << "7a" << "" << QStringList{"Please insert number only!"} << "Hardness|";
+        << dot << "Hardness"
+        << "7a"
+        << "" << QStringList{"Please insert number only!"} << "Hardness|";
 }
 
 void tst_DictionaryScreens::searchTextChecks()
@@ -265,7 +290,8 @@ void tst_DictionaryScreens::searchTextChecks()
 
     QTest::keyClick(panel.txtfSearchValue, Qt::Key_Return);
     QCOMPARE(requested.size(), 1);
-    QCOMPARE(requested.first().at(0).toString() + u'|' + requested.first().at(1).toString(), handed);
+    QCOMPARE(requested.first().at(0).toString() + u'|' + requested.first().at(1).toString(),
+             handed);
 }
 
 void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
@@ -274,9 +300,11 @@ void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
     search(QStringLiteral("Name"), QStringLiteral("ru"));
     DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
 
-    panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(QStringLiteral("Hardness")));
+    panel->dropDownFilter->setCurrentIndex(
+        panel->dropDownFilter->findText(QStringLiteral("Hardness")));
     QCOMPARE(panel->txtfSearchValue->text(), QString());
-    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), (QStringList{"Ruby", "Rutile"}));
+    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView),
+             (QStringList{"Ruby", "Rutile"}));
     QCOMPARE(m_filtered->size(), 1);
 }
 
@@ -323,7 +351,8 @@ void tst_DictionaryScreens::cellTexts()
     QFETCH(int, column);
     QFETCH(QString, text);
 
-    const QTableView* table = openDictionary(locale).dictionaryViewController()->dictionaryTableView;
+    const QTableView* table =
+        openDictionary(locale).dictionaryViewController()->dictionaryTableView;
     QCOMPARE(table->model()->rowCount(), fixture().size());
     QCOMPARE(table->model()->index(row, column).data().toString(), text);
     QCOMPARE(table->rowHeight(row), DictionaryDataViewController::RowHeight);
@@ -338,10 +367,14 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther_data()
 
     const QLocale dot(QLocale::English, QLocale::UnitedStates);
     const QLocale comma(QLocale::German, QLocale::Germany);
-    QTest::newRow("row 4 clicked") << dot << true << 4 << QStringList{"2.60-2.70", "1.544-1.553", "7"};
-    QTest::newRow("row 6 clicked, comma locale") << comma << true << 6 << QStringList{"4,23-4,29", "2,616-2,903", "6-6,5"};
-    QTest::newRow("third name chosen") << dot << false << 2 << QStringList{"2.6", "1.486-1.658", "3"};
-    QTest::newRow("last name chosen, comma locale") << comma << false << 7 << QStringList{"2,65-2,65", "1,54-1,58", "5,5-6"};
+    QTest::newRow("row 4 clicked")
+        << dot << true << 4 << QStringList{"2.60-2.70", "1.544-1.553", "7"};
+    QTest::newRow("row 6 clicked, comma locale")
+        << comma << true << 6 << QStringList{"4,23-4,29", "2,616-2,903", "6-6,5"};
+    QTest::newRow("third name chosen")
+        << dot << false << 2 << QStringList{"2.6", "1.486-1.658", "3"};
+    QTest::newRow("last name chosen, comma locale")
+        << comma << false << 7 << QStringList{"2,65-2,65", "1,54-1,58", "5,5-6"};
 }
 
 void tst_DictionaryScreens::tableAndComboFollowEachOther()
@@ -371,7 +404,8 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
     QCOMPARE(table->selectedRow(), index);
     QCOMPARE(menu->dropDownGemstone->currentIndex(), index);
     QCOMPARE(menu->dropDownGemstone->currentText(), fixture().at(index).StoneName);
-    QCOMPARE((QStringList{menu->txtfSG->text(), menu->txtfRI->text(), menu->txtfHardness->text()}), values);
+    QCOMPARE((QStringList{menu->txtfSG->text(), menu->txtfRI->text(), menu->txtfHardness->text()}),
+             values);
 }
 
 void tst_DictionaryScreens::indexOutsideListShowsNothingFromOutside()

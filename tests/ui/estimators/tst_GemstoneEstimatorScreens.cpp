@@ -1,17 +1,17 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
-#include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/WindowController.h"
+#include "core/GemstoneMatchModel.h"
+#include "core/Record.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
-#include "core/GemstoneMatchModel.h"
 #include "ui/estimators/SMGemstoneViewController.h"
-#include "core/Record.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/WindowController.h"
 #include "ui/report/ReportViewController.h"
 #include "ui/widgets/ShapePicture.h"
 
@@ -102,7 +102,8 @@ private:
     void createHome();
     void chooseShape(int index);
     // Types the stone into the side menu (length only while it takes input) and calculates.
-    void calculate(int shape, const QString& length, const QString& width, const QString& depth, const QString& weight);
+    void calculate(int shape, const QString& length, const QString& width, const QString& depth,
+                   const QString& weight);
     QList<RecordPtr> postedRecords() const { return m_posted; }
 
     std::unique_ptr<AppContext> m_context;
@@ -120,7 +121,8 @@ void tst_GemstoneEstimatorScreens::init()
     m_context = std::make_unique<AppContext>();
     m_context->catalogue.setGemstones(fixtureCatalogue());
     m_posted.clear();
-    connect(&m_context->events, &AppEvents::recordAdded, this, [this](const RecordPtr& record) { m_posted << record; });
+    connect(&m_context->events, &AppEvents::recordAdded, this,
+            [this](const RecordPtr& record) { m_posted << record; });
     auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     connector.connectDataToDevice();
@@ -185,15 +187,51 @@ void tst_GemstoneEstimatorScreens::workedValues_data()
     QTest::addColumn<QStringList>("matches");
 
     const QStringList low{"Open Lower", "Wide Low"};
-    QTest::newRow("Cushion") << int(Cushion) << "7" << "6" << "4" << "1.2" << "2.98" << low;
-    QTest::newRow("Cabochon") << int(Cabochon) << "10" << "8" << "5" << "3.0" << "2.83" << low;
-    QTest::newRow("Heart") << int(Heart) << "7" << "7" << "4" << "1.0" << "2.73" << low;
-    QTest::newRow("Marquise") << int(Marquise) << "10" << "5" << "3.2" << "0.8" << "2.56" << low;
-    QTest::newRow("Oval") << int(Oval) << "8" << "6" << "4" << "1.5" << "3.68" << ovalMatches;
-    QTest::newRow("Pear") << int(Pear) << "9" << "6" << "3.6" << "1.05" << "2.86" << low;
-    QTest::newRow("Round") << int(Round) << "" << "6.5" << "3.9" << "1.0" << "3.18" << low;
-    QTest::newRow("Emerald") << int(Emerald) << "9" << "7" << "4.5" << "2.5" << "3.37" << low;
-    QTest::newRow("Rectangular") << int(Rectangular) << "10" << "5" << "3" << "1.1" << "2.76" << low;
+    QTest::newRow("Cushion") << int(Cushion) << "7"
+                             << "6"
+                             << "4"
+                             << "1.2"
+                             << "2.98" << low;
+    QTest::newRow("Cabochon") << int(Cabochon) << "10"
+                              << "8"
+                              << "5"
+                              << "3.0"
+                              << "2.83" << low;
+    QTest::newRow("Heart") << int(Heart) << "7"
+                           << "7"
+                           << "4"
+                           << "1.0"
+                           << "2.73" << low;
+    QTest::newRow("Marquise") << int(Marquise) << "10"
+                              << "5"
+                              << "3.2"
+                              << "0.8"
+                              << "2.56" << low;
+    QTest::newRow("Oval") << int(Oval) << "8"
+                          << "6"
+                          << "4"
+                          << "1.5"
+                          << "3.68" << ovalMatches;
+    QTest::newRow("Pear") << int(Pear) << "9"
+                          << "6"
+                          << "3.6"
+                          << "1.05"
+                          << "2.86" << low;
+    QTest::newRow("Round") << int(Round) << ""
+                           << "6.5"
+                           << "3.9"
+                           << "1.0"
+                           << "3.18" << low;
+    QTest::newRow("Emerald") << int(Emerald) << "9"
+                             << "7"
+                             << "4.5"
+                             << "2.5"
+                             << "3.37" << low;
+    QTest::newRow("Rectangular") << int(Rectangular) << "10"
+                                 << "5"
+                                 << "3"
+                                 << "1.1"
+                                 << "2.76" << low;
 }
 
 void tst_GemstoneEstimatorScreens::workedValues()
@@ -210,7 +248,9 @@ void tst_GemstoneEstimatorScreens::workedValues()
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(m_menu->txtfSG->text(), sg);
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), matches);
-    QCOMPARE(columnTexts(m_detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), matches);
+    QCOMPARE(
+        columnTexts(m_detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName),
+        matches);
     // The inputs stay for the record.
     QCOMPARE(m_menu->txtfWeight->text(), weight);
     QCOMPARE(m_detail->txtfDepth->text(), depth);
@@ -227,10 +267,14 @@ void tst_GemstoneEstimatorScreens::commaLocale()
     QCOMPARE(m_menu->txtfSG->text(), QStringLiteral("3,68"));
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches); // matched as 3.68
     const QAbstractItemModel* table = m_detail->tblViewEstimatedGemstones->model();
-    QCOMPARE(table->index(1, GemstoneMatchModel::SpecificGravity).data().toString(), QStringLiteral("3,60 - 3,70"));
-    QCOMPARE(table->index(1, GemstoneMatchModel::RefractiveIndex).data().toString(), QStringLiteral("1,712-1,762"));
-    QCOMPARE(table->index(3, GemstoneMatchModel::Hardness).data().toString(), QStringLiteral("7-7,5"));
-    QCOMPARE(m_menu->concatenatedStones(), QStringLiteral("Open Lower, Range Inside, Lower End, Upper End"));
+    QCOMPARE(table->index(1, GemstoneMatchModel::SpecificGravity).data().toString(),
+             QStringLiteral("3,60 - 3,70"));
+    QCOMPARE(table->index(1, GemstoneMatchModel::RefractiveIndex).data().toString(),
+             QStringLiteral("1,712-1,762"));
+    QCOMPARE(table->index(3, GemstoneMatchModel::Hardness).data().toString(),
+             QStringLiteral("7-7,5"));
+    QCOMPARE(m_menu->concatenatedStones(),
+             QStringLiteral("Open Lower, Range Inside, Lower End, Upper End"));
 
     // 0,5 is a half, not zero: the zero check lets it through.
     calculate(Cushion, "7", "6", "4", "0,5");
@@ -255,17 +299,53 @@ void tst_GemstoneEstimatorScreens::calculationAlerts_data()
 
     const QString all = "Please insert all value";
     const QString zero = "Value should not be 0";
-    QTest::newRow("length empty") << int(Cushion) << "" << "6" << "4" << "1.2" << all << "";
-    QTest::newRow("width empty") << int(Heart) << "7" << "" << "4" << "1.2" << all << "";
-    QTest::newRow("weight empty") << int(Cushion) << "7" << "6" << "4" << "" << all << "";
-    QTest::newRow("round, length unused") << int(Round) << "" << "6.5" << "3.9" << "1.0" << "" << "3.18";
-    QTest::newRow("oval, equal diameters") << int(Oval) << "6" << "6" << "4" << "1.0" << "" << "3.34";
+    QTest::newRow("length empty") << int(Cushion) << ""
+                                  << "6"
+                                  << "4"
+                                  << "1.2" << all << "";
+    QTest::newRow("width empty") << int(Heart) << "7"
+                                 << ""
+                                 << "4"
+                                 << "1.2" << all << "";
+    QTest::newRow("weight empty") << int(Cushion) << "7"
+                                  << "6"
+                                  << "4"
+                                  << "" << all << "";
+    QTest::newRow("round, length unused") << int(Round) << ""
+                                          << "6.5"
+                                          << "3.9"
+                                          << "1.0"
+                                          << ""
+                                          << "3.18";
+    QTest::newRow("oval, equal diameters") << int(Oval) << "6"
+                                           << "6"
+                                           << "4"
+                                           << "1.0"
+                                           << ""
+                                           << "3.34";
     QTest::newRow("oval, min above max before zero check")
-        << int(Oval) << "6" << "6.1" << "0" << "1.0" << "Min.Dia. should not be more than Max.Dia." << "";
-    QTest::newRow("cushion, width 0") << int(Cushion) << "7" << "0" << "4" << "1.2" << zero << "";
-    QTest::newRow("round, depth 0.0") << int(Round) << "" << "6.5" << "0.0" << "1.0" << zero << "";
-    QTest::newRow("pear, weight 0") << int(Pear) << "9" << "6" << "3.6" << "0" << zero << "";
-    QTest::newRow("length 0.") << int(Emerald) << "0." << "7" << "4.5" << "2.5" << zero << "";
+        << int(Oval) << "6"
+        << "6.1"
+        << "0"
+        << "1.0"
+        << "Min.Dia. should not be more than Max.Dia."
+        << "";
+    QTest::newRow("cushion, width 0") << int(Cushion) << "7"
+                                      << "0"
+                                      << "4"
+                                      << "1.2" << zero << "";
+    QTest::newRow("round, depth 0.0") << int(Round) << ""
+                                      << "6.5"
+                                      << "0.0"
+                                      << "1.0" << zero << "";
+    QTest::newRow("pear, weight 0") << int(Pear) << "9"
+                                    << "6"
+                                    << "3.6"
+                                    << "0" << zero << "";
+    QTest::newRow("length 0.") << int(Emerald) << "0."
+                               << "7"
+                               << "4.5"
+                               << "2.5" << zero << "";
 }
 
 void tst_GemstoneEstimatorScreens::calculationAlerts()
@@ -309,9 +389,11 @@ void tst_GemstoneEstimatorScreens::noMatchAlertsThenClears()
     QCOMPARE(m_alerts->last().message, QStringLiteral("Not Found in Record"));
     QVERIFY(m_detail->filteredGemstones().isEmpty());
     QCOMPARE(m_detail->tblViewEstimatedGemstones->model()->rowCount(), 0);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_menu->txtfWidth),
-                             static_cast<QLineEdit*>(m_menu->txtfDepth), m_menu->txtfWeight, m_menu->txtfSG,
-                             static_cast<QLineEdit*>(m_detail->txtfLength), static_cast<QLineEdit*>(m_detail->txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_menu->txtfWidth),
+          static_cast<QLineEdit*>(m_menu->txtfDepth), m_menu->txtfWeight, m_menu->txtfSG,
+          static_cast<QLineEdit*>(m_detail->txtfLength),
+          static_cast<QLineEdit*>(m_detail->txtfDepth)})
         QCOMPARE(field->text(), QString());
     QCOMPARE(m_menu->selectedShape()->name, QStringLiteral("Oval"));
 }
@@ -323,13 +405,15 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::StoneName), ovalMatches);
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::SpecificGravity),
              (QStringList{"x-3.7", "3.60 - 3.70", "3.68-3.90", "3.50-3.68"}));
-    QCOMPARE(table->model()->headerData(GemstoneMatchModel::RefractiveIndex, Qt::Horizontal).toString(),
-             QStringLiteral("R.I."));
+    QCOMPARE(
+        table->model()->headerData(GemstoneMatchModel::RefractiveIndex, Qt::Horizontal).toString(),
+        QStringLiteral("R.I."));
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 21);
 
     // A header click sorts the view by value; the matches keep catalogue order for the record.
     QHeaderView* header = table->horizontalHeader();
-    const QPoint sgHeader(header->sectionViewportPosition(GemstoneMatchModel::SpecificGravity) + 10, 5);
+    const QPoint sgHeader(header->sectionViewportPosition(GemstoneMatchModel::SpecificGravity) + 10,
+                          5);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sgHeader);
     QCOMPARE(columnTexts(table->model(), GemstoneMatchModel::StoneName),
              (QStringList{"Open Lower", "Upper End", "Range Inside", "Lower End"}));
@@ -360,15 +444,26 @@ void tst_GemstoneEstimatorScreens::inputChecks_data()
     const QString numberOnly = "Please insert number only!";
     const QString useDot = "Please use '.' as decimals!";
     // Each wrong entry ends with the offending keystroke.
-    QTest::newRow("side length, letter") << "menu length" << "7a" << numberOnly;
-    QTest::newRow("detail depth, comma") << "detail depth" << "12," << useDot;
-    QTest::newRow("detail width, minus") << "detail width" << "-" << numberOnly;
-    QTest::newRow("weight, comma") << "weight" << "2," << useDot;
-    QTest::newRow("weight, exponent") << "weight" << "1e" << numberOnly;
-    QTest::newRow("weight, two points") << "weight" << ".3" << "";
-    QTest::newRow("S.G., comma") << "sg" << "1," << numberOnly;
-    QTest::newRow("S.G., space") << "sg" << "2 " << numberOnly;
-    QTest::newRow("S.G., number") << "sg" << "2.5" << "";
+    QTest::newRow("side length, letter") << "menu length"
+                                         << "7a" << numberOnly;
+    QTest::newRow("detail depth, comma") << "detail depth"
+                                         << "12," << useDot;
+    QTest::newRow("detail width, minus") << "detail width"
+                                         << "-" << numberOnly;
+    QTest::newRow("weight, comma") << "weight"
+                                   << "2," << useDot;
+    QTest::newRow("weight, exponent") << "weight"
+                                      << "1e" << numberOnly;
+    QTest::newRow("weight, two points") << "weight"
+                                        << ".3"
+                                        << "";
+    QTest::newRow("S.G., comma") << "sg"
+                                 << "1," << numberOnly;
+    QTest::newRow("S.G., space") << "sg"
+                                 << "2 " << numberOnly;
+    QTest::newRow("S.G., number") << "sg"
+                                  << "2.5"
+                                  << "";
 }
 
 void tst_GemstoneEstimatorScreens::inputChecks()
@@ -377,9 +472,11 @@ void tst_GemstoneEstimatorScreens::inputChecks()
     QFETCH(QString, typed);
     QFETCH(QString, message);
 
-    const QHash<QString, QLineEdit*> fields{
-        {"menu length", m_menu->txtfLength}, {"detail width", m_detail->txtfWidth},
-        {"detail depth", m_detail->txtfDepth}, {"weight", m_menu->txtfWeight}, {"sg", m_menu->txtfSG}};
+    const QHash<QString, QLineEdit*> fields{{"menu length", m_menu->txtfLength},
+                                            {"detail width", m_detail->txtfWidth},
+                                            {"detail depth", m_detail->txtfDepth},
+                                            {"weight", m_menu->txtfWeight},
+                                            {"sg", m_menu->txtfSG}};
     typeInto(m_menu->txtfWeight, "1.5");
     QTest::keyClicks(fields.value(field), typed);
     if (message.isEmpty()) {
@@ -413,8 +510,8 @@ void tst_GemstoneEstimatorScreens::fieldsMirrorBothWays()
     // Clear All on the status panel empties both views.
     typeInto(m_menu->txtfWeight, "2");
     QTest::mouseClick(m_home->smDeviceStatusViewController()->btnClearAll, Qt::LeftButton);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_detail->txtfWidth),
-                             m_menu->txtfWeight})
+    for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength),
+                             static_cast<QLineEdit*>(m_detail->txtfWidth), m_menu->txtfWeight})
         QCOMPARE(field->text(), QString());
 }
 
@@ -430,12 +527,15 @@ void tst_GemstoneEstimatorScreens::shapeChoice_data()
     const QList<Shape> shapes = makeGemstoneShapes();
     for (const Shape& shape : shapes) {
         if (shape.name == "Oval")
-            QTest::newRow("Oval") << shape.id << "Max Dia." << "Min Dia." << false
+            QTest::newRow("Oval") << shape.id << "Max Dia."
+                                  << "Min Dia." << false
                                   << QStringList{"Max Dia.", "Min Dia.", "Depth"};
         else if (shape.name == "Round")
-            QTest::newRow("Round") << shape.id << "Length" << "Diameter" << true << QStringList{"Diameter", "Depth"};
+            QTest::newRow("Round") << shape.id << "Length"
+                                   << "Diameter" << true << QStringList{"Diameter", "Depth"};
         else
-            QTest::newRow(qPrintable(shape.name)) << shape.id << "Length" << "Width" << false << straight;
+            QTest::newRow(qPrintable(shape.name)) << shape.id << "Length"
+                                                  << "Width" << false << straight;
     }
 }
 
@@ -457,10 +557,12 @@ void tst_GemstoneEstimatorScreens::shapeChoice()
     typeInto(m_menu->txtfSG, "3.68");
 
     chooseShape(shape);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_menu->txtfWidth),
-                             static_cast<QLineEdit*>(m_menu->txtfDepth), m_menu->txtfWeight, m_menu->txtfSG,
-                             static_cast<QLineEdit*>(m_detail->txtfLength), static_cast<QLineEdit*>(m_detail->txtfWidth),
-                             static_cast<QLineEdit*>(m_detail->txtfDepth)})
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(m_menu->txtfLength), static_cast<QLineEdit*>(m_menu->txtfWidth),
+          static_cast<QLineEdit*>(m_menu->txtfDepth), m_menu->txtfWeight, m_menu->txtfSG,
+          static_cast<QLineEdit*>(m_detail->txtfLength),
+          static_cast<QLineEdit*>(m_detail->txtfWidth),
+          static_cast<QLineEdit*>(m_detail->txtfDepth)})
         QCOMPARE(field->text(), QString());
 
     QCOMPARE(m_menu->lblLength->text(), lengthCaption);
@@ -478,7 +580,8 @@ void tst_GemstoneEstimatorScreens::shapeChoice()
     QCOMPARE(m_detail->lblWidth->text(), panelItems.at(panelItems.size() - 2));
     QCOMPARE(m_detail->lblDepth->text(), QStringLiteral("Depth"));
     QVERIFY(m_detail->imageViewShape->hasPicture());
-    QCOMPARE(m_detail->imageViewShape->resource(), ":/shapes/GE_" + m_menu->selectedShape()->name + ".svg");
+    QCOMPARE(m_detail->imageViewShape->resource(),
+             ":/shapes/GE_" + m_menu->selectedShape()->name + ".svg");
 
     MeasurementsViewController* panel = m_home->measurementsViewController();
     QStringList items;
@@ -598,18 +701,20 @@ void tst_GemstoneEstimatorScreens::records_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("shape");
-    QTest::addColumn<QStringList>("typed");   // length, width, depth, weight
-    QTest::addColumn<QStringList>("expected"); // stoneName, length, width, maxDia, minDia, diameter ("-" absent)
+    QTest::addColumn<QStringList>("typed"); // length, width, depth, weight
+    QTest::addColumn<QStringList>(
+        "expected"); // stoneName, length, width, maxDia, minDia, diameter ("-" absent)
 
-    QTest::newRow("oval") << "en_US" << int(Oval) << QStringList{"8", "6", "4", "1.5"}
-                          << QStringList{"Open Lower; Range Inside; Lower End; Upper End", "-", "-", "8", "6", "-"};
+    QTest::newRow("oval")
+        << "en_US" << int(Oval) << QStringList{"8", "6", "4", "1.5"}
+        << QStringList{"Open Lower; Range Inside; Lower End; Upper End", "-", "-", "8", "6", "-"};
     QTest::newRow("round") << "en_US" << int(Round) << QStringList{"", "6.5", "3.9", "1.0"}
                            << QStringList{"Open Lower; Wide Low", "-", "-", "-", "-", "6.5"};
     QTest::newRow("cushion") << "en_US" << int(Cushion) << QStringList{"7", "6", "4", "1.2"}
-                           << QStringList{"Open Lower; Wide Low", "7", "6", "-", "-", "-"};
-    QTest::newRow("oval, comma locale") << "de_DE" << int(Oval) << QStringList{"8", "6", "4", "1,5"}
-                                        << QStringList{"Open Lower, Range Inside, Lower End, Upper End", "-", "-",
-                                                       "8", "6", "-"};
+                             << QStringList{"Open Lower; Wide Low", "7", "6", "-", "-", "-"};
+    QTest::newRow("oval, comma locale")
+        << "de_DE" << int(Oval) << QStringList{"8", "6", "4", "1,5"}
+        << QStringList{"Open Lower, Range Inside, Lower End, Upper End", "-", "-", "8", "6", "-"};
 }
 
 void tst_GemstoneEstimatorScreens::records()
@@ -636,11 +741,13 @@ void tst_GemstoneEstimatorScreens::records()
     QCOMPARE(postedRecords().size(), 1);
     const RecordPtr record = list.first();
     QCOMPARE(record, postedRecords().first());
-    const auto text = [](const std::optional<QString>& field) { return field.value_or(QStringLiteral("-")); };
+    const auto text = [](const std::optional<QString>& field) {
+        return field.value_or(QStringLiteral("-"));
+    };
     QCOMPARE(text(record->stoneName), expected[0]);
     QCOMPARE(text(record->shape), m_menu->selectedShape()->name);
-    QCOMPARE((QStringList{text(record->length), text(record->width), text(record->maxDia), text(record->minDia),
-                          text(record->diameter)}),
+    QCOMPARE((QStringList{text(record->length), text(record->width), text(record->maxDia),
+                          text(record->minDia), text(record->diameter)}),
              expected.mid(1));
     QCOMPARE(text(record->depth), typed[2]);
     QCOMPARE(text(record->weight), typed[3]);
@@ -695,7 +802,8 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QTest::mouseClick(menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(menu->txtfSG->text(), QStringLiteral("3.68"));
-    QCOMPARE(columnTexts(detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName), ovalMatches);
+    QCOMPARE(columnTexts(detail->tblViewEstimatedGemstones->model(), GemstoneMatchModel::StoneName),
+             ovalMatches);
     QCOMPARE(detail->lblMatchCount->text(), QStringLiteral("4 matching stones"));
 
     QTest::mouseClick(status->btnRecord, Qt::LeftButton);
@@ -707,7 +815,8 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QCOMPARE(list.first()->depth, std::optional<QString>("4.00"));
     QCOMPARE(list.first()->weight, std::optional<QString>("1.5"));
     QCOMPARE(list.first()->shape, std::optional<QString>("Oval"));
-    QCOMPARE(list.first()->stoneName, std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
+    QCOMPARE(list.first()->stoneName,
+             std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
 }
 
 QTEST_MAIN(tst_GemstoneEstimatorScreens)

@@ -1,13 +1,13 @@
 #include "AlertRecorder.h"
 
-#include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
 #include "ui/report/ReportViewController.h"
 
 #include <QAbstractItemView>
@@ -39,8 +39,9 @@ Gemstone stone(const QString& id, const QString& name, const QString& sg)
 const QList<Gemstone>& fixtureCatalogue()
 {
     static const QList<Gemstone> catalogue = {
-        stone("10", "Beryl", "2.72"),  stone("1", "Diamond", "3.52"), stone("20", "Garnet", "4.00"),
-        stone("3", "Moissanite", "3.22"), stone("30", "Quartz", "2.65"), stone("40", "Spinel", "3.52"),
+        stone("10", "Beryl", "2.72"),  stone("1", "Diamond", "3.52"),
+        stone("20", "Garnet", "4.00"), stone("3", "Moissanite", "3.22"),
+        stone("30", "Quartz", "2.65"), stone("40", "Spinel", "3.52"),
     };
     return catalogue;
 }
@@ -80,7 +81,8 @@ QStringList items(const QComboBox* box)
 // The record as it was posted, before the report presents it and renumbers its id.
 struct PostedRecord
 {
-    std::optional<QString> id, stoneName, shape, length, width, depth, weight, maxDia, minDia, diameter;
+    std::optional<QString> id, stoneName, shape, length, width, depth, weight, maxDia, minDia,
+        diameter;
 };
 
 } // namespace
@@ -118,8 +120,8 @@ private Q_SLOTS:
 
 private:
     void makeHome();
-    void enter(const QString& stoneName, const QString& shapeName, const QString& length, const QString& width,
-               const QString& depth, const QString& pricePerCarat);
+    void enter(const QString& stoneName, const QString& shapeName, const QString& length,
+               const QString& width, const QString& depth, const QString& pricePerCarat);
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<HomeViewController> m_home;
@@ -139,11 +141,12 @@ void tst_WeightEstimatorScreens::init()
     // Connected before the report screen, so the record is seen exactly as it was added.
     m_posted.clear();
     m_recordObserver = std::make_unique<QObject>();
-    connect(&m_context->events, &AppEvents::recordAdded, m_recordObserver.get(), [this](const RecordPtr& record) {
-        const Record& r = *record;
-        m_posted << PostedRecord{r.id, r.stoneName, r.shape, r.length, r.width, r.depth, r.weight, r.maxDia, r.minDia,
-                                 r.diameter};
-    });
+    connect(&m_context->events, &AppEvents::recordAdded, m_recordObserver.get(),
+            [this](const RecordPtr& record) {
+                const Record& r = *record;
+                m_posted << PostedRecord{r.id,    r.stoneName, r.shape,  r.length, r.width,
+                                         r.depth, r.weight,    r.maxDia, r.minDia, r.diameter};
+            });
     auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
     m_gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
@@ -178,8 +181,9 @@ void tst_WeightEstimatorScreens::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void tst_WeightEstimatorScreens::enter(const QString& stoneName, const QString& shapeName, const QString& length,
-                                       const QString& width, const QString& depth, const QString& pricePerCarat)
+void tst_WeightEstimatorScreens::enter(const QString& stoneName, const QString& shapeName,
+                                       const QString& length, const QString& width,
+                                       const QString& depth, const QString& pricePerCarat)
 {
     choose(m_menu->dropdownGemstone, stoneName);
     choose(m_menu->dropdownShape, shapeName);
@@ -215,14 +219,40 @@ void tst_WeightEstimatorScreens::speciesRules_data()
 
     const QString diamond = "Cabochon and Cushion shapes are unavailable for diamond";
     const QString moissanite = "Moissanite is available Weight Estiator Round shape only";
-    QTest::newRow("diamond moves cushion to round") << "Cushion" << "Diamond" << "" << "" << "Round";
-    QTest::newRow("moissanite moves heart to round") << "Heart" << "Moissanite" << "" << "" << "Round";
-    QTest::newRow("diamond refuses cabochon") << "Cushion" << "Diamond" << "Cabochon" << diamond << "Round";
-    QTest::newRow("diamond refuses cushion") << "Oval" << "Diamond" << "Cushion" << diamond << "Round";
-    QTest::newRow("diamond takes heart") << "Cushion" << "Diamond" << "Heart" << "" << "Heart";
-    QTest::newRow("moissanite refuses oval") << "Cushion" << "Moissanite" << "Oval" << moissanite << "Round";
-    QTest::newRow("other stone keeps its shape") << "Cabochon" << "Garnet" << "" << "" << "Cabochon";
-    QTest::newRow("other stone takes cushion") << "Oval" << "Garnet" << "Cushion" << "" << "Cushion";
+    QTest::newRow("diamond moves cushion to round") << "Cushion"
+                                                    << "Diamond"
+                                                    << ""
+                                                    << ""
+                                                    << "Round";
+    QTest::newRow("moissanite moves heart to round") << "Heart"
+                                                     << "Moissanite"
+                                                     << ""
+                                                     << ""
+                                                     << "Round";
+    QTest::newRow("diamond refuses cabochon") << "Cushion"
+                                              << "Diamond"
+                                              << "Cabochon" << diamond << "Round";
+    QTest::newRow("diamond refuses cushion") << "Oval"
+                                             << "Diamond"
+                                             << "Cushion" << diamond << "Round";
+    QTest::newRow("diamond takes heart") << "Cushion"
+                                         << "Diamond"
+                                         << "Heart"
+                                         << ""
+                                         << "Heart";
+    QTest::newRow("moissanite refuses oval") << "Cushion"
+                                             << "Moissanite"
+                                             << "Oval" << moissanite << "Round";
+    QTest::newRow("other stone keeps its shape") << "Cabochon"
+                                                 << "Garnet"
+                                                 << ""
+                                                 << ""
+                                                 << "Cabochon";
+    QTest::newRow("other stone takes cushion") << "Oval"
+                                               << "Garnet"
+                                               << "Cushion"
+                                               << ""
+                                               << "Cushion";
 }
 
 void tst_WeightEstimatorScreens::speciesRules()
@@ -258,9 +288,11 @@ void tst_WeightEstimatorScreens::speciesRules()
     QCOMPARE(m_menu->isLengthEditable(), !round);
     QCOMPARE(m_menu->txtfLength->isEnabled(), !round);
     QCOMPARE(m_menu->lblLength->text(), QStringLiteral("Length"));
-    QCOMPARE(m_menu->lblDiameter->text(), round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    QCOMPARE(m_menu->lblDiameter->text(),
+             round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
     QCOMPARE(m_detail->lengthStackView->isHidden(), round);
-    QCOMPARE(m_detail->lblWidth->text(), round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    QCOMPARE(m_detail->lblWidth->text(),
+             round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
     QCOMPARE(m_panel->dropdownValues->count(), round ? 2 : 3);
 }
 
@@ -270,11 +302,15 @@ void tst_WeightEstimatorScreens::stoneSearchByTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stone");
 
-    QTest::newRow("whole name in any case") << QList<int>{Qt::Key_Return} << "garnet" << "Garnet";
-    QTest::newRow("part of a name, picked from the list") << QList<int>{Qt::Key_Down, Qt::Key_Return} << "moiss"
-                                                          << "Moissanite";
-    QTest::newRow("unknown name keeps the stone") << QList<int>{Qt::Key_Return} << "Unobtainium" << "Quartz";
-    QTest::newRow("unknown name, focus leaves") << QList<int>{Qt::Key_Tab} << "Kryptonite" << "Quartz";
+    QTest::newRow("whole name in any case") << QList<int>{Qt::Key_Return} << "garnet"
+                                            << "Garnet";
+    QTest::newRow("part of a name, picked from the list")
+        << QList<int>{Qt::Key_Down, Qt::Key_Return} << "moiss"
+        << "Moissanite";
+    QTest::newRow("unknown name keeps the stone") << QList<int>{Qt::Key_Return} << "Unobtainium"
+                                                  << "Quartz";
+    QTest::newRow("unknown name, focus leaves") << QList<int>{Qt::Key_Tab} << "Kryptonite"
+                                                << "Quartz";
 }
 
 void tst_WeightEstimatorScreens::stoneSearchByTyping()
@@ -290,7 +326,8 @@ void tst_WeightEstimatorScreens::stoneSearchByTyping()
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), typed);
     for (int key : keys) {
-        QWidget* target = box->completer()->popup()->isVisible() ? box->completer()->popup() : QApplication::focusWidget();
+        QWidget* target = box->completer()->popup()->isVisible() ? box->completer()->popup()
+                                                                 : QApplication::focusWidget();
         QTest::keyClick(target, Qt::Key(key));
     }
     settle();
@@ -311,9 +348,15 @@ void tst_WeightEstimatorScreens::mirroring_data()
     for (bool fromMenu : {true, false}) {
         const char* side = fromMenu ? "menu to detail" : "detail to menu";
         for (int slot = 0; slot < 3; ++slot)
-            QTest::addRow("%s, slot %d", side, slot) << fromMenu << slot << "7" << "7" << "";
-        QTest::addRow("%s, wrong character", side) << fromMenu << 1 << "6.5a" << "" << "Please insert number only!";
-        QTest::addRow("%s, wrong separator", side) << fromMenu << 2 << "6," << "" << "Please use '.' as decimals!";
+            QTest::addRow("%s, slot %d", side, slot) << fromMenu << slot << "7"
+                                                     << "7"
+                                                     << "";
+        QTest::addRow("%s, wrong character", side) << fromMenu << 1 << "6.5a"
+                                                   << ""
+                                                   << "Please insert number only!";
+        QTest::addRow("%s, wrong separator", side) << fromMenu << 2 << "6,"
+                                                   << ""
+                                                   << "Please use '.' as decimals!";
     }
 }
 
@@ -326,7 +369,8 @@ void tst_WeightEstimatorScreens::mirroring()
     QFETCH(QString, alert);
 
     QLineEdit* const menuFields[] = {m_menu->txtfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
-    QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth, m_detail->txtfDepth};
+    QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth,
+                                       m_detail->txtfDepth};
     const DimensionValues& values = m_context->weightDimensions;
     const QString* const shared[] = {&values.length(), &values.width(), &values.depth()};
 
@@ -374,7 +418,8 @@ void tst_WeightEstimatorScreens::focusPositions()
 
     choose(m_menu->dropdownShape, shape);
     QLineEdit* const menuFields[] = {m_menu->txtfLength, m_menu->txtfDiameter, m_menu->txtfDepth};
-    QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth, m_detail->txtfDepth};
+    QLineEdit* const detailFields[] = {m_detail->txtfLength, m_detail->txtfWidth,
+                                       m_detail->txtfDepth};
     QLineEdit* field = inMenu ? menuFields[slot] : detailFields[slot];
 
     m_menu->txtfPricePerCarat->setFocus();
@@ -393,7 +438,7 @@ void tst_WeightEstimatorScreens::clearAll()
     QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.63"));
 
     QTest::mouseClick(m_home->smDeviceStatusViewController()->btnClearAll, Qt::LeftButton);
-    QLineEdit* const emptied[] = {m_menu->txtfLength,   m_menu->txtfDiameter, m_menu->txtfDepth,
+    QLineEdit* const emptied[] = {m_menu->txtfLength,  m_menu->txtfDiameter, m_menu->txtfDepth,
                                   m_menu->txtfWeight,  m_menu->txtfPrice,    m_detail->txtfLength,
                                   m_detail->txtfWidth, m_detail->txtfDepth};
     for (QLineEdit* field : emptied)
@@ -417,27 +462,102 @@ void tst_WeightEstimatorScreens::workedExamples_data()
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("price");
 
-    QTest::newRow("round diamond") << false << "Round" << "Diamond" << "" << "6.5" << "3.9" << "5000" << "1.0" << "5000.0";
-    QTest::newRow("round other") << false << "Round" << "Spinel" << "" << "6.5" << "3.9" << "300" << "1.11" << "333.0";
-    QTest::newRow("oval other") << false << "Oval" << "Garnet" << "8.0" << "6.0" << "4.0" << "1250.5" << "1.63"
+    QTest::newRow("round diamond") << false << "Round"
+                                   << "Diamond"
+                                   << ""
+                                   << "6.5"
+                                   << "3.9"
+                                   << "5000"
+                                   << "1.0"
+                                   << "5000.0";
+    QTest::newRow("round other") << false << "Round"
+                                 << "Spinel"
+                                 << ""
+                                 << "6.5"
+                                 << "3.9"
+                                 << "300"
+                                 << "1.11"
+                                 << "333.0";
+    QTest::newRow("oval other") << false << "Oval"
+                                << "Garnet"
+                                << "8.0"
+                                << "6.0"
+                                << "4.0"
+                                << "1250.5"
+                                << "1.63"
                                 << "2038.315";
-    QTest::newRow("oval diamond") << false << "Oval" << "Diamond" << "8.0" << "6.0" << "4.0" << "300" << "1.22" << "366.0";
-    QTest::newRow("emerald other") << false << "Emerald" << "Beryl" << "8.0" << "6.0" << "4.0" << "5000" << "1.37"
+    QTest::newRow("oval diamond") << false << "Oval"
+                                  << "Diamond"
+                                  << "8.0"
+                                  << "6.0"
+                                  << "4.0"
+                                  << "300"
+                                  << "1.22"
+                                  << "366.0";
+    QTest::newRow("emerald other") << false << "Emerald"
+                                   << "Beryl"
+                                   << "8.0"
+                                   << "6.0"
+                                   << "4.0"
+                                   << "5000"
+                                   << "1.37"
                                    << "6850.0";
-    QTest::newRow("cushion") << false << "Cushion" << "Garnet" << "7.0" << "7.0" << "5.0" << "1250.5" << "2.35"
+    QTest::newRow("cushion") << false << "Cushion"
+                             << "Garnet"
+                             << "7.0"
+                             << "7.0"
+                             << "5.0"
+                             << "1250.5"
+                             << "2.35"
                              << "2938.6748";
-    QTest::newRow("heart diamond") << false << "Heart" << "Diamond" << "7.0" << "7.5" << "4.2" << "5000" << "1.32"
+    QTest::newRow("heart diamond") << false << "Heart"
+                                   << "Diamond"
+                                   << "7.0"
+                                   << "7.5"
+                                   << "4.2"
+                                   << "5000"
+                                   << "1.32"
                                    << "6600.0005";
-    QTest::newRow("cabochon") << false << "Cabochon" << "Quartz" << "10.0" << "8.0" << "5.0" << "5000" << "2.81"
+    QTest::newRow("cabochon") << false << "Cabochon"
+                              << "Quartz"
+                              << "10.0"
+                              << "8.0"
+                              << "5.0"
+                              << "5000"
+                              << "2.81"
                               << "14050.0";
-    QTest::newRow("moissanite round") << false << "Round" << "Moissanite" << "" << "6.5" << "3.9" << "1000" << "0.92"
+    QTest::newRow("moissanite round") << false << "Round"
+                                      << "Moissanite"
+                                      << ""
+                                      << "6.5"
+                                      << "3.9"
+                                      << "1000"
+                                      << "0.92"
                                       << "920.0";
-    QTest::newRow("empty price per carat") << false << "Round" << "Diamond" << "" << "6.5" << "3.9" << "" << "1.0"
+    QTest::newRow("empty price per carat") << false << "Round"
+                                           << "Diamond"
+                                           << ""
+                                           << "6.5"
+                                           << "3.9"
+                                           << ""
+                                           << "1.0"
                                            << "0.0";
-    QTest::newRow("comma locale oval") << true << "Oval" << "Garnet" << "8,0" << "6,0" << "4,0" << "1250,5" << "1,63"
+    QTest::newRow("comma locale oval") << true << "Oval"
+                                       << "Garnet"
+                                       << "8,0"
+                                       << "6,0"
+                                       << "4,0"
+                                       << "1250,5"
+                                       << "1,63"
                                        << "2038,315";
-    QTest::newRow("comma locale round diamond") << true << "Round" << "Diamond" << "" << "6,5" << "3,9" << "5000"
-                                                << "1,0" << "5000,0";
+    QTest::newRow("comma locale round diamond") << true << "Round"
+                                                << "Diamond"
+                                                << ""
+                                                << "6,5"
+                                                << "3,9"
+                                                << "5000"
+                                                << "1,0"
+                                                << "5000,0";
 }
 
 void tst_WeightEstimatorScreens::workedExamples()
@@ -504,12 +624,24 @@ void tst_WeightEstimatorScreens::resultFieldsCheckTheirText_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("alert");
 
-    QTest::newRow("price per carat") << 0 << "1250.5" << "1250.5" << "";
-    QTest::newRow("price per carat, comma") << 0 << "1250," << "" << "Please use '.' as decimals!";
-    QTest::newRow("price per carat, letter") << 0 << "12x" << "" << "Please insert number only!";
-    QTest::newRow("weight typed from the scale") << 1 << "1.02" << "1.02" << "";
-    QTest::newRow("weight, minus") << 1 << "1-" << "" << "Please insert number only!";
-    QTest::newRow("price, comma is not a number") << 2 << "12," << "" << "Please insert number only!";
+    QTest::newRow("price per carat") << 0 << "1250.5"
+                                     << "1250.5"
+                                     << "";
+    QTest::newRow("price per carat, comma") << 0 << "1250,"
+                                            << ""
+                                            << "Please use '.' as decimals!";
+    QTest::newRow("price per carat, letter") << 0 << "12x"
+                                             << ""
+                                             << "Please insert number only!";
+    QTest::newRow("weight typed from the scale") << 1 << "1.02"
+                                                 << "1.02"
+                                                 << "";
+    QTest::newRow("weight, minus") << 1 << "1-"
+                                   << ""
+                                   << "Please insert number only!";
+    QTest::newRow("price, comma is not a number") << 2 << "12,"
+                                                  << ""
+                                                  << "Please insert number only!";
 }
 
 void tst_WeightEstimatorScreens::resultFieldsCheckTheirText()
@@ -531,7 +663,8 @@ void tst_WeightEstimatorScreens::resultFieldsCheckTheirText()
 void tst_WeightEstimatorScreens::recordChecks_data()
 {
     QTest::addColumn<QString>("shape");
-    QTest::addColumn<int>("emptied"); // -1 none; 0 length, 1 width, 2 depth, 3 price per carat, 4 weight, 5 price
+    QTest::addColumn<int>(
+        "emptied"); // -1 none; 0 length, 1 width, 2 depth, 3 price per carat, 4 weight, 5 price
     QTest::addColumn<bool>("passes");
 
     QTest::newRow("all filled") << "Heart" << -1 << true;
@@ -552,8 +685,9 @@ void tst_WeightEstimatorScreens::recordChecks()
 
     enter("Garnet", shape, "7.0", "7.5", "4.2", "5000");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
-    QLineEdit* const fields[] = {m_menu->txtfLength,         m_menu->txtfDiameter, m_menu->txtfDepth,
-                                 m_menu->txtfPricePerCarat, m_menu->txtfWeight,   m_menu->txtfPrice};
+    QLineEdit* const fields[] = {m_menu->txtfLength, m_menu->txtfDiameter,
+                                 m_menu->txtfDepth,  m_menu->txtfPricePerCarat,
+                                 m_menu->txtfWeight, m_menu->txtfPrice};
     if (emptied >= 0) {
         if (fields[emptied]->isEnabled())
             type(fields[emptied], "");
@@ -599,13 +733,17 @@ void tst_WeightEstimatorScreens::recordFieldsByShapeGroup()
     }
     QCOMPARE(m_posted.size(), 1);
     const PostedRecord& r = m_posted.first();
-    const auto text = [](const std::optional<QString>& v) { return v.value_or(QStringLiteral("-")); };
+    const auto text = [](const std::optional<QString>& v) {
+        return v.value_or(QStringLiteral("-"));
+    };
     QCOMPARE(text(r.id), QStringLiteral("10"));
     QCOMPARE(text(r.stoneName), QStringLiteral("Beryl"));
     QCOMPARE(text(r.shape), shape);
     QCOMPARE(text(r.depth), QStringLiteral("4.0"));
     QCOMPARE(text(r.weight), m_menu->txtfWeight->text());
-    QCOMPARE((QStringList{text(r.length), text(r.width), text(r.maxDia), text(r.minDia), text(r.diameter)}), fields);
+    QCOMPARE((QStringList{text(r.length), text(r.width), text(r.maxDia), text(r.minDia),
+                          text(r.diameter)}),
+             fields);
     // The report holds the very record that was posted.
     QCOMPARE(m_home->reportViewController()->recordList().size(), 1);
     QCOMPARE(m_home->reportViewController()->recordList().first()->shape, r.shape);

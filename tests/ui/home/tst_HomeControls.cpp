@@ -16,17 +16,26 @@ void tst_HomeControls::table_data()
     QTest::addColumn<bool>("connected");
     // Side menu, top strip, detail: "E" takes input, "-" does not.
     QTest::addColumn<QString>("areas");
-    // Connect, Disconnect, Clear All: "E"/"-"; Report and Record: "E"/"-" then "v" shown / "h" hidden.
+    // Connect, Disconnect, Clear All: "E"/"-"; Report and Record: "E"/"-" then "v" shown / "h"
+    // hidden.
     QTest::addColumn<QString>("buttons");
 
-    QTest::newRow("weight, not connected") << 0 << false << "---" << "E-- -v -h";
-    QTest::newRow("weight, connected") << 0 << true << "EEE" << "-EE Ev -h";
-    QTest::newRow("gemstone, not connected") << 1 << false << "---" << "E-- -h -v";
-    QTest::newRow("gemstone, connected") << 1 << true << "EEE" << "-EE -h Ev";
-    QTest::newRow("dictionary, not connected") << 2 << false << "EEE" << "E-- -v -h";
-    QTest::newRow("dictionary, connected") << 2 << true << "EEE" << "-EE -v -h";
-    QTest::newRow("report, not connected") << 3 << false << "--E" << "E-- -v -h";
-    QTest::newRow("report, connected") << 3 << true << "EEE" << "-EE -v -h";
+    QTest::newRow("weight, not connected") << 0 << false << "---"
+                                           << "E-- -v -h";
+    QTest::newRow("weight, connected") << 0 << true << "EEE"
+                                       << "-EE Ev -h";
+    QTest::newRow("gemstone, not connected") << 1 << false << "---"
+                                             << "E-- -h -v";
+    QTest::newRow("gemstone, connected") << 1 << true << "EEE"
+                                         << "-EE -h Ev";
+    QTest::newRow("dictionary, not connected") << 2 << false << "EEE"
+                                               << "E-- -v -h";
+    QTest::newRow("dictionary, connected") << 2 << true << "EEE"
+                                           << "-EE -v -h";
+    QTest::newRow("report, not connected") << 3 << false << "--E"
+                                           << "E-- -v -h";
+    QTest::newRow("report, connected") << 3 << true << "EEE"
+                                       << "-EE -v -h";
 }
 
 void tst_HomeControls::table()
@@ -41,8 +50,9 @@ void tst_HomeControls::table()
     const auto v = [](bool shown) { return shown ? QStringLiteral("v") : QStringLiteral("h"); };
     QCOMPARE(e(c.sideMenuEnabled) + e(c.topStripEnabled) + e(c.detailEnabled), areas);
     const StatusPanelControls& s = c.status;
-    QCOMPARE(e(s.connectEnabled) + e(s.disconnectEnabled) + e(s.clearAllEnabled) + " " + e(s.reportEnabled)
-                 + v(s.reportVisible) + " " + e(s.recordEnabled) + v(s.recordVisible),
+    QCOMPARE(e(s.connectEnabled) + e(s.disconnectEnabled) + e(s.clearAllEnabled) + " " +
+                 e(s.reportEnabled) + v(s.reportVisible) + " " + e(s.recordEnabled) +
+                 v(s.recordVisible),
              buttons);
 }
 

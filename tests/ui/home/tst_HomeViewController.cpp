@@ -1,19 +1,19 @@
-#include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/widgets/SubviewsEnabled.h"
-#include "ui/home/WindowController.h"
+#include "device/HIDDeviceConnector.h"
+#include "device/SimulatedGaugeBackend.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
 #include "ui/dictionary/DictionaryFilterViewController.h"
-#include "device/HIDDeviceConnector.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
-#include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"
 #include "ui/estimators/SMGemstoneViewController.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/WindowController.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportViewController.h"
+#include "ui/widgets/SubviewsEnabled.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -47,7 +47,9 @@ QString controlsState(const QWidget* container)
     countControls(container, on, off);
     if (on + off == 0)
         return QStringLiteral("none");
-    return off == 0 ? QStringLiteral("on") : on == 0 ? QStringLiteral("off") : QStringLiteral("mixed");
+    return off == 0  ? QStringLiteral("on")
+           : on == 0 ? QStringLiteral("off")
+                     : QStringLiteral("mixed");
 }
 
 void settle()
@@ -89,7 +91,8 @@ private:
 void tst_HomeViewController::initTestCase()
 {
     ModalPresenter::setPresenter([this](QDialog* page) {
-        m_presented << QString::fromLatin1(page->metaObject()->className()) + ":" + page->windowTitle();
+        m_presented << QString::fromLatin1(page->metaObject()->className()) + ":" +
+                           page->windowTitle();
         page->deleteLater();
     });
 }
@@ -152,35 +155,46 @@ void tst_HomeViewController::navigation_data()
     const QString gem = "GemstoneEstimatorViewController";
     const QString report = "ReportViewController";
     const QString spec = "Gemstone Specification";
-    QTest::newRow("0 weight") << QList<int>{0} << 0 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
-                              << weight << weight << 0 << spec << QStringList{};
-    QTest::newRow("1 gemstone") << QList<int>{1} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
-                                << gem << gem << 1 << spec << QStringList{};
+    QTest::newRow("0 weight") << QList<int>{0} << 0 << "SMWeightEstimatorViewController"
+                              << "MeasurementsViewController" << weight << weight << 0 << spec
+                              << QStringList{};
+    QTest::newRow("1 gemstone") << QList<int>{1} << 1 << "SMGemstoneViewController"
+                                << "MeasurementsViewController" << gem << gem << 1 << spec
+                                << QStringList{};
     QTest::newRow("2 dictionary") << QList<int>{2} << 2 << "SideDictionaryMenuViewController"
-                                  << "DictionaryFilterViewController" << "DictionaryDataViewController" << "" << 2 << "Search Results" << QStringList{};
-    QTest::newRow("3 report") << QList<int>{3} << 3 << "SMWeightEstimatorViewController" << "MeasurementsViewController"
-                              << report << report << 3 << spec << QStringList{};
+                                  << "DictionaryFilterViewController"
+                                  << "DictionaryDataViewController"
+                                  << "" << 2 << "Search Results" << QStringList{};
+    QTest::newRow("3 report") << QList<int>{3} << 3 << "SMWeightEstimatorViewController"
+                              << "MeasurementsViewController" << report << report << 3 << spec
+                              << QStringList{};
     QTest::newRow("4 tutorial in weight") << QList<int>{4} << 0 << "SMWeightEstimatorViewController"
-                                          << "MeasurementsViewController" << weight << weight << 0 << spec
-                                          << QStringList{"PDFViewController:Tutorial"};
-    QTest::newRow("4 tutorial in report") << QList<int>{3, 4} << 3 << "SMWeightEstimatorViewController"
-                                          << "MeasurementsViewController" << report << report << 3 << spec
-                                          << QStringList{"PDFViewController:Tutorial"};
-    QTest::newRow("5 contact in report") << QList<int>{3, 5} << 3 << "SMWeightEstimatorViewController"
-                                         << "MeasurementsViewController" << report << report << 3 << spec
-                                         << QStringList{"ContactUs:Technical Support"};
+                                          << "MeasurementsViewController" << weight << weight << 0
+                                          << spec << QStringList{"PDFViewController:Tutorial"};
+    QTest::newRow("4 tutorial in report")
+        << QList<int>{3, 4} << 3 << "SMWeightEstimatorViewController"
+        << "MeasurementsViewController" << report << report << 3 << spec
+        << QStringList{"PDFViewController:Tutorial"};
+    QTest::newRow("5 contact in report")
+        << QList<int>{3, 5} << 3 << "SMWeightEstimatorViewController"
+        << "MeasurementsViewController" << report << report << 3 << spec
+        << QStringList{"ContactUs:Technical Support"};
     QTest::newRow("5 contact in gemstone") << QList<int>{1, 5} << 1 << "SMGemstoneViewController"
-                                           << "MeasurementsViewController" << gem << gem << 1 << spec
-                                           << QStringList{"ContactUs:Technical Support"};
-    QTest::newRow("4 tutorial in dictionary") << QList<int>{2, 4} << 2 << "SideDictionaryMenuViewController"
-                                              << "DictionaryFilterViewController" << "DictionaryDataViewController"
-                                              << "" << 2 << "Search Results"
-                                              << QStringList{"PDFViewController:Tutorial"};
-    // Outside 0..5: nothing changes, but the reading panel has lost its receiver until the next entry.
-    QTest::newRow("6 unknown") << QList<int>{1, 6} << 1 << "SMGemstoneViewController" << "MeasurementsViewController"
-                               << gem << "" << 1 << spec << QStringList{};
+                                           << "MeasurementsViewController" << gem << gem << 1
+                                           << spec << QStringList{"ContactUs:Technical Support"};
+    QTest::newRow("4 tutorial in dictionary")
+        << QList<int>{2, 4} << 2 << "SideDictionaryMenuViewController"
+        << "DictionaryFilterViewController"
+        << "DictionaryDataViewController"
+        << "" << 2 << "Search Results" << QStringList{"PDFViewController:Tutorial"};
+    // Outside 0..5: nothing changes, but the reading panel has lost its receiver until the next
+    // entry.
+    QTest::newRow("6 unknown") << QList<int>{1, 6} << 1 << "SMGemstoneViewController"
+                               << "MeasurementsViewController" << gem << "" << 1 << spec
+                               << QStringList{};
     QTest::newRow("-1 unknown") << QList<int>{3, -1} << 3 << "SMWeightEstimatorViewController"
-                                << "MeasurementsViewController" << report << "" << 3 << spec << QStringList{};
+                                << "MeasurementsViewController" << report << "" << 3 << spec
+                                << QStringList{};
 }
 
 void tst_HomeViewController::navigation()
@@ -210,12 +224,14 @@ void tst_HomeViewController::navigation()
     QCOMPARE(home.previousViewController()->parentWidget(), home.detailContainer);
     QCOMPARE(home.previousSideMenuVC()->parentWidget(), home.smMeasurementContainer);
     QCOMPARE(home.previousTopController()->parentWidget(), home.measurementReadingContainer);
-    QCOMPARE(home.measurementReceiver() ? home.measurementReceiver()->objectName() : QString(), readingReceiver);
+    QCOMPARE(home.measurementReceiver() ? home.measurementReceiver()->objectName() : QString(),
+             readingReceiver);
     QCOMPARE(home.smDeviceStatusViewController()->lblSpecification->text(), caption);
     QCOMPARE(m_presented, presented);
 
-    const QFrame* borders[] = {home.borderWeightEstimator, home.borderGemstone, home.borderDictionary,
-                               home.borderReport, home.borderTutorial, home.borderContactUs};
+    const QFrame* borders[] = {home.borderWeightEstimator, home.borderGemstone,
+                               home.borderDictionary,      home.borderReport,
+                               home.borderTutorial,        home.borderContactUs};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(!borders[i]->isHidden(), i == border);
     QCOMPARE(home.smWeightEstimatorViewController()->addRemoveContainer->isHidden(), mode != 3);
@@ -279,25 +295,110 @@ void tst_HomeViewController::enabledState_data()
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("detail");
-    // Status panel buttons, each "E" enabled / "-" disabled, then "v" visible / "h" hidden for Report and Record.
+    // Status panel buttons, each "E" enabled / "-" disabled, then "v" visible / "h" hidden for
+    // Report and Record.
     QTest::addColumn<QString>("clearAll");
     QTest::addColumn<QString>("connect");
     QTest::addColumn<QString>("disconnect");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("record");
 
-    QTest::newRow("weight, not connected") << QList<int>{0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("weight, connected") << QList<int>{0} << true << "on" << "on" << "on" << "E" << "-" << "E" << "Ev" << "-h";
-    QTest::newRow("gemstone, not connected") << QList<int>{1} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-h" << "-v";
-    QTest::newRow("gemstone, connected") << QList<int>{1} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-h" << "Ev";
-    QTest::newRow("dictionary, not connected") << QList<int>{2} << false << "on" << "on" << "on" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("dictionary, connected") << QList<int>{2} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-v" << "-h";
-    QTest::newRow("report, not connected") << QList<int>{3} << false << "off" << "off" << "on" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("report, connected") << QList<int>{3} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-v" << "-h";
-    QTest::newRow("dictionary then weight, not connected") << QList<int>{2, 0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("report then weight, not connected") << QList<int>{3, 0} << false << "off" << "off" << "off" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("weight then dictionary, not connected") << QList<int>{0, 2} << false << "on" << "on" << "on" << "-" << "E" << "-" << "-v" << "-h";
-    QTest::newRow("report then gemstone, connected") << QList<int>{3, 1} << true << "on" << "on" << "on" << "E" << "-" << "E" << "-h" << "Ev";
+    QTest::newRow("weight, not connected") << QList<int>{0} << false << "off"
+                                           << "off"
+                                           << "off"
+                                           << "-"
+                                           << "E"
+                                           << "-"
+                                           << "-v"
+                                           << "-h";
+    QTest::newRow("weight, connected") << QList<int>{0} << true << "on"
+                                       << "on"
+                                       << "on"
+                                       << "E"
+                                       << "-"
+                                       << "E"
+                                       << "Ev"
+                                       << "-h";
+    QTest::newRow("gemstone, not connected") << QList<int>{1} << false << "off"
+                                             << "off"
+                                             << "off"
+                                             << "-"
+                                             << "E"
+                                             << "-"
+                                             << "-h"
+                                             << "-v";
+    QTest::newRow("gemstone, connected") << QList<int>{1} << true << "on"
+                                         << "on"
+                                         << "on"
+                                         << "E"
+                                         << "-"
+                                         << "E"
+                                         << "-h"
+                                         << "Ev";
+    QTest::newRow("dictionary, not connected") << QList<int>{2} << false << "on"
+                                               << "on"
+                                               << "on"
+                                               << "-"
+                                               << "E"
+                                               << "-"
+                                               << "-v"
+                                               << "-h";
+    QTest::newRow("dictionary, connected") << QList<int>{2} << true << "on"
+                                           << "on"
+                                           << "on"
+                                           << "E"
+                                           << "-"
+                                           << "E"
+                                           << "-v"
+                                           << "-h";
+    QTest::newRow("report, not connected") << QList<int>{3} << false << "off"
+                                           << "off"
+                                           << "on"
+                                           << "-"
+                                           << "E"
+                                           << "-"
+                                           << "-v"
+                                           << "-h";
+    QTest::newRow("report, connected") << QList<int>{3} << true << "on"
+                                       << "on"
+                                       << "on"
+                                       << "E"
+                                       << "-"
+                                       << "E"
+                                       << "-v"
+                                       << "-h";
+    QTest::newRow("dictionary then weight, not connected") << QList<int>{2, 0} << false << "off"
+                                                           << "off"
+                                                           << "off"
+                                                           << "-"
+                                                           << "E"
+                                                           << "-"
+                                                           << "-v"
+                                                           << "-h";
+    QTest::newRow("report then weight, not connected") << QList<int>{3, 0} << false << "off"
+                                                       << "off"
+                                                       << "off"
+                                                       << "-"
+                                                       << "E"
+                                                       << "-"
+                                                       << "-v"
+                                                       << "-h";
+    QTest::newRow("weight then dictionary, not connected") << QList<int>{0, 2} << false << "on"
+                                                           << "on"
+                                                           << "on"
+                                                           << "-"
+                                                           << "E"
+                                                           << "-"
+                                                           << "-v"
+                                                           << "-h";
+    QTest::newRow("report then gemstone, connected") << QList<int>{3, 1} << true << "on"
+                                                     << "on"
+                                                     << "on"
+                                                     << "E"
+                                                     << "-"
+                                                     << "E"
+                                                     << "-h"
+                                                     << "Ev";
 }
 
 void tst_HomeViewController::enabledState()

@@ -83,9 +83,12 @@ void tst_MeasurementsViewController::showsReadingWithLocaleSeparator_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("reading");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("dot locale") << QLocale(QLocale::English, QLocale::UnitedStates) << "12.34" << "12.34";
-    QTest::newRow("comma locale") << QLocale(QLocale::German, QLocale::Germany) << "12.34" << "12,34";
-    QTest::newRow("comma locale, negative") << QLocale(QLocale::French, QLocale::France) << "-0.05" << "-0,05";
+    QTest::newRow("dot locale") << QLocale(QLocale::English, QLocale::UnitedStates) << "12.34"
+                                << "12.34";
+    QTest::newRow("comma locale") << QLocale(QLocale::German, QLocale::Germany) << "12.34"
+                                  << "12,34";
+    QTest::newRow("comma locale, negative") << QLocale(QLocale::French, QLocale::France) << "-0.05"
+                                            << "-0,05";
 }
 
 void tst_MeasurementsViewController::showsReadingWithLocaleSeparator()
@@ -95,7 +98,8 @@ void tst_MeasurementsViewController::showsReadingWithLocaleSeparator()
     QFETCH(QString, shown);
     QLocale::setDefault(locale);
     Panel panel;
-    QCOMPARE(panel.view.txtfMeasurementValue->text(), QStringLiteral("0.00")); // shown unchanged at load
+    QCOMPARE(panel.view.txtfMeasurementValue->text(),
+             QStringLiteral("0.00")); // shown unchanged at load
     panel.reading.setText(reading);
     QCOMPARE(panel.view.txtfMeasurementValue->text(), shown);
 
@@ -115,11 +119,16 @@ void tst_MeasurementsViewController::enterMapsSelectionToDimension_data()
     const QStringList straight{"Length", "Width", "Depth"};
     QTest::newRow("Cushion length") << "Cushion" << straight << 0 << DimensionType::length;
     QTest::newRow("Emerald depth") << "Emerald" << straight << 2 << DimensionType::depth;
-    QTest::newRow("Oval max dia") << "Oval" << QStringList{"Max Dia.", "Min Dia.", "Depth"} << 0 << DimensionType::length;
-    QTest::newRow("Oval min dia") << "Oval" << QStringList{"Max Dia.", "Min Dia.", "Depth"} << 1 << DimensionType::width;
-    QTest::newRow("Round diameter") << "Round" << QStringList{"Diameter", "Depth"} << 0 << DimensionType::width;
-    QTest::newRow("Round depth") << "Round" << QStringList{"Diameter", "Depth"} << 1 << DimensionType::depth;
-    QTest::newRow("Round nothing selected") << "Round" << QStringList{"Diameter", "Depth"} << -1 << DimensionType::length;
+    QTest::newRow("Oval max dia") << "Oval" << QStringList{"Max Dia.", "Min Dia.", "Depth"} << 0
+                                  << DimensionType::length;
+    QTest::newRow("Oval min dia") << "Oval" << QStringList{"Max Dia.", "Min Dia.", "Depth"} << 1
+                                  << DimensionType::width;
+    QTest::newRow("Round diameter")
+        << "Round" << QStringList{"Diameter", "Depth"} << 0 << DimensionType::width;
+    QTest::newRow("Round depth") << "Round" << QStringList{"Diameter", "Depth"} << 1
+                                 << DimensionType::depth;
+    QTest::newRow("Round nothing selected")
+        << "Round" << QStringList{"Diameter", "Depth"} << -1 << DimensionType::length;
     QTest::newRow("unknown shape") << "Trillion" << QStringList{} << -1 << DimensionType::length;
     QTest::newRow("no shape") << "" << QStringList{} << -1 << DimensionType::length;
 }
@@ -202,8 +211,12 @@ void tst_MeasurementsViewController::resetMakesCurrentPositionZero_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("zero");
     QTest::addColumn<QString>("oneMore");
-    QTest::newRow("dot locale") << QLocale(QLocale::English, QLocale::UnitedStates) << "12.34" << "0.00" << "1.00";
-    QTest::newRow("comma locale") << QLocale(QLocale::German, QLocale::Germany) << "12,34" << "0,00" << "1,00";
+    QTest::newRow("dot locale") << QLocale(QLocale::English, QLocale::UnitedStates) << "12.34"
+                                << "0.00"
+                                << "1.00";
+    QTest::newRow("comma locale") << QLocale(QLocale::German, QLocale::Germany) << "12,34"
+                                  << "0,00"
+                                  << "1,00";
 }
 
 void tst_MeasurementsViewController::resetMakesCurrentPositionZero()

@@ -174,9 +174,15 @@ void tst_SMDeviceStatusViewController::buttonsRaiseTheirEvents_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("event");
-    QTest::newRow("Clear All") << "btnClearAll" << "Clear All" << "clearAll";
-    QTest::newRow("Report") << "btnReport" << "Report" << "weightRecord";
-    QTest::newRow("Record") << "btnRecord" << "Record" << "gemstoneRecord";
+    QTest::newRow("Clear All") << "btnClearAll"
+                               << "Clear All"
+                               << "clearAll";
+    QTest::newRow("Report") << "btnReport"
+                            << "Report"
+                            << "weightRecord";
+    QTest::newRow("Record") << "btnRecord"
+                            << "Record"
+                            << "gemstoneRecord";
 }
 
 void tst_SMDeviceStatusViewController::buttonsRaiseTheirEvents()
@@ -188,7 +194,8 @@ void tst_SMDeviceStatusViewController::buttonsRaiseTheirEvents()
     QStringList raised;
     connect(&events, &AppEvents::clearAllRequested, this, [&] { raised << "clearAll"; });
     connect(&events, &AppEvents::weightRecordRequested, this, [&] { raised << "weightRecord"; });
-    connect(&events, &AppEvents::gemstoneRecordRequested, this, [&] { raised << "gemstoneRecord"; });
+    connect(&events, &AppEvents::gemstoneRecordRequested, this,
+            [&] { raised << "gemstoneRecord"; });
 
     auto* pushButton = m_panel->findChild<QPushButton*>(button);
     QVERIFY(pushButton);

@@ -68,7 +68,8 @@ void tst_ContactUs::emailOpensMessageToSupport()
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
              QStringLiteral("Technical Support"));
     QCOMPARE(url.toString(QUrl::FullyEncoded),
-             QStringLiteral("mailto:%1?subject=Technical%20Support").arg(QStringLiteral(GEMGAUGE_SUPPORT_EMAIL)));
+             QStringLiteral("mailto:%1?subject=Technical%20Support")
+                 .arg(QStringLiteral(GEMGAUGE_SUPPORT_EMAIL)));
 }
 
 void tst_ContactUs::noMailProgramDoesNothingElse()
@@ -88,7 +89,8 @@ void tst_ContactUs::recipientCannotAddToTheMessage_data()
     QTest::addColumn<QString>("recipient");
     QTest::newRow("query") << QStringLiteral("support@maker.example?cc=other@elsewhere.example");
     QTest::newRow("second item") << QStringLiteral("support@maker.example&body=hello");
-    QTest::newRow("encoded header") << QStringLiteral("support@maker.example%0D%0ABcc:other@elsewhere.example");
+    QTest::newRow("encoded header")
+        << QStringLiteral("support@maker.example%0D%0ABcc:other@elsewhere.example");
     QTest::newRow("fragment") << QStringLiteral("support@maker.example#x");
 }
 
@@ -105,7 +107,8 @@ void tst_ContactUs::recipientCannotAddToTheMessage()
     QCOMPARE(reread.fragment(), QString());
     const QUrlQuery query(reread);
     QCOMPARE(query.queryItems().size(), 1);
-    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Technical Support"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+             QStringLiteral("Technical Support"));
 }
 
 QTEST_MAIN(tst_ContactUs)

@@ -45,7 +45,8 @@ void tst_GuideResources::guideIsAReadableDocument()
     QVERIFY2(firstPage.contains(titleText), qPrintable(firstPage.left(200)));
     // Every page carries text: a page cut off by the renderer would come out blank.
     for (int page = 1; page < document.pageCount(); ++page)
-        QVERIFY2(!document.getAllText(page).text().trimmed().isEmpty(), qPrintable(QString::number(page)));
+        QVERIFY2(!document.getAllText(page).text().trimmed().isEmpty(),
+                 qPrintable(QString::number(page)));
 }
 
 void tst_GuideResources::viewerShowsGuide()

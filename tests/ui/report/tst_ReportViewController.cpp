@@ -12,11 +12,11 @@
 
 #include "AlertRecorder.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QLocale>
 #include <QPdfDocument>
 #include <QPointer>
@@ -256,7 +256,8 @@ void tst_ReportViewController::clearAsksAboutUnsavedRecords()
     QCOMPARE(f.report->recordList().isEmpty(), cleared);
     QCOMPARE(f.report->txtfHeading->text().isEmpty(), cleared);
     QCOMPARE(f.report->reportAction, 0);
-    if (ReportViewController::UnsavedChoice(answer) == ReportViewController::UnsavedChoice::Save && !saved)
+    if (ReportViewController::UnsavedChoice(answer) == ReportViewController::UnsavedChoice::Save &&
+        !saved)
         QVERIFY(readFile(f.savePath).contains("Ruby"));
 }
 
@@ -265,8 +266,10 @@ void tst_ReportViewController::saveThenImportRoundTrip_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("decimal");
     QTest::addColumn<QByteArray>("header");
-    QTest::newRow("dot") << QLocale(QLocale::English, QLocale::UnitedStates) << "." << QByteArray("StoneID,StoneName,Shape,");
-    QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "," << QByteArray("StoneID;StoneName;Shape;");
+    QTest::newRow("dot") << QLocale(QLocale::English, QLocale::UnitedStates) << "."
+                         << QByteArray("StoneID,StoneName,Shape,");
+    QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << ","
+                           << QByteArray("StoneID;StoneName;Shape;");
 }
 
 void tst_ReportViewController::saveThenImportRoundTrip()
@@ -360,7 +363,7 @@ void tst_ReportViewController::exportWritesHeadingBlockAndHandsOver()
 {
     Fixture f(m_dimensions, m_events);
     f.report->appendRecord(makeRecord("Ruby"));
-    f.report->txtfHeading->setText("  ");  // a heading of spaces is a heading
+    f.report->txtfHeading->setText("  "); // a heading of spaces is a heading
     f.report->exportAction(ReportViewController::ExportToSpreadsheet);
 
     const QString path = ReportViewController::exportPath();
@@ -369,7 +372,8 @@ void tst_ReportViewController::exportWritesHeadingBlockAndHandsOver()
     QCOMPARE(f.openedPaths, QStringList{path});
     const QByteArray text = readFile(path);
     QVERIFY(text.startsWith("  \n\nStoneID,"));
-    QVERIFY(text.endsWith("    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n"));
+    QVERIFY(
+        text.endsWith("    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n"));
     // The export is not a save.
     QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
 }
@@ -408,7 +412,9 @@ void tst_ReportViewController::printPutsEveryRowOnPages()
     // The extracted text may split a line into its glyphs: compare without the breaks.
     auto pageText = [&pdf](int page) {
         QString text = pdf.getAllText(page).text();
-        text.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_NotAssigned || c == u'\uFFFD'; });
+        text.removeIf([](QChar c) {
+            return c.isSpace() || c.category() == QChar::Other_NotAssigned || c == u'\uFFFD';
+        });
         return text;
     };
     QString allText;
@@ -416,9 +422,11 @@ void tst_ReportViewController::printPutsEveryRowOnPages()
         allText += pageText(page) + '|';
     QVERIFY(allText.startsWith("StoneIDStoneNameShape"));
     for (int i = 1; i <= records; ++i)
-        QVERIFY2(allText.contains(QStringLiteral("Stone%1x").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY2(allText.contains(QStringLiteral("Stone%1x").arg(i)),
+                 qPrintable(QString::number(i)));
     if (records > 0)
-        QVERIFY(pageText(pdf.pageCount() - 1).contains(QStringLiteral("Stone%1xRound").arg(records)));
+        QVERIFY(
+            pageText(pdf.pageCount() - 1).contains(QStringLiteral("Stone%1xRound").arg(records)));
     QCOMPARE(ReportPrinter::contentHeight(40), 868);
 }
 
@@ -506,7 +514,8 @@ void tst_ReportViewController::roundShapeInHomeScreen()
 
     // The side menu's shape reaches the report and the reading panel.
     const QList<Shape> shapes = makeWeightShapes();
-    const auto round = std::find_if(shapes.cbegin(), shapes.cend(), [](const Shape& s) { return s.name == "Round"; });
+    const auto round = std::find_if(shapes.cbegin(), shapes.cend(),
+                                    [](const Shape& s) { return s.name == "Round"; });
     QVERIFY(round != shapes.cend());
     home.smWeightEstimatorViewController()->dropdownShape->setCurrentIndex(round->id);
     QCOMPARE(report->shape(), std::optional<Shape>(*round));

@@ -73,7 +73,8 @@ void tst_FocusAwareTextField::delegateIsToldBeforeEachFocus()
     window.second->setFocus();
     window.first->setFocus();
     window.first->setFocus(); // already focused: no new focus, no call
-    QCOMPARE(delegate.calls, (QList<FocusAwareTextField*>{window.first, window.second, window.first}));
+    QCOMPARE(delegate.calls,
+             (QList<FocusAwareTextField*>{window.first, window.second, window.first}));
     QVERIFY(window.first->hasFocus());
 
     // Tab focus makes the line edit select its text; the delegate runs before that happens.
