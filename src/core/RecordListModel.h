@@ -53,6 +53,8 @@ public:
     // Holds records that would be lost without a save.
     bool hasUnsavedRecords() const { return m_dirty && !m_records.isEmpty(); }
     void markSaved() { m_dirty = false; }
+    // A list read only in part is not what the file holds: it counts as unsaved.
+    void markUnsaved() { m_dirty = true; }
 
 private:
     QList<RecordPtr> m_records;

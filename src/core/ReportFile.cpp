@@ -8,7 +8,12 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QStringBuilder>
 #include <QStringConverter>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <vector>
 
 // Per-record trace of the text being built. It repeats the whole text so far for every record,
 // so it is off by default: QT_LOGGING_RULES="gemgauge.report.csv.debug=true" turns it on.
@@ -20,48 +25,32 @@ namespace {
 
 const QString valuePadding = QStringLiteral("    ");
 
-bool isNewline(QChar c)
+bool needsQuotes(const QString& value, const QString& separator)
 {
-    switch (c.unicode()) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
+    for (QChar c : value) {
+        if (c == u'"' || c == u'\n' || c == u'\r')
+            return true;
     }
+    return !separator.isEmpty() && value.contains(separator);
 }
 
-// Splits at every newline character; a CR LF pair yields an empty line between its halves.
-// Always yields at least one line.
-QList<QStringView> splitLines(QStringView text)
+// Padded as every value; quoted (padding inside) only when the value would not read back
+// whole otherwise.
+void appendValue(QString& text, const QString& value, const QString& separator)
 {
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isNewline(text[i])) {
-            lines.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
+    if (!needsQuotes(value, separator)) {
+        text += valuePadding;
+        text += value;
+        return;
     }
-    lines.append(text.sliced(start));
-    return lines;
-}
-
-QStringView trimmedOfSpacesAndTabs(QStringView value)
-{
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && isBlank(value[begin]))
-        ++begin;
-    while (end > begin && isBlank(value[end - 1]))
-        --end;
-    return value.sliced(begin, end - begin);
+    text += u'"';
+    text += valuePadding;
+    for (QChar c : value) {
+        if (c == u'"')
+            text += u'"';
+        text += c;
+    }
+    text += u'"';
 }
 
 QString debugRendering(const std::optional<QString>& value)
@@ -92,8 +81,7 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
         for (int f = 0; f < recordFieldCount; ++f) {
             if (f > 0)
                 text += separator;
-            text += valuePadding;
-            text += record->text(static_cast<RecordField>(f));
+            appendValue(text, record->text(static_cast<RecordField>(f)), separator);
         }
         text += u'\n';
         qCDebug(lcReportCsvTrace).nospace().noquote() << "After csvString: " << text;
@@ -130,73 +118,321 @@ SaveResult saveCSV(const QString& path, const QString& text)
     return result;
 }
 
+namespace {
+
+// Replaces unpaired surrogates, which no encoder can write back, with U+FFFD.
+void replaceLoneSurrogates(QString& text)
+{
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    const QChar* found = std::find_if(begin, end, [](QChar c) { return c.isSurrogate(); });
+    if (found == end)
+        return;
+    const qsizetype n = text.size();
+    QChar* out = text.data();
+    for (qsizetype i = found - begin; i < n; ++i) {
+        if (out[i].isHighSurrogate() && i + 1 < n && out[i + 1].isLowSurrogate())
+            ++i;
+        else if (out[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+using Fields = QVarLengthArray<QStringView, 16>;
+
+// Reads the file one record at a time: one line, or more when a quoted value holds line
+// breaks. Values point into the text, or into the owned strings when they had to be rebuilt
+// (doubled quotes, text after a closing quote).
+class RowReader
+{
+public:
+    enum class Status { Read, Blank, OpenQuote };
+
+    explicit RowReader(QStringView text) : m_pos(text.data()), m_end(text.data() + text.size()) {}
+
+    bool atEnd() const { return m_pos >= m_end; }
+    // The line the next record starts on.
+    qsizetype line() const { return m_line; }
+
+    Status read(QChar separator, Fields& fields, std::vector<QString>& owned)
+    {
+        fields.clear();
+        owned.clear();
+        const QChar* p = m_pos;
+        const qsizetype startLine = m_line;
+        if (isLineBreak(*p)) {
+            m_pos = skipLineBreak(p);
+            return Status::Blank;
+        }
+        for (;;) {
+            const QChar* q = p;
+            while (q < m_end && isBlank(*q))
+                ++q;
+            if (q < m_end && *q == u'"') {
+                const QChar* inner = ++q;
+                bool doubled = false;
+                for (;; ++q) {
+                    if (q == m_end) {
+                        // Not closed: only this line is lost, reading goes on at the next one.
+                        m_line = startLine;
+                        const QChar* next = m_pos;
+                        while (next < m_end && !isLineBreak(*next))
+                            ++next;
+                        m_pos = next < m_end ? skipLineBreak(next) : m_end;
+                        return Status::OpenQuote;
+                    }
+                    if (*q == u'"') {
+                        if (q + 1 < m_end && q[1] == u'"') {
+                            doubled = true;
+                            ++q;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (*q == u'\n' || (*q == u'\r' && !(q + 1 < m_end && q[1] == u'\n')))
+                        ++m_line;
+                }
+                QStringView value(inner, q - inner);
+                const QChar* rest = ++q;
+                while (q < m_end && *q != separator && !isLineBreak(*q))
+                    ++q;
+                const QStringView tail = trimmed(QStringView(rest, q - rest));
+                if (doubled || !tail.isEmpty()) {
+                    QString rebuilt = value.toString();
+                    if (doubled)
+                        rebuilt.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    rebuilt += tail;
+                    owned.push_back(std::move(rebuilt));
+                    value = owned.back();
+                }
+                fields.append(trimmed(value));
+            } else {
+                while (q < m_end && *q != separator && !isLineBreak(*q))
+                    ++q;
+                fields.append(trimmed(QStringView(p, q - p)));
+            }
+            p = q;
+            if (p < m_end && *p == separator) {
+                ++p;
+                continue;
+            }
+            m_pos = p < m_end ? skipLineBreak(p) : m_end;
+            return Status::Read;
+        }
+    }
+
+    static QStringView trimmed(QStringView value)
+    {
+        qsizetype begin = 0;
+        qsizetype end = value.size();
+        while (begin < end && isBlank(value[begin]))
+            ++begin;
+        while (end > begin && isBlank(value[end - 1]))
+            --end;
+        return value.sliced(begin, end - begin);
+    }
+
+private:
+    // A CR LF pair is one line break.
+    const QChar* skipLineBreak(const QChar* p)
+    {
+        ++m_line;
+        if (*p == u'\r' && p + 1 < m_end && p[1] == u'\n')
+            return p + 2;
+        return p + 1;
+    }
+
+    const QChar* m_pos;
+    const QChar* m_end;
+    qsizetype m_line = 1;
+};
+
+bool isNumberField(int field)
+{
+    return field >= int(RecordField::Length) && field <= int(RecordField::Weight);
+}
+
+// The position of the decimal mark when the value is a plain decimal number ("-3,9", "12",
+// ".5") with one of the given marks, -1 for a number without one, -2 for anything else.
+qsizetype decimalMarkIn(QStringView value, bool commaAllowed)
+{
+    qsizetype mark = -1;
+    bool digit = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if ((c == u'-' || c == u'+') && i == 0)
+            continue;
+        else if ((c == u'.' || (commaAllowed && c == u',')) && mark < 0)
+            mark = i;
+        else
+            return -2;
+    }
+    return digit ? mark : -2;
+}
+
+} // namespace
+
 QString decodeText(const QByteArray& bytes)
 {
     // A byte-order mark names the encoding; otherwise UTF-8, and text that is not valid UTF-8 is
     // taken as Windows-1252, the usual encoding of a spreadsheet's "CSV" on Western systems.
-    const auto marked = QStringConverter::encodingForData(bytes);
-    if (marked && *marked != QStringConverter::Utf8) {
+    // The decoders turn invalid sequences into U+FFFD.
+    QString text;
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*marked);
-        return decoder.decode(bytes);
+        text = decoder.decode(bytes);
+    } else if (bytes.isValidUtf8()) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        QStringDecoder windows1252("windows-1252");
+        text =
+            windows1252.isValid() ? QString(windows1252.decode(bytes)) : QString::fromLatin1(bytes);
     }
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
-    QStringDecoder windows1252("windows-1252");
-    if (windows1252.isValid())
-        return windows1252.decode(bytes);
-    return QString::fromLatin1(bytes);
+    replaceLoneSurrogates(text);
+    return text;
+}
+
+QString notTextReason(QStringView text)
+{
+    qsizetype controls = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return QStringLiteral("it is not a text file (it holds NUL characters)");
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u < 0xA0))
+            ++controls;
+    }
+    // Text a person or a spreadsheet wrote has next to no control characters.
+    if (controls * 10 > text.size())
+        return QStringLiteral("it is not a text file (it is mostly non-printing characters)");
+    return QString();
+}
+
+ParseResult parse(QStringView text, const QStringList& columnTitles, const QString& separator,
+                  const QString& decimalSeparator)
+{
+    ParseResult result;
+    const QChar fallback = separator == u";" ? QChar(u';') : QChar(u',');
+    const QString decimal = !decimalSeparator.isEmpty() ? decimalSeparator
+                            : fallback == u';'          ? QStringLiteral(",")
+                                                        : QStringLiteral(".");
+    const QStringList& fieldTitles = RecordListModel::columnTitles();
+    auto fieldOf = [&](QStringView title) {
+        return columnTitles.contains(title) ? int(fieldTitles.indexOf(title)) : -1;
+    };
+    auto knownTitles = [&](const Fields& fields) {
+        int known = 0;
+        for (QStringView title : fields)
+            known += fieldOf(title) >= 0 ? 1 : 0;
+        return known;
+    };
+
+    // The header is the first line naming a column, within the first three: the exported copy
+    // starts with its heading and an empty line. The titles tell "," from ";".
+    RowReader reader(text);
+    Fields fields;
+    std::vector<QString> owned;
+    QChar fileSeparator;
+    QList<int> columnField;
+    for (int tried = 0; tried < 3 && !reader.atEnd() && columnField.isEmpty();) {
+        RowReader comma = reader;
+        RowReader semicolon = reader;
+        Fields semicolonFields;
+        std::vector<QString> semicolonOwned;
+        if (comma.read(u',', fields, owned) == RowReader::Status::Blank) {
+            reader = comma;
+            continue;
+        }
+        ++tried;
+        semicolon.read(u';', semicolonFields, semicolonOwned);
+        const int commaKnown = knownTitles(fields);
+        const int semicolonKnown = knownTitles(semicolonFields);
+        if (commaKnown == 0 && semicolonKnown == 0) {
+            reader = comma;
+            continue;
+        }
+        const bool useComma =
+            commaKnown > semicolonKnown || (commaKnown == semicolonKnown && fallback == u',');
+        fileSeparator = useComma ? QChar(u',') : QChar(u';');
+        reader = useComma ? comma : semicolon;
+        const Fields& header = useComma ? fields : semicolonFields;
+        // A title given twice keeps the later column.
+        for (qsizetype column = 0; column < header.size(); ++column) {
+            const int field = fieldOf(header[column]);
+            for (int& earlier : columnField) {
+                if (earlier == field)
+                    earlier = -1;
+            }
+            columnField.append(field);
+        }
+    }
+    if (columnField.isEmpty()) {
+        result.error = text.isEmpty() ? QStringLiteral("the file is empty")
+                                      : QStringLiteral("it has none of the report's column titles");
+        return result;
+    }
+    result.separator = QString(fileSeparator);
+
+    // Equal values in a column share one string: lists repeat names, shapes and sizes.
+    const qsizetype width = columnField.size();
+    QList<QString> previous(width);
+    const bool commaDecimals = fileSeparator == u';';
+    while (!reader.atEnd()) {
+        const qsizetype line = reader.line();
+        const RowReader::Status status = reader.read(fileSeparator, fields, owned);
+        if (status == RowReader::Status::Blank)
+            continue;
+        ++result.lineCount;
+        if (status == RowReader::Status::OpenQuote) {
+            result.skipped.append({line, QStringLiteral("a quoted value is not closed")});
+            continue;
+        }
+        if (fields.size() != width) {
+            result.skipped.append({line, QStringLiteral("%1 values where the header has %2")
+                                             .arg(fields.size())
+                                             .arg(width)});
+            continue;
+        }
+        auto record = RecordPtr::create();
+        for (qsizetype column = 0; column < width; ++column) {
+            const int field = columnField.at(column);
+            if (field < 0)
+                continue;
+            const QStringView value = fields[column];
+            std::optional<QString>& target = record->field(static_cast<RecordField>(field));
+            if (isNumberField(field)) {
+                const qsizetype mark = decimalMarkIn(value, commaDecimals);
+                if (mark >= 0 && QStringView(decimal) != value.sliced(mark, 1)) {
+                    target = value.left(mark) % decimal % value.sliced(mark + 1);
+                    continue;
+                }
+            }
+            QString& shared = previous[column];
+            if (shared != value)
+                shared = value.toString();
+            target = shared;
+        }
+        result.records.append(std::move(record));
+    }
+    return result;
 }
 
 QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
                               const QString& separator)
 {
-    const QList<QStringView> lines = splitLines(text);
-    const QString header = lines.first().toString().remove(u'"');
-    const QStringList headerFields = header.split(separator);
-
-    // Known titles map to their column in the file; a title given twice keeps the later column.
-    const QStringList& fieldTitles = RecordListModel::columnTitles();
-    QHash<QString, int> columnIndex;
-    for (int column = 0; column < headerFields.size(); ++column) {
-        if (columnTitles.contains(headerFields.at(column)))
-            columnIndex.insert(headerFields.at(column), column);
-    }
-    struct Mapping
-    {
-        int column;
-        std::optional<RecordField> field;
-    };
-    QList<Mapping> mappings;
-    for (auto it = columnIndex.cbegin(); it != columnIndex.cend(); ++it) {
-        const qsizetype f = fieldTitles.indexOf(it.key());
-        mappings.append(
-            {it.value(), f < 0 ? std::nullopt : std::optional(static_cast<RecordField>(f))});
-    }
-
-    QList<RecordPtr> records;
-    QString unquoted;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QStringView line = lines.at(i);
-        if (line.contains(u'"')) {
-            unquoted = line.toString().remove(u'"');
-            line = unquoted;
-        }
-        // Count first: a line of the wrong width is skipped without being split.
-        if (line.count(separator) + 1 != headerFields.size())
-            continue;
-        const QList<QStringView> values = line.split(separator);
-        auto record = RecordPtr::create();
-        for (const Mapping& mapping : std::as_const(mappings)) {
-            if (!mapping.field) {
-                qInfo("no default value");
-                continue;
-            }
-            record->field(*mapping.field) =
-                trimmedOfSpacesAndTabs(values.at(mapping.column)).toString();
-        }
-        records.append(record);
-    }
-    return records;
+    return parse(text, columnTitles, separator).records;
 }
 
 QString headingFromPath(const QString& path)
@@ -215,7 +451,7 @@ QString headingFromPath(const QString& path)
 }
 
 ImportResult importCSV(const QString& path, const QStringList& columnTitles,
-                       const QString& separator)
+                       const QString& separator, const QString& decimalSeparator)
 {
     ImportResult result;
     QFile file(path);
@@ -230,7 +466,20 @@ ImportResult importCSV(const QString& path, const QStringList& columnTitles,
         qWarning().noquote() << result.error;
         return result;
     }
-    result.records = parseRecords(decodeText(bytes), columnTitles, separator);
+    const QString text = decodeText(bytes);
+    result.error = notTextReason(text);
+    ParseResult parsed;
+    if (result.error.isEmpty()) {
+        parsed = parse(text, columnTitles, separator, decimalSeparator);
+        result.error = parsed.error;
+    }
+    if (!result.error.isEmpty()) {
+        qInfo().noquote() << path << result.error;
+        return result;
+    }
+    result.records = std::move(parsed.records);
+    result.skipped = std::move(parsed.skipped);
+    result.lineCount = parsed.lineCount;
     result.heading = headingFromPath(path);
     result.ok = true;
     qInfo().nospace() << "total: " << result.records.size();

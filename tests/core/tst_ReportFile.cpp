@@ -29,6 +29,17 @@ QStringList describeAll(const QList<RecordPtr>& records)
     return out;
 }
 
+// Every record's ten field texts (absent and empty alike), as a save writes them.
+QStringList texts(const QList<RecordPtr>& records)
+{
+    QStringList out;
+    for (const RecordPtr& record : records) {
+        for (int f = 0; f < recordFieldCount; ++f)
+            out << record->text(static_cast<RecordField>(f));
+    }
+    return out;
+}
+
 // A number text with the given decimal separator in place of ".".
 QString inLocale(const char* number, const QString& decimal)
 {
@@ -87,7 +98,14 @@ private Q_SLOTS:
     void saveIntoReadOnlyFolderKeepsOldFile();
     void importReadsLines_data();
     void importReadsLines();
-    void importOfExportedFileGivesEmptyRecords();
+    void importOfExportedFileReadsItsRecords();
+    void unreadableLinesAreCounted_data();
+    void unreadableLinesAreCounted();
+    void notAReportIsRefused_data();
+    void notAReportIsRefused();
+    void quotedValuesSurviveASave();
+    void decodingIsTotalAndStable_data();
+    void decodingIsTotalAndStable();
     void unreadablePathFails_data();
     void unreadablePathFails();
     void headingFromFileName_data();
@@ -253,29 +271,35 @@ void tst_ReportFile::importReadsLines_data()
     QTest::newRow("reordered columns")
         << QByteArray("Weight(ct.),Shape,StoneName,Diameter(mm.)\n 1.02\t, Round ,\tRuby,6.5\n")
         << "," << QStringList{"~|Ruby|Round|~|~|6.5|~|~|~|1.02"};
-    QTest::newRow("header field with trailing space")
-        << QByteArray("StoneID ,StoneName\n7,Ruby\n") << ","
-        << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
+    QTest::newRow("header titles trimmed") << QByteArray("StoneID ,StoneName\n7,Ruby\n") << ","
+                                           << QStringList{"7|Ruby|~|~|~|~|~|~|~|~"};
     QTest::newRow("later duplicate title wins") << QByteArray("StoneName,StoneName\nRuby,Spinel\n")
                                                 << "," << QStringList{"~|Spinel|~|~|~|~|~|~|~|~"};
     QTest::newRow("wrong value counts skipped")
         << QByteArray("StoneName,Shape\nRuby,Oval,extra\nSapphire\nSpinel,Round\n") << ","
         << QStringList{"~|Spinel|Round|~|~|~|~|~|~|~"};
-    QTest::newRow("quotes removed, quoted separator splits")
-        << QByteArray("\"StoneName\",\"Shape\"\n\"Ruby\",\"Oval\"\n\"Ruby, Spinel\",Oval\n") << ","
-        << QStringList{"~|Ruby|Oval|~|~|~|~|~|~|~"};
-    QTest::newRow("comma file read under semicolon")
-        << QByteArray("StoneName,Shape\nRuby,Oval\n") << ";"
-        << QStringList(2, "~|~|~|~|~|~|~|~|~|~");
+    QTest::newRow("quoted values keep separators, quotes and line breaks")
+        << QByteArray("\"StoneName\",\"Shape\"\n\"Ruby\",\"Oval\"\n\"Ruby, Spinel\",Oval\n"
+                      "\"Star \"\"Rosa\"\"\nlot 2\",  \"Pear\"  \n")
+        << ","
+        << QStringList{"~|Ruby|Oval|~|~|~|~|~|~|~", "~|Ruby, Spinel|Oval|~|~|~|~|~|~|~",
+                       "~|Star \"Rosa\"\nlot 2|Pear|~|~|~|~|~|~|~"};
+    QTest::newRow("comma file under a semicolon locale")
+        << QByteArray("StoneName,Depth(mm.)\nRuby,3.9\n") << ";"
+        << QStringList{"~|Ruby|~|~|~|~|~|~|3,9|~"};
     QTest::newRow("semicolon file with decimal commas")
         << QByteArray("Shape;Depth(mm.)\nRound;3,9\n") << ";"
         << QStringList{"~|~|Round|~|~|~|~|~|3,9|~"};
-    QTest::newRow("no known title")
-        << QByteArray("a,b\n1,2\n") << "," << QStringList{"~|~|~|~|~|~|~|~|~|~"};
-    QTest::newRow("empty file") << QByteArray() << "," << QStringList{};
-    QTest::newRow("UTF-8 byte-order mark")
-        << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n") << ","
-        << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~", "~||~|~|~|~|~|~|~|~"};
+    QTest::newRow("semicolon file with decimal commas under a dot locale")
+        << QByteArray("StoneName;Shape;Depth(mm.);Weight(ct.)\nRuby, Burma;Round;3,9;-1,25\n"
+                      "Spinel;Oval;4.1;n/a\n")
+        << ","
+        << QStringList{"~|Ruby, Burma|Round|~|~|~|~|~|3.9|-1.25",
+                       "~|Spinel|Oval|~|~|~|~|~|4.1|n/a"};
+    QTest::newRow("blank lines are not records")
+        << QByteArray("StoneName\n\nRuby\r\n\r\n") << "," << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n")
+                                           << "," << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~"};
 }
 
 void tst_ReportFile::importReadsLines()
@@ -293,10 +317,9 @@ void tst_ReportFile::importReadsLines()
     QCOMPARE(describeAll(result.records), records);
 }
 
-void tst_ReportFile::importOfExportedFileGivesEmptyRecords()
+void tst_ReportFile::importOfExportedFileReadsItsRecords()
 {
-    // The exported copy starts with the heading, which is then taken as the header: nothing is
-    // recognised, and the lines as wide as the heading line (one value) become empty records.
+    // The exported copy starts with the heading and an empty line; the header follows.
     QTemporaryDir dir;
     const QString path = dir.filePath("temp.csv");
     const QList<RecordPtr> records{ovalRecord("."), roundRecord(".")};
@@ -307,8 +330,127 @@ void tst_ReportFile::importOfExportedFileGivesEmptyRecords()
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
     QCOMPARE(result.heading, QStringLiteral("temp"));
-    // The empty second line and the empty text after the final line feed.
-    QCOMPARE(describeAll(result.records), QStringList(2, "~|~|~|~|~|~|~|~|~|~"));
+    QCOMPARE(describeAll(result.records),
+             QStringList({"12|Ruby|Oval||||8.1|6.0|4.2|1.5", "||Round|||6.5|||3.9|1.02"}));
+    QVERIFY(result.skipped.isEmpty());
+}
+
+void tst_ReportFile::unreadableLinesAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<int>("lineCount");
+
+    const QByteArray header = "StoneID;StoneName;Shape;Length(mm.);Width(mm.);Diameter(mm.);"
+                              "MaxDia(mm.);MinDia(mm.);Depth(mm.);Weight(ct.)\r\n";
+    QTest::newRow("CRLF with a mark, cut off in the middle of a line")
+        << QByteArray("\xEF\xBB\xBF") + header +
+               "1;Ruby;Oval;;;;8,1;6,0;4,2;1,5\r\n2;Spinel;Round;;;6,5;;;3,9;1,02\r\n3;Gar"
+        << QStringList{"1|Ruby|Oval||||8.1|6.0|4.2|1.5", "2|Spinel|Round|||6.5|||3.9|1.02"}
+        << QStringList{"4: 2 values where the header has 10"} << 3;
+    QTest::newRow("quote left open: only its line is lost")
+        << QByteArray("StoneName,Shape\n\"Ruby,Oval\nSpinel,Round\n")
+        << QStringList{"~|Spinel|Round|~|~|~|~|~|~|~"}
+        << QStringList{"2: a quoted value is not closed"} << 2;
+    QTest::newRow("wrong widths, line numbers after a multi-line value")
+        << QByteArray("StoneName,Shape\n\"A\nB\",Oval\nRuby,Oval,extra\nSapphire\n")
+        << QStringList{"~|A\nB|Oval|~|~|~|~|~|~|~"}
+        << QStringList{"4: 3 values where the header has 2", "5: 1 values where the header has 2"}
+        << 3;
+}
+
+void tst_ReportFile::unreadableLinesAreCounted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, skipped);
+    QFETCH(int, lineCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("partial.csv");
+    QVERIFY(writeFile(path, content));
+    // Read for a "." locale: the ";" file's decimal commas come back as ".".
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(result.ok);
+    QCOMPARE(describeAll(result.records), records);
+    QStringList lines;
+    for (const ReportFile::SkippedLine& line : result.skipped)
+        lines << QStringLiteral("%1: %2").arg(line.line).arg(line.reason);
+    QCOMPARE(lines, skipped);
+    QCOMPARE(result.lineCount, qsizetype(lineCount));
+}
+
+void tst_ReportFile::notAReportIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no known title") << QByteArray("a,b\n1,2\n");
+    QTest::newRow("NUL bytes") << QByteArray("StoneName,Shape\nRuby\0\0\0,Oval\n", 29);
+    QTest::newRow("PNG header") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("control characters")
+        << QByteArray("StoneName\n") +
+               QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\n", 9).repeated(20);
+}
+
+void tst_ReportFile::notAReportIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picked.csv");
+    QVERIFY(writeFile(path, content));
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.records.isEmpty());
+}
+
+void tst_ReportFile::quotedValuesSurviveASave()
+{
+    // Values that hold the separator, a quote or a line break are quoted on save; everything
+    // else is written exactly as before.
+    auto record = roundRecord(".");
+    record->stoneName = QStringLiteral("Ruby, \"pigeon blood\"\nBurma");
+    const QString text =
+        ReportFile::makeCSVText({record, roundRecord(".")}, titles, std::nullopt, ",");
+    QVERIFY(text.contains(QStringLiteral("\"    Ruby, \"\"pigeon blood\"\"\nBurma\"")));
+    QVERIFY(text.endsWith(
+        QStringLiteral("    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n")));
+    const QList<RecordPtr> again = ReportFile::parseRecords(text, titles, ",");
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.first()->stoneName, record->stoneName);
+}
+
+void tst_ReportFile::decodingIsTotalAndStable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The fuzz finding: UTF-16 with an unpaired surrogate among the values.
+    QTest::newRow("UTF-16, lone surrogate") << QByteArray::fromBase64(
+        "//5TAHUAbwBuAGUATgBhAG0AZQAsAFMAaABhAHAAZQAKAFIAdQBiAHkALABPAHYAYQC5ubm5"
+        "ubm5ubm5ubm5ubm5ubm5ubm5bt25ubm5ubm5ubm5ublsAAoA");
+    QTest::newRow("UTF-16 BE, lone low surrogate")
+        << QByteArray("\xFE\xFF\0S\0t\0o\0n\0e\0N\0a\0m\0e\0\n\xDC\x00\0x\0\n", 28);
+    QTest::newRow("UTF-8 with mark, broken sequence")
+        << QByteArray("\xEF\xBB\xBFStoneName\nRub\xC3y\xF0\x9F\n");
+    QTest::newRow("Windows-1252 undefined bytes")
+        << QByteArray("StoneName\nR\x81\x8D\x8F\x90\x9D\n");
+}
+
+void tst_ReportFile::decodingIsTotalAndStable()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = ReportFile::decodeText(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            QVERIFY2(!text.at(i).isSurrogate(), "an unpaired surrogate stayed in the text");
+    }
+    const QList<RecordPtr> records = ReportFile::parseRecords(text, titles, ",");
+    QVERIFY(!records.isEmpty());
+    const QString saved = ReportFile::makeCSVText(records, titles, std::nullopt, ",");
+    const QList<RecordPtr> again =
+        ReportFile::parseRecords(ReportFile::decodeText(saved.toUtf8()), titles, ",");
+    QCOMPARE(texts(again), texts(records));
 }
 
 void tst_ReportFile::unreadablePathFails_data()
@@ -386,7 +528,7 @@ void tst_ReportFile::hostileInputIsBounded_data()
     QRandomGenerator random(20240611);
     QByteArray noise(1 << 20, Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    QTest::newRow("random bytes") << noise << -1;
+    QTest::newRow("random bytes, refused") << noise << -1;
 
     QByteArray wide = QByteArray("StoneName") + QByteArray(",x").repeated(9999) + '\n';
     wide += (QByteArray("Ruby") + QByteArray(",1").repeated(9999) + '\n').repeated(50);
@@ -405,7 +547,7 @@ void tst_ReportFile::hostileInputIsBounded()
     const QString path = dir.filePath("hostile.csv");
     QVERIFY(writeFile(path, content));
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
-    QVERIFY(result.ok);
+    QCOMPARE(result.ok, records >= 0);
     if (records >= 0)
         QCOMPARE(result.records.size(), records);
 }
