@@ -17,6 +17,10 @@ private Q_SLOTS:
     void sgParcelFromStandardInput();
     void parcelErrors_data();
     void parcelErrors();
+    void brokenCatalogueIsAnError_data();
+    void brokenCatalogueIsAnError();
+    void report_data();
+    void report();
 
 private:
     struct Run
@@ -137,16 +141,39 @@ void tst_Gemcalc::commands_data()
         << QStringList{"weight", "--shape", "Round", "--width", "6", "--width", "7", "--depth", "4"}
         << 2 << ""
         << "gemcalc: --width given more than once";
-    QTest::newRow("weight bad numbers")
-        << QStringList{"weight", "--shape", "Round", "--stone",           "Garnet", "--width",
-                       "inf",    "--depth", "0x10",  "--price-per-carat", "nan"}
-        << 0 << "weight: 0.0\nprice: 0.0\n"
-        << "";
-    QTest::newRow("weight huge numbers")
-        << QStringList{"weight",  "--shape", "Round",   "--stone", "Garnet",
-                       "--width", "1e30",    "--depth", "1e999"}
-        << 0 << "weight: inf\nprice: nan\n"
-        << "";
+    // Every number option is read by the screens' rule with "." decimals, and must be positive.
+    const QStringList roundGarnet{"weight", "--shape", "Round", "--stone", "Garnet"};
+    QTest::newRow("decimal comma")
+        << roundGarnet + QStringList{"--width", "6,5", "--depth", "3.9"} << 2 << ""
+        << "gemcalc: --width: \"6,5\" is not a number\n";
+    QTest::newRow("text") << roundGarnet + QStringList{"--width", "abc", "--depth", "3.9"} << 2
+                          << ""
+                          << "gemcalc: --width: \"abc\" is not a number\n";
+    QTest::newRow("inf") << roundGarnet + QStringList{"--width", "inf", "--depth", "3.9"} << 2 << ""
+                         << "gemcalc: --width: \"inf\" is not a number\n";
+    QTest::newRow("hex") << roundGarnet + QStringList{"--width", "6", "--depth", "0x10"} << 2 << ""
+                         << "gemcalc: --depth: \"0x10\" is not a number\n";
+    QTest::newRow("exponent") << roundGarnet + QStringList{"--width", "1e30", "--depth", "3"} << 2
+                              << ""
+                              << "gemcalc: --width: \"1e30\" is not a number\n";
+    QTest::newRow("two dots") << roundGarnet + QStringList{"--width", "6.5.1", "--depth", "3"} << 2
+                              << ""
+                              << "gemcalc: --width: \"6.5.1\" is not a number\n";
+    QTest::newRow("price nan") << roundGarnet + QStringList{"--width",           "6",
+                                                            "--depth",           "3",
+                                                            "--price-per-carat", "nan"}
+                               << 2 << ""
+                               << "gemcalc: --price-per-carat: \"nan\" is not a number\n";
+    QTest::newRow("price zero") << roundGarnet + QStringList{"--width",           "6",
+                                                             "--depth",           "3",
+                                                             "--price-per-carat", "0"}
+                                << 2 << ""
+                                << "gemcalc: --price-per-carat: \"0\" must be positive\n";
+    QTest::newRow("negative weight")
+        << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
+                       "--depth", "3.9",     "--weight", "-1"}
+        << 2 << ""
+        << "gemcalc: --weight: \"-1\" must be positive\n";
 
     QTest::newRow("sg oval matches")
         << QStringList{"sg", "--shape", "Oval", "--length", "8",  "--width",
@@ -160,13 +187,13 @@ void tst_Gemcalc::commands_data()
         << "Result: Not Found in Record\n";
     QTest::newRow("sg zero") << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
                                             "0",  "--depth", "4",       "--weight", "1"}
-                             << 1 << ""
-                             << "Warning: Value should not be 0\n";
+                             << 2 << ""
+                             << "gemcalc: --width: \"0\" must be positive\n";
     QTest::newRow("sg empty weight")
         << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
                        "6",  "--depth", "4",       "--weight", ""}
-        << 1 << ""
-        << "Warning: Please insert all value\n";
+        << 2 << ""
+        << "gemcalc: --weight: \"\" is not a number\n";
     QTest::newRow("sg missing weight")
         << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width", "6", "--depth", "4"}
         << 2 << ""
@@ -193,8 +220,11 @@ void tst_Gemcalc::commands_data()
         << "1,Diamond,3.50-3.53,2.417,10\n2,Spinel,3.58 - 3.70,1.718,8\n"
         << "";
     QTest::newRow("dictionary nothing")
-        << QStringList{"dictionary", "--filter", "Hardness", "--value", "abc"} << 0 << ""
+        << QStringList{"dictionary", "--filter", "Name", "--value", "Zzz"} << 0 << ""
         << "Result: Not Found in Record\n";
+    QTest::newRow("dictionary value not a number")
+        << QStringList{"dictionary", "--filter", "Hardness", "--value", "abc"} << 2 << ""
+        << "gemcalc: --value: \"abc\" is not a number\n";
     QTest::newRow("dictionary bad filter")
         << QStringList{"dictionary", "--filter", "Colour", "--value", "red"} << 2 << ""
         << "gemcalc: unknown filter 'Colour'";
@@ -208,8 +238,8 @@ void tst_Gemcalc::commands_data()
     QTest::newRow("stray argument") << QStringList{"dictionary", "extra"} << 2 << ""
                                     << "gemcalc: unexpected argument 'extra'";
     QTest::newRow("missing catalogue")
-        << QStringList{"dictionary", "--catalogue", "/nonexistent/x.csv"} << 2 << ""
-        << "gemcalc: cannot read catalogue '/nonexistent/x.csv'";
+        << QStringList{"dictionary", "--catalogue", "/nonexistent/x.csv"} << 1 << ""
+        << "gemcalc: catalogue /nonexistent/x.csv: ";
 }
 
 void tst_Gemcalc::commands()
@@ -262,7 +292,7 @@ void tst_Gemcalc::weightParcel()
                  "Round,Diamond,,6.5,3.9,5000,1.0,5000.0,\n"
                  "Cushion,Diamond,7,7,5,100,,,Warning: Cabochon and Cushion shapes are "
                  "unavailable for diamond\n"
-                 "Oval,Garnet,\"8,0\",6,4,1,1.63,1.63,\n"
+                 "Oval,Garnet,\"8,0\",6,4,1,,,\"length: \"\"8,0\"\" is not a number\"\n"
                  "Oval,Garnet,6,6.1,4,1,,,Warning: Min.Dia. should not be more than Max.Dia.\n"
                  "Oval,Garnet,8.0,6.0,4.0,1250.5,1.63,2038.315,\n"
                  "Round,Unobtainium,,6,4,1,,,unknown stone 'Unobtainium'\n"
@@ -316,6 +346,91 @@ void tst_Gemcalc::parcelErrors()
     const Run missing =
         gemcalc({arguments.first(), "--csv", m_dir.filePath(QStringLiteral("none.csv"))});
     QCOMPARE(missing.code, 2);
+}
+
+void tst_Gemcalc::brokenCatalogueIsAnError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray header = "StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
+                              "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb\n";
+    const QStringList weight{"weight",  "--shape", "Round",   "--stone", "Garnet",
+                             "--width", "6.5",     "--depth", "3.9"};
+    const QStringList sg{"sg",      "--shape", "Round",    "--width", "6.5",
+                         "--depth", "3.9",     "--weight", "1"};
+    QTest::newRow("not UTF-8, weight")
+        << weight << header + "9,Garnet\xE9,4.00,3.50,4.30,3.50-4.30,1.72,1.72,1.94,7,7,7,G,4\n"
+        << "not UTF-8 text";
+    QTest::newRow("wrong fields, sg") << sg << header + "9,Garnet,4.00,3.50\n"
+                                      << "line 2 has 4 fields, expected 14";
+    QTest::newRow("no entries, dictionary")
+        << QStringList{"dictionary"} << header << "no gemstone entries";
+}
+
+void tst_Gemcalc::brokenCatalogueIsAnError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = writeFile(QStringLiteral("broken.csv"), content);
+    const Run run = gemcalc(arguments + QStringList{"--catalogue", path});
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("gemcalc: catalogue %1: %2\n").arg(path, reason));
+    QCOMPARE(run.code, 1);
+}
+
+void tst_Gemcalc::report_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("records"); // the lines after the header
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("semicolon file with decimal commas")
+        << QByteArray("StoneName;Shape;Diameter(mm.);Depth(mm.);Weight(ct.)\n"
+                      "Ruby;Round;6,5;3,9;1,02\nSpinel;Round;6;3,5;0,8\n")
+        << "    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n"
+           "    2,    Spinel,    Round,    ,    ,    6,    ,    ,    3.5,    0.8\n"
+        << "" << 0;
+    QTest::newRow("quoted names with commas and line breaks")
+        << QByteArray("StoneName,Shape,Weight(ct.)\n\"Ruby, Burma\",Oval,1.5\n"
+                      "\"Star\nSapphire\",Oval,2\n")
+        << "    1,\"    Ruby, Burma\",    Oval,    ,    ,    ,    ,    ,    ,    1.5\n"
+           "    2,\"    Star\nSapphire\",    Oval,    ,    ,    ,    ,    ,    ,    2\n"
+        << "" << 0;
+    QTest::newRow("CRLF with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFStoneName,Shape\r\nRuby,Oval\r\n")
+        << "    1,    Ruby,    Oval,    ,    ,    ,    ,    ,    ,    \n"
+        << "" << 0;
+    QTest::newRow("cut off in the middle of a line")
+        << QByteArray("StoneName,Shape,Weight(ct.)\nRuby,Oval,1.5\nSpinel,Ov")
+        << "    1,    Ruby,    Oval,    ,    ,    ,    ,    ,    ,    1.5\n"
+        << "line 3: 2 values where the header has 3\n"
+        << 1;
+}
+
+void tst_Gemcalc::report()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, records);
+    QFETCH(QString, err);
+    QFETCH(int, code);
+    const QString path = writeFile(QStringLiteral("report.csv"), content);
+    const Run run = gemcalc({"report", path});
+    QCOMPARE(run.out, QStringLiteral("StoneID,StoneName,Shape,Length(mm.),Width(mm.),"
+                                     "Diameter(mm.),MaxDia(mm.),MinDia(mm.),Depth(mm.),"
+                                     "Weight(ct.)\n") +
+                          records);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.code, code);
+
+    const Run binary = gemcalc({"report", writeFile(QStringLiteral("x.png"),
+                                                    QByteArray("\x89PNG\r\n\x1a\n\0\0\0\r", 12))});
+    QCOMPARE(binary.code, 1);
+    QVERIFY2(binary.err.startsWith(QStringLiteral("gemcalc: report ")), qPrintable(binary.err));
+    QCOMPARE(gemcalc({"report"}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Gemcalc)

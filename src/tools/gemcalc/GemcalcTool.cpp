@@ -1,6 +1,8 @@
 #include "GemcalcTool.h"
 
+#include "CheckedCatalogue.h"
 #include "CsvLine.h"
+#include "NumberOption.h"
 
 #include "core/CatalogueLoader.h"
 #include "core/DictionaryFilter.h"
@@ -28,6 +30,7 @@ QString usageSummary()
         "       gemcalc sg --csv FILE [--catalogue FILE]\n"
         "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue "
         "FILE]\n"
+        "       gemcalc report FILE\n"
         "       gemcalc --help\n");
 }
 
@@ -94,7 +97,8 @@ QString GemcalcTool::helpText()
 {
     return usageSummary() + QStringLiteral(R"(
 Estimates stone weights and specific gravities and looks up the gemstone catalogue, with the
-same rules and texts as the application. Numbers are read and written with "." decimals.
+same rules and texts as the application. Numbers are read and written with "." decimals;
+a number option holding anything else, or zero or less, is refused.
 
 Commands
   weight      Prints "weight: TEXT" and "price: TEXT". --shape takes a shape name (Cushion,
@@ -110,6 +114,10 @@ Commands
               --filter Name keeps names starting with --value (any case); S.G., R.I. and
               Hardness keep stones whose range holds the number --value (a single number
               holds every value at least as large). An empty --value keeps every stone.
+  report      Reads a report file (saved by the application or by a spreadsheet, "," or ";"
+              separated) with the application's import and prints its records as the Save
+              action writes them, with "." decimals; each line that could not be read is
+              named on standard error as "line N: REASON". "-" reads standard input.
 
 Options
   --catalogue FILE  Use this catalogue file instead of the shipped one.
@@ -127,8 +135,11 @@ Messages and exit codes
   1  A check refused the stone, printed on standard error as "TITLE: MESSAGE", for example
      "Warning: Please insert all value", "Warning: Min.Dia. should not be more than
      Max.Dia.", "Warning: Value should not be 0". With --csv: at least one stone failed.
+     The catalogue could not be read ("gemcalc: catalogue FILE: REASON"). report: some
+     lines were skipped, or the file could not be read.
   2  Usage error: unknown command or option, missing option, unknown shape or stone,
-     unreadable file. The problem and the usage are printed on standard error.
+     unreadable file, a number option that is not a positive "." number
+     ("gemcalc: --width: "6,5" is not a number"). The problem is printed on standard error.
 )");
 }
 
@@ -149,6 +160,8 @@ int GemcalcTool::run(const QStringList& arguments)
         return runSg(rest);
     if (command == u"dictionary")
         return runDictionary(rest);
+    if (command == u"report")
+        return runReport(rest);
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 
@@ -160,12 +173,15 @@ int GemcalcTool::usageError(const QString& problem)
 
 bool GemcalcTool::useCatalogue(const std::optional<QString>& path)
 {
-    if (!path)
-        return true;
-    const QFileInfo info(*path);
-    if (!info.isFile() || !info.isReadable())
+    if (path)
+        m_cataloguePath = *path;
+    QString reason;
+    std::optional<QList<Gemstone>> stones = CheckedCatalogue::load(m_cataloguePath, reason);
+    if (!stones) {
+        m_err << "gemcalc: catalogue " << m_cataloguePath << ": " << reason << "\n";
         return false;
-    m_cataloguePath = *path;
+    }
+    m_catalogue = std::make_unique<Catalogue>(*stones);
     return true;
 }
 
@@ -174,6 +190,21 @@ const Catalogue& GemcalcTool::catalogue()
     if (!m_catalogue)
         m_catalogue = std::make_unique<Catalogue>(m_cataloguePath);
     return *m_catalogue;
+}
+
+QString GemcalcTool::numberProblem(const Values& values, const QString& prefix)
+{
+    for (const QString& name :
+         {QStringLiteral("length"), QStringLiteral("width"), QStringLiteral("depth"),
+          QStringLiteral("weight"), QStringLiteral("price-per-carat")}) {
+        const auto it = values.constFind(name);
+        if (it == values.constEnd() || (prefix.isEmpty() && it->isEmpty()))
+            continue;
+        const QString problem = NumberOption::problem(prefix + name, *it);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
 }
 
 namespace {
@@ -295,9 +326,14 @@ int GemcalcTool::runStoneCommand(const QStringList& arguments, const StoneComman
         m_out << helpText();
         return 0;
     }
+    if (!values.contains(QStringLiteral("csv"))) {
+        if (const QString problem = numberProblem(values, QStringLiteral("--"));
+            !problem.isEmpty()) {
+            return usageError(problem);
+        }
+    }
     if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
-        return usageError(
-            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+        return 1;
     if (values.contains(QStringLiteral("csv"))) {
         if (values.size() > (values.contains(QStringLiteral("catalogue")) ? 2 : 1))
             return usageError(QStringLiteral(
@@ -341,14 +377,21 @@ int GemcalcTool::runDictionary(const QStringList& arguments)
         return 0;
     }
     if (!useCatalogue(valueOf(values, QStringLiteral("catalogue"))))
-        return usageError(
-            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+        return 1;
     const bool hasFilter = values.contains(QStringLiteral("filter"));
     if (hasFilter != values.contains(QStringLiteral("value")))
         return usageError(QStringLiteral("--filter and --value go together"));
     const QString filterType = values.value(QStringLiteral("filter"));
     if (hasFilter && !QStringList{"Name", "S.G.", "R.I.", "Hardness"}.contains(filterType))
         return usageError(QStringLiteral("unknown filter '%1'").arg(filterType));
+    if (const QString value = values.value(QStringLiteral("value"));
+        hasFilter && filterType != u"Name" && !value.isEmpty()) {
+        if (const QString problem =
+                NumberOption::problem(QStringLiteral("--value"), value, NumberOption::Kind::Number);
+            !problem.isEmpty()) {
+            return usageError(problem);
+        }
+    }
 
     const QList<Gemstone>& stones = catalogue().gemstones();
     const QList<Gemstone> rows =
@@ -414,6 +457,9 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
             outcome.code = 1;
             outcome.error =
                 QStringLiteral("expected %1 fields, found %2").arg(header.size()).arg(cells.size());
+        } else if (const QString problem = numberProblem(values, QString()); !problem.isEmpty()) {
+            outcome.code = 1;
+            outcome.error = problem;
         } else {
             outcome = (this->*command.compute)(values);
         }

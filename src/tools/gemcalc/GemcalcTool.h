@@ -51,6 +51,8 @@ private:
     int runWeight(const QStringList& arguments);
     int runSg(const QStringList& arguments);
     int runDictionary(const QStringList& arguments);
+    // gemcalc report FILE (GemcalcReport.cpp).
+    int runReport(const QStringList& arguments);
 
     Outcome weightFor(const Values& values);
     Outcome sgFor(const Values& values);
@@ -59,7 +61,11 @@ private:
     // line per stone.
     int runCsv(const QString& path, const StoneCommand& command);
 
+    // Loads the catalogue (the given file, or the shipped one); false, with the reason on standard
+    // error, when it cannot be read whole.
     bool useCatalogue(const std::optional<QString>& path);
+    // The first number among the values that breaks the number rule, named prefix + option.
+    static QString numberProblem(const Values& values, const QString& prefix);
     // Made on first use, from the path chosen by then; its stones are read only when asked for.
     const Catalogue& catalogue();
     int usageError(const QString& problem);

@@ -1,0 +1,59 @@
+#include "CheckedCatalogue.h"
+
+#include "core/CatalogueLoader.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace CheckedCatalogue {
+
+namespace {
+constexpr int entryFieldCount = 14;
+}
+
+std::optional<QList<Gemstone>> load(const QString& path, QString& reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return std::nullopt;
+    }
+    if (file.size() > CatalogueLoader::maxFileSize) {
+        reason = QStringLiteral("larger than %1 MiB").arg(CatalogueLoader::maxFileSize >> 20);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        reason = QStringLiteral("not UTF-8 text");
+        return std::nullopt;
+    }
+    // The loader keeps only entries of fourteen fields; here a line that has another count is
+    // the reason the file is refused.
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        line.remove(u'"');
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype fields = line.count(u',') + 1;
+        if (fields != entryFieldCount) {
+            reason = QStringLiteral("line %1 has %2 fields, expected %3")
+                         .arg(i + 1)
+                         .arg(fields)
+                         .arg(entryFieldCount);
+            return std::nullopt;
+        }
+    }
+    QList<Gemstone> stones = CatalogueLoader::parse(text);
+    if (stones.isEmpty()) {
+        reason = QStringLiteral("no gemstone entries");
+        return std::nullopt;
+    }
+    return stones;
+}
+
+} // namespace CheckedCatalogue

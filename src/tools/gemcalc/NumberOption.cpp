@@ -1,0 +1,33 @@
+#include "NumberOption.h"
+
+#include "core/NumericText.h"
+
+#include <cmath>
+
+namespace NumberOption {
+
+QString problem(const QString& option, const QString& text, Kind kind)
+{
+    const QString quoted = u'"' + text + u'"';
+    // A sign is let through here only so that "-1" is told it must be positive.
+    const qsizetype start = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    bool digit = false;
+    qsizetype dots = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.')
+            ++dots;
+        else
+            return QStringLiteral("%1: %2 is not a number").arg(option, quoted);
+    }
+    const std::optional<double> value = NumericText::wholeNumber(text);
+    if (!digit || dots > 1 || !value || !std::isfinite(*value))
+        return QStringLiteral("%1: %2 is not a number").arg(option, quoted);
+    if (kind == Kind::Positive && !(*value > 0))
+        return QStringLiteral("%1: %2 must be positive").arg(option, quoted);
+    return QString();
+}
+
+} // namespace NumberOption
