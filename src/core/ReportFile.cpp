@@ -400,9 +400,12 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
             continue;
         }
         if (fields.size() != width) {
-            result.skipped.append({line, QStringLiteral("%1 values where the header has %2")
-                                             .arg(fields.size())
-                                             .arg(width)});
+            result.skipped.append(
+                {line,
+                 (fields.size() == 1
+                      ? QStringLiteral("1 value where the header has %1")
+                      : QStringLiteral("%1 values where the header has %2").arg(fields.size()))
+                     .arg(width)});
             continue;
         }
         auto record = RecordPtr::create();

@@ -34,6 +34,9 @@ struct ConfigDeleter
     }
 };
 
+// How long Disconnect, unplug or quit wait for the reader before leaving it to finish alone.
+constexpr int ReaderStopWaitMs = 1000;
+
 QString fromWide(const wchar_t* text)
 {
     return text ? QString::fromWCharArray(text) : QString();
@@ -46,7 +49,8 @@ HidapiGaugeBackend::HidapiGaugeBackend(QObject* parent) : GaugeBackend(parent) {
 HidapiGaugeBackend::~HidapiGaugeBackend()
 {
     closeHid();
-    if (m_hidInitialised)
+    // A reader left to finish on its own still uses its device.
+    if (m_hidInitialised && HidapiReadWorker::alive() == 0)
         hid_exit();
 }
 
@@ -165,13 +169,11 @@ void HidapiGaugeBackend::sendOutputReport(const QByteArray& report)
 void HidapiGaugeBackend::closeHid()
 {
     if (m_thread) {
-        m_worker->requestStop();
-        m_thread->quit();
-        m_thread->wait();
-        delete m_worker;
-        delete m_thread;
+        // Closes the device too, once the reader is out of its last call.
+        HidapiReadWorker::stop(m_thread, m_worker, m_device, ReaderStopWaitMs);
         m_worker = nullptr;
         m_thread = nullptr;
+        m_device = nullptr;
     }
     if (m_device) {
         hid_close(m_device);

@@ -356,7 +356,7 @@ void tst_ReportFile::unreadableLinesAreCounted_data()
     QTest::newRow("wrong widths, line numbers after a multi-line value")
         << QByteArray("StoneName,Shape\n\"A\nB\",Oval\nRuby,Oval,extra\nSapphire\n")
         << QStringList{"~|A\nB|Oval|~|~|~|~|~|~|~"}
-        << QStringList{"4: 3 values where the header has 2", "5: 1 values where the header has 2"}
+        << QStringList{"4: 3 values where the header has 2", "5: 1 value where the header has 2"}
         << 3;
 }
 

@@ -170,8 +170,29 @@ void ReportViewController::buildLayout()
 void ReportViewController::installDefaultSeams()
 {
     chooseSavePath = [this](const QString& proposedPath) {
-        return QFileDialog::getSaveFileName(this, tr("Save Report"), proposedPath,
-                                            tr("CSV files (*.csv)"));
+        // The dialog adds ".csv" itself, so its overwrite question is about the file written.
+        QFileDialog dialog(this, tr("Save Report"), proposedPath, tr("CSV files (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
+    confirmOverwrite = [this](const QString& path) {
+        return QMessageBox::question(this, tr("Save Report"),
+                                     tr("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QFileInfo(path).fileName()),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+    confirmPartialImport = [this](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Import Report"), message,
+                        QMessageBox::NoButton, this);
+        QPushButton* importAnyway = box.addButton(tr("Import anyway"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == importAnyway;
     };
     chooseImportPath = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Import Report"), folder,
@@ -299,8 +320,12 @@ void ReportViewController::saveAction()
     QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0) {
         path += QStringLiteral(".csv");
+        // The dialog asked about the name without ".csv"; the file written is another one.
+        if (QFileInfo::exists(path) && !(confirmOverwrite && confirmOverwrite(path)))
+            return;
+    }
     saveCSV(path);
 }
 
@@ -339,9 +364,31 @@ bool ReportViewController::importCSV(const QString& path)
                       .arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
+    const bool partial = !result.skipped.isEmpty();
+    if (partial && !(confirmPartialImport &&
+                     confirmPartialImport(partialImportMessage(result.skipped, result.lineCount))))
+        return false;
     txtfHeading->setText(result.heading);
     m_model.replaceAll(result.records);
+    if (partial)
+        m_model.markUnsaved();
     return true;
+}
+
+QString ReportViewController::partialImportMessage(const QList<ReportFile::SkippedLine>& skipped,
+                                                   qsizetype lineCount)
+{
+    // The first few are enough to find the fault in the file.
+    constexpr qsizetype named = 5;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(named, skipped.size()); ++i)
+        lines << tr("line %1 (%2)").arg(skipped.at(i).line).arg(skipped.at(i).reason);
+    if (skipped.size() > named)
+        lines << QStringLiteral("…");
+    return tr("%1 of %2 lines could not be read: %3")
+        .arg(skipped.size())
+        .arg(lineCount)
+        .arg(lines.join(QStringLiteral(", ")));
 }
 
 QString ReportViewController::exportPath()

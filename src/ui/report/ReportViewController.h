@@ -2,6 +2,7 @@
 
 #include "core/DimensionType.h"
 #include "core/RecordListModel.h"
+#include "core/ReportFile.h"
 #include "core/Shape.h"
 
 #include <QWidget>
@@ -50,6 +51,10 @@ public:
     std::function<bool(QPrinter& printer)> runPrintDialog;
     std::function<void(const QString& path)> openInSpreadsheet;
     std::function<UnsavedChoice()> askToSaveChanges;
+    // Asked when ".csv" was added to the chosen name and that file exists; true to replace it.
+    std::function<bool(const QString& path)> confirmOverwrite;
+    // Asked before a file read only in part replaces the report; true for "Import anyway".
+    std::function<bool(const QString& message)> confirmPartialImport;
 
     RecordListModel* recordListModel() const { return &m_model; }
     const QList<RecordPtr>& recordList() const { return m_model.recordList(); }
@@ -72,7 +77,12 @@ public:
     // Writes the report (no heading block) to the path; false, with an alert, on failure.
     bool saveCSV(const QString& path);
     // Replaces the report with the records of the file; an unreadable file changes nothing.
+    // Lines that could not be read are named first, and the user may cancel; a list read in
+    // part is not marked saved.
     bool importCSV(const QString& path);
+    // "3 of 120 lines could not be read: line 7 (…), …"
+    static QString partialImportMessage(const QList<ReportFile::SkippedLine>& skipped,
+                                        qsizetype lineCount);
     void exportToSpreadsheet();
     void printReport();
 

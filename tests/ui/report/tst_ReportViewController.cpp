@@ -81,6 +81,14 @@ struct Fixture
             ++questions;
             return answer;
         };
+        report->confirmOverwrite = [this](const QString& path) {
+            overwriteQuestions << path;
+            return overwriteAnswer;
+        };
+        report->confirmPartialImport = [this](const QString& message) {
+            partialImportMessages << message;
+            return importAnyway;
+        };
         report->runPrintDialog = [this](QPrinter& printer) {
             printerDefaultPath = printer.outputFileName();
             printer.setOutputFileName(printPath);
@@ -92,7 +100,9 @@ struct Fixture
     RecordListModel records;
     QPointer<ReportViewController> report;
     QString savePath, proposedSavePath, importPath, printPath, printerDefaultPath;
-    QStringList openedPaths;
+    QStringList openedPaths, overwriteQuestions, partialImportMessages;
+    bool overwriteAnswer = false;
+    bool importAnyway = false;
     int questions = 0;
     ReportViewController::UnsavedChoice answer = ReportViewController::UnsavedChoice::Cancel;
 };
@@ -118,6 +128,11 @@ private Q_SLOTS:
     void saveThenImportRoundTrip();
     void failedSaveIsReportedAndKeepsChanges();
     void unreadableImportChangesNothing();
+    void typedNameWithoutSuffixAsksBeforeReplacing_data();
+    void typedNameWithoutSuffixAsksBeforeReplacing();
+    void partialImportAsksFirstAndStaysUnsaved_data();
+    void partialImportAsksFirstAndStaysUnsaved();
+    void fileThatIsNotTextIsRefused();
     void exportNeedsHeading();
     void exportWritesHeadingBlockAndHandsOver();
     void printPutsEveryRowOnPages_data();
@@ -343,6 +358,109 @@ void tst_ReportViewController::unreadableImportChangesNothing()
     f.importPath.clear(); // cancelled dialog
     f.report->exportAction(ReportViewController::ImportFile);
     QCOMPARE(names(*f.report), QStringList{"Ruby"});
+}
+
+void tst_ReportViewController::typedNameWithoutSuffixAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("throughUnsavedPrompt");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("Save, declined") << false << false;
+    QTest::newRow("Save, confirmed") << false << true;
+    QTest::newRow("unsaved-records prompt, declined") << true << false;
+    QTest::newRow("unsaved-records prompt, confirmed") << true << true;
+}
+
+void tst_ReportViewController::typedNameWithoutSuffixAsksBeforeReplacing()
+{
+    QFETCH(bool, throughUnsavedPrompt);
+    QFETCH(bool, confirm);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("lot1.csv");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("StoneName\nOld stone\n");
+    }
+    Fixture f(m_dimensions, m_events);
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.savePath = dir.filePath("lot1"); // typed without ".csv"
+    f.overwriteAnswer = confirm;
+    f.answer = ReportViewController::UnsavedChoice::Save;
+    QTest::ignoreMessage(QtInfoMsg, throughUnsavedPrompt ? "clear list" : "save file");
+    f.report->exportAction(throughUnsavedPrompt ? ReportViewController::ClearList
+                                                : ReportViewController::SaveFile);
+
+    QCOMPARE(f.overwriteQuestions, QStringList{existing});
+    QCOMPARE(readFile(existing).contains("Ruby"), confirm);
+    QCOMPARE(readFile(existing).contains("Old stone"), !confirm);
+    QCOMPARE(f.report->recordListModel()->hasUnsavedRecords(), !confirm);
+    // Cleared only once the records are safe.
+    QCOMPARE(names(*f.report).isEmpty(), throughUnsavedPrompt && confirm);
+}
+
+void tst_ReportViewController::partialImportAsksFirstAndStaysUnsaved_data()
+{
+    QTest::addColumn<bool>("importAnyway");
+    QTest::newRow("Import anyway") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void tst_ReportViewController::partialImportAsksFirstAndStaysUnsaved()
+{
+    QFETCH(bool, importAnyway);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lot2.csv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("StoneName,Shape,Weight(ct.)\n\"Ruby, Burma\",Oval,1.5\nSpinel,Oval\n"
+                   "Garnet,Round,2\nBeryl\n");
+    }
+    Fixture f(m_dimensions, m_events);
+    f.report->appendRecord(makeRecord("Kept"));
+    f.report->recordListModel()->markSaved();
+    f.report->txtfHeading->setText("Before");
+    f.importPath = path;
+    f.importAnyway = importAnyway;
+    QTest::ignoreMessage(QtInfoMsg, "open folder");
+    f.report->exportAction(ReportViewController::ImportFile);
+
+    QCOMPARE(f.partialImportMessages,
+             QStringList{"2 of 4 lines could not be read: line 3 (2 values where the header has "
+                         "3), line 5 (1 value where the header has 3)"});
+    if (importAnyway) {
+        QCOMPARE(names(*f.report), (QStringList{"Ruby, Burma", "Garnet"}));
+        QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("lot2"));
+        // Not what the file holds: Save and quit must not treat it as saved.
+        QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
+    } else {
+        QCOMPARE(names(*f.report), QStringList{"Kept"});
+        QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("Before"));
+        QVERIFY(!f.report->recordListModel()->hasUnsavedRecords());
+    }
+}
+
+void tst_ReportViewController::fileThatIsNotTextIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.csv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02\0", 20));
+    }
+    AlertRecorder alerts;
+    Fixture f(m_dimensions, m_events);
+    f.report->appendRecord(makeRecord("Kept"));
+    f.importPath = path;
+    f.answer = ReportViewController::UnsavedChoice::Discard;
+    QTest::ignoreMessage(QtInfoMsg, "open folder");
+    f.report->exportAction(ReportViewController::ImportFile);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("not a text file")),
+             qPrintable(alerts.last().message));
+    QVERIFY(f.partialImportMessages.isEmpty());
+    QCOMPARE(names(*f.report), QStringList{"Kept"});
 }
 
 void tst_ReportViewController::exportNeedsHeading()
