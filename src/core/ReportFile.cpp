@@ -1,6 +1,7 @@
 #include "core/ReportFile.h"
 
 #include "core/RecordListModel.h"
+#include "core/RefinedColumns.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -83,7 +84,12 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
     text.reserve(records.size() * 128 + 256);
     if (heading)
         text += *heading + QStringLiteral("\n\n");
-    text += columnTitles.join(separator) + u'\n';
+    // Refined columns only when there is a refined value: other lists keep the older form.
+    const bool refined = RefinedColumns::anyRefined(records);
+    text += columnTitles.join(separator);
+    if (refined)
+        text += separator + RefinedColumns::titles().join(separator);
+    text += u'\n';
 
     for (const RecordPtr& record : records) {
         if (!record)
@@ -94,6 +100,10 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
                 text += separator;
             text += valuePadding;
             text += record->text(static_cast<RecordField>(f));
+        }
+        if (refined) {
+            for (const QString& value : RefinedColumns::values(*record))
+                text += separator + valuePadding + value;
         }
         text += u'\n';
         qCDebug(lcReportCsvTrace).nospace().noquote() << "After csvString: " << text;
@@ -194,6 +204,7 @@ QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
             record->field(*mapping.field) =
                 trimmedOfSpacesAndTabs(values.at(mapping.column)).toString();
         }
+        RefinedColumns::read(*record, headerFields, values);
         records.append(record);
     }
     return records;
