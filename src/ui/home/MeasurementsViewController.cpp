@@ -57,7 +57,6 @@ MeasurementsViewController::MeasurementsViewController(GaugeReading& reading,
     // the user is typing: a text field keeps its spaces.
     auto* hint = new QLabel(tr("Enter (Space)"), this);
     hint->setObjectName(QStringLiteral("lblEnterHint"));
-    hint->setEnabled(false);
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WindowShortcut);
     connect(space, &QShortcut::activated, this, &MeasurementsViewController::spaceAction);
