@@ -101,6 +101,9 @@ std::optional<RefinedEstimate> estimate(const RefinedInput& input)
     }
     result.low = low * (1.0 - result.uncertainty);
     result.high = high * (1.0 + result.uncertainty);
+    // Dimensions typed as huge exponents overflow; there is no weight to round then.
+    if (!std::isfinite(result.high) || result.high > 1e12)
+        return std::nullopt;
 
     result.weightHundredths = WeightCorrections::tradeRoundedHundredths(result.weight);
     result.lowHundredths = WeightCorrections::tradeRoundedHundredths(result.low);

@@ -99,6 +99,8 @@ std::optional<GirdleClass> girdleFromOptionName(const QString& name)
 
 SizeBand sizeBandForWidth(double widthMm)
 {
+    if (!(widthMm < 1e6))
+        return SizeBand::Large;
     const long long hundredths = std::llround(widthMm * 100.0);
     if (hundredths >= 700)
         return SizeBand::Large;

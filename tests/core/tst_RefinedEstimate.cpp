@@ -300,6 +300,7 @@ void tst_RefinedEstimate::noEstimateWithoutItsInputs_data()
     RefinedInput all = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
     all.adjustPercent = -100;
     QTest::newRow("adjustment of -100 %") << all;
+    QTest::newRow("overflowing dimensions") << input(ShapeType::Oval, diamond(), 1e30, 1e30, 1e30);
 }
 
 void tst_RefinedEstimate::noEstimateWithoutItsInputs()
