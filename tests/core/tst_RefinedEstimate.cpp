@@ -227,14 +227,14 @@ void tst_RefinedEstimate::fixedFactorShapesFollowTheEstimator()
     QVERIFY(it != shapes.end());
     const Gemstone gem = stone(stoneName, sg, sg, sg);
 
-    WeightInput spec;
-    spec.shape = *it;
-    spec.stone = gem;
-    spec.length = spec.lengthField = length > 0 ? QString::number(length) : QString();
-    spec.width = spec.widthField = QString::number(width);
-    spec.depth = spec.depthField = QString::number(depth);
-    spec.lengthEditable = shape != u"Round";
-    const WeightResult result = WeightEstimator::calculate(spec);
+    WeightInput plain;
+    plain.shape = *it;
+    plain.stone = gem;
+    plain.length = plain.lengthField = length > 0 ? QString::number(length) : QString();
+    plain.width = plain.widthField = QString::number(width);
+    plain.depth = plain.depthField = QString::number(depth);
+    plain.lengthEditable = shape != u"Round";
+    const WeightResult result = WeightEstimator::calculate(plain);
     QVERIFY(!result.alert);
 
     const auto refined = RefinedEstimator::estimate(

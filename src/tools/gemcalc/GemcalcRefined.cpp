@@ -1,4 +1,4 @@
-// gemcalc weight … --refined: the spec-form weight and price lines, then the refined figures.
+// gemcalc weight … --refined: the estimator's weight and price lines, then the refined figures.
 #include "GemcalcTool.h"
 
 #include "NumberOption.h"
