@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RefinedRecordFields.h"
+
 #include <QMetaType>
 #include <QSharedPointer>
 #include <QString>
@@ -37,6 +39,8 @@ public:
     std::optional<QString> maxDia;
     std::optional<QString> minDia;
     std::optional<QString> diameter;
+    // Refined weight figures, outside the ten fields (weight estimator records only).
+    RefinedRecordFields refined;
 
     std::optional<QString>& field(RecordField which)
     {

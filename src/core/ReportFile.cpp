@@ -1,6 +1,7 @@
 #include "core/ReportFile.h"
 
 #include "core/RecordListModel.h"
+#include "core/RefinedColumns.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -72,7 +73,12 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
     text.reserve(records.size() * 128 + 256);
     if (heading)
         text += *heading + QStringLiteral("\n\n");
-    text += columnTitles.join(separator) + u'\n';
+    // Refined columns only when there is a refined value: other lists keep the older form.
+    const bool refined = RefinedColumns::anyRefined(records);
+    text += columnTitles.join(separator);
+    if (refined)
+        text += separator + RefinedColumns::titles().join(separator);
+    text += u'\n';
 
     for (const RecordPtr& record : records) {
         if (!record)
@@ -82,6 +88,12 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
             if (f > 0)
                 text += separator;
             appendValue(text, record->text(static_cast<RecordField>(f)), separator);
+        }
+        if (refined) {
+            for (const QString& value : RefinedColumns::values(*record)) {
+                text += separator;
+                appendValue(text, value, separator);
+            }
         }
         text += u'\n';
         qCDebug(lcReportCsvTrace).nospace().noquote() << "After csvString: " << text;
@@ -346,6 +358,7 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
     std::vector<QString> owned;
     QChar fileSeparator;
     QList<int> columnField;
+    QStringList headerTitles;
     for (int tried = 0; tried < 3 && !reader.atEnd() && columnField.isEmpty();) {
         RowReader comma = reader;
         RowReader semicolon = reader;
@@ -368,6 +381,8 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
         fileSeparator = useComma ? QChar(u',') : QChar(u';');
         reader = useComma ? comma : semicolon;
         const Fields& header = useComma ? fields : semicolonFields;
+        for (QStringView title : header)
+            headerTitles.append(title.toString());
         // A title given twice keeps the later column.
         for (qsizetype column = 0; column < header.size(); ++column) {
             const int field = fieldOf(header[column]);
@@ -389,6 +404,10 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
     const qsizetype width = columnField.size();
     QList<QString> previous(width);
     const bool commaDecimals = fileSeparator == u';';
+    // Refined figures follow the ten columns in lists that have them.
+    const bool hasRefinedColumns = std::any_of(headerTitles.cbegin(), headerTitles.cend(), [](const QString& title) {
+        return RefinedColumns::titles().contains(title);
+    });
     while (!reader.atEnd()) {
         const qsizetype line = reader.line();
         const RowReader::Status status = reader.read(fileSeparator, fields, owned);
@@ -426,6 +445,12 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
             if (shared != value)
                 shared = value.toString();
             target = shared;
+        }
+        if (hasRefinedColumns) {
+            QList<QStringView> values;
+            for (QStringView value : fields)
+                values.append(value);
+            RefinedColumns::read(*record, headerTitles, values);
         }
         result.records.append(std::move(record));
     }

@@ -24,6 +24,7 @@ QString usageSummary()
     return QStringLiteral(
         "usage: gemcalc weight --shape NAME [--stone NAME] [--length L] --width W --depth D\n"
         "                      [--price-per-carat P] [--catalogue FILE]\n"
+        "                      [--refined [--girdle CLASS] [--adjust PCT]]\n"
         "       gemcalc weight --csv FILE [--catalogue FILE]\n"
         "       gemcalc sg --shape NAME [--length L] --width W --depth D --weight WT [--catalogue "
         "FILE]\n"
@@ -108,6 +109,12 @@ Commands
               Oval: --length is the maximum and --width the minimum diameter. Round: --width is
               the diameter and --length is not needed; every other shape needs --length.
               A diamond cannot be cut Cushion or Cabochon, moissanite only Round.
+              --refined (needs --stone) adds "refined: T", "range: LO-HI" (carats, trade-
+              rounded: the third decimal dropped unless it is 9), "ratio: R" (L/W, for the
+              diamond Emerald, Marquise and Pear factors that follow it) and "price-break: B"
+              for each common price break inside the range. --girdle takes extremely-thin,
+              thin, medium (default), slightly-thick, thick or very-thick; --adjust a custom
+              percentage (bulge, old cuts, extremely thick girdles), for example 5 or -2.5.
   sg          Prints "sg: TEXT", then "match: NAME" for each catalogue stone whose S.G. range
               holds it, in catalogue order. --weight is in carats.
   dictionary  Prints the catalogue rows, one per line: StoneID,StoneName,SgRange,Ri,Hardness.
@@ -155,7 +162,8 @@ int GemcalcTool::run(const QStringList& arguments)
     QStringList rest = arguments.mid(2);
     rest.prepend(arguments.at(0));
     if (command == u"weight")
-        return runWeight(rest);
+        return rest.contains(QStringLiteral("--refined")) ? runRefinedWeight(rest)
+                                                          : runWeight(rest);
     if (command == u"sg")
         return runSg(rest);
     if (command == u"dictionary")
@@ -258,6 +266,7 @@ GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
     input.pricePerCarat = values.value(QStringLiteral("price-per-carat"));
     input.lengthEditable = shapeGroupForName(shape->name) != ShapeGroup::Round;
     input.decimalSeparator = dot;
+    m_lastWeightInput = input;
     const WeightResult result = WeightEstimator::calculate(input);
     if (result.alert) {
         outcome.code = 1;

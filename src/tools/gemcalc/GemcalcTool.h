@@ -2,6 +2,7 @@
 
 #include "core/Catalogue.h"
 #include "core/Gemstone.h"
+#include "core/WeightEstimator.h"
 
 #include <QHash>
 #include <QList>
@@ -49,6 +50,8 @@ private:
 
     int runStoneCommand(const QStringList& arguments, const StoneCommand& command);
     int runWeight(const QStringList& arguments);
+    // weight … --refined (GemcalcRefined.cpp).
+    int runRefinedWeight(const QStringList& arguments);
     int runSg(const QStringList& arguments);
     int runDictionary(const QStringList& arguments);
     // gemcalc report FILE (GemcalcReport.cpp).
@@ -74,4 +77,6 @@ private:
     QTextStream& m_err;
     QString m_cataloguePath;
     std::unique_ptr<Catalogue> m_catalogue;
+    // The estimator's input of the last weightFor, for the refined figures.
+    WeightInput m_lastWeightInput;
 };

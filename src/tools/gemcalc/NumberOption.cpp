@@ -30,4 +30,26 @@ QString problem(const QString& option, const QString& text, Kind kind)
     return QString();
 }
 
+namespace {
+
+std::optional<double> checked(const QString& option, const QString& text, Kind kind, QString& problemText)
+{
+    problemText = problem(option, text, kind);
+    if (!problemText.isEmpty())
+        return std::nullopt;
+    return NumericText::wholeNumber(text);
+}
+
+} // namespace
+
+std::optional<double> number(const QString& option, const QString& text, QString& problemText)
+{
+    return checked(option, text, Kind::Number, problemText);
+}
+
+std::optional<double> positive(const QString& option, const QString& text, QString& problemText)
+{
+    return checked(option, text, Kind::Positive, problemText);
+}
+
 } // namespace NumberOption

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The command line's number rule, the screens' rule with "." as the decimal separator: digits
 // and one "." only, so "6,5" or "abc" is never read as some other number. Dimensions, weights
 // and prices must also be positive.
@@ -12,5 +14,9 @@ enum class Kind { Number, Positive };
 // Empty when the text passes; otherwise the problem, named after the option as given (e.g.
 // "--width"): `--width: "6,5" is not a number`, `--weight: "-1" must be positive`.
 QString problem(const QString& option, const QString& text, Kind kind = Kind::Positive);
+
+// The value of a text that passes; otherwise empty, with problem set as above.
+std::optional<double> number(const QString& option, const QString& text, QString& problem);
+std::optional<double> positive(const QString& option, const QString& text, QString& problem);
 
 } // namespace NumberOption

@@ -5,7 +5,9 @@
 #include "core/Catalogue.h"
 #include "core/DimensionValues.h"
 #include "core/NumericText.h"
+#include "core/RefinedEstimate.h"
 #include "core/WeightEstimator.h"
+#include "ui/estimators/RefinedEstimateView.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
@@ -199,6 +201,9 @@ void SMWeightEstimatorViewController::buildLayout()
     layout->addWidget(line);
     layout->addWidget(sectionHeading(tr("Estimate"), this));
     layout->addLayout(resultForm);
+    refinedView = new RefinedEstimateView(this);
+    layout->addWidget(sectionHeading(tr("Refined"), this));
+    layout->addWidget(refinedView);
     layout->addSpacing(6);
     layout->addWidget(addRemoveContainer);
     layout->addStretch(1);
@@ -430,6 +435,19 @@ void SMWeightEstimatorViewController::calculateAction()
     }
     txtfWeight->setText(result.weightText);
     txtfPrice->setText(result.priceText);
+
+    std::optional<RefinedEstimate> refined;
+    if (const auto refinedInput =
+            RefinedEstimator::inputFor(input, refinedView->girdle(), refinedView->adjustPercent()))
+        refined = RefinedEstimator::estimate(*refinedInput);
+    refinedView->showEstimate(refined, refinedKey(), decimalSeparator);
+}
+
+QStringList SMWeightEstimatorViewController::refinedKey() const
+{
+    return {m_selectedShape ? m_selectedShape->name : QString(),
+            m_selectedGemstone ? m_selectedGemstone->StoneName : QString(), m_dimensions.length(),
+            m_dimensions.width(), m_dimensions.depth()};
 }
 
 void SMWeightEstimatorViewController::resetValue()
@@ -438,6 +456,7 @@ void SMWeightEstimatorViewController::resetValue()
     txtfPricePerCarat->setText(QStringLiteral("0"));
     txtfWeight->clear();
     txtfPrice->clear();
+    refinedView->reset();
 }
 
 RecordInput SMWeightEstimatorViewController::recordInput() const
@@ -471,7 +490,9 @@ bool SMWeightEstimatorViewController::validateFields()
 RecordPtr SMWeightEstimatorViewController::createRecord() const
 {
     qInfo().noquote() << "create record";
-    return RecordBuilder::build(recordInput());
+    RecordPtr record = RecordBuilder::build(recordInput());
+    record->refined = refinedView->recordFields(refinedKey());
+    return record;
 }
 
 void SMWeightEstimatorViewController::addRecord()

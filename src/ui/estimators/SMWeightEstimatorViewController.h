@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RefinedEstimateView;
 
 // Side menu of the weight estimator (and input panel of the report tool): species, shape,
 // dimensions, price per carat, and the computed weight and price. The dimensions are the weight
@@ -80,6 +81,8 @@ public:
     QWidget* addRemoveContainer = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnRemove = nullptr;
+    // Below the weight and price: the refined estimate, updated on Calculate.
+    RefinedEstimateView* refinedView = nullptr;
 
 Q_SIGNALS:
     // The chosen shape, also re-told whenever the menu (or its report row) is shown, so that the
@@ -103,6 +106,8 @@ private:
     void setLengthSlotEnabled(bool enabled);
     void restoreStoneText();
     RecordInput recordInput() const;
+    // What the refined figures were computed for: shape, stone and the three dimensions.
+    QStringList refinedKey() const;
 
     DimensionValues& m_dimensions;
     AppEvents& m_events;

@@ -4,12 +4,17 @@
 #include "core/NumericText.h"
 #include "device/HIDDeviceConnector.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTextEdit>
 
 MeasurementsViewController::MeasurementsViewController(GaugeReading& reading,
                                                        HIDDeviceConnector& connector,
@@ -45,7 +50,16 @@ MeasurementsViewController::MeasurementsViewController(GaugeReading& reading,
     assignTo->setBuddy(dropdownValues);
 
     btnEnter = new QPushButton(tr("Enter"), this);
-    btnEnter->setToolTip(tr("Assign the reading to the chosen dimension (Enter)"));
+    btnEnter->setToolTip(
+        tr("Assign the reading to the chosen dimension, then move to the next one (Enter, or "
+           "Space outside a text field)"));
+    // Space takes the reading with the stone still in the gauge, wherever the focus is, unless
+    // the user is typing: a text field keeps its spaces.
+    auto* hint = new QLabel(tr("Enter (Space)"), this);
+    hint->setObjectName(QStringLiteral("lblEnterHint"));
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    space->setContext(Qt::WindowShortcut);
+    connect(space, &QShortcut::activated, this, &MeasurementsViewController::spaceAction);
     btnReset = new QPushButton(tr("Reset"), this);
     btnReset->setToolTip(tr("Make the gauge's current position zero"));
 
@@ -58,6 +72,7 @@ MeasurementsViewController::MeasurementsViewController(GaugeReading& reading,
     layout->addWidget(assignTo);
     layout->addWidget(dropdownValues);
     layout->addWidget(btnEnter);
+    layout->addWidget(hint);
     layout->addStretch(1);
     layout->addWidget(btnReset);
 
@@ -120,6 +135,24 @@ void MeasurementsViewController::showReading(const QString& text)
 void MeasurementsViewController::enterAction()
 {
     Q_EMIT measurementEntered(selectedDimension(), txtfMeasurementValue->text());
+    // On to the next dimension, so that a stone is measured length, width, depth without the
+    // mouse; after the last the list starts again for the next stone.
+    const int count = dropdownValues->count();
+    if (count > 0)
+        dropdownValues->setCurrentIndex((dropdownValues->currentIndex() + 1) % count);
+}
+
+void MeasurementsViewController::spaceAction()
+{
+    if (!btnEnter->isEnabled() || !isVisible())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus))
+        return;
+    if (const auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->isEditable())
+        return;
+    enterAction();
 }
 
 void MeasurementsViewController::resetAction()

@@ -35,7 +35,10 @@ public:
 
     void setDimensionItems(const QStringList& items);
 
+    // Hands the reading to the current tool, then selects the next dimension (wrapping).
     void enterAction();
+    // The Space shortcut: Enter, unless the focus is in a text field.
+    void spaceAction();
     void resetAction();
 
     QString decimalSeparator;

@@ -165,7 +165,8 @@ void tst_MeasurementsViewController::enterKeyActsLikeEnterButton()
     QTest::keyClick(&panel.view, Qt::Key_Enter);
     QCOMPARE(entries(panel.entered).size(), 2);
     QCOMPARE(entries(panel.entered).at(0).dimension, DimensionType::width);
-    QCOMPARE(entries(panel.entered).at(1).dimension, DimensionType::width);
+    // Each Enter moves the selection on: the second reading is the depth.
+    QCOMPARE(entries(panel.entered).at(1).dimension, DimensionType::depth);
 
     // A disabled Enter button takes the key with it.
     panel.view.btnEnter->setEnabled(false);

@@ -1,0 +1,131 @@
+// gemcalc weight … --refined: the estimator's weight and price lines, then the refined figures.
+#include "GemcalcTool.h"
+
+#include "NumberOption.h"
+
+#include "core/RefinedEstimate.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QStringList valueOptions{"shape",           "stone",     "length", "width",  "depth",
+                               "price-per-carat", "catalogue", "girdle", "adjust", "csv"};
+
+QString girdleChoices()
+{
+    QStringList names;
+    for (int i = 0; i < WeightCorrections::girdleClassCount; ++i)
+        names << WeightCorrections::girdleOptionName(
+            static_cast<WeightCorrections::GirdleClass>(i));
+    return names.join(QStringLiteral(", "));
+}
+
+QString hundredthsText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+} // namespace
+
+int GemcalcTool::runRefinedWeight(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(QCommandLineOption(QStringLiteral("refined")));
+    for (const QString& name : valueOptions)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        m_out << helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    Values values;
+    for (const QString& name : valueOptions) {
+        const QStringList given = parser.values(name);
+        if (given.size() > 1)
+            return usageError(QStringLiteral("--%1 given more than once").arg(name));
+        if (!given.isEmpty())
+            values.insert(name, given.first());
+    }
+    if (values.contains(QStringLiteral("csv")))
+        return usageError(QStringLiteral("--refined takes one stone from options, not --csv"));
+    for (const char* required : {"shape", "width", "depth", "stone"}) {
+        if (!values.contains(QLatin1String(required)))
+            return usageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+    }
+
+    // Strict numbers: a refused one is the only line on standard error.
+    QString problem;
+    for (const char* name : {"length", "width", "depth", "price-per-carat"}) {
+        const QString option = QLatin1String(name);
+        if (values.contains(option) &&
+            !NumberOption::positive(QStringLiteral("--") + option, values.value(option), problem))
+            break;
+    }
+    double adjust = 0;
+    if (problem.isEmpty() && values.contains(QStringLiteral("adjust"))) {
+        const auto percent =
+            NumberOption::number(QStringLiteral("--adjust"), values.value("adjust"), problem);
+        if (percent && !(*percent > -100.0))
+            problem =
+                QStringLiteral("--adjust: \"%1\" must be above -100").arg(values.value("adjust"));
+        adjust = percent.value_or(0);
+    }
+    auto girdle = WeightCorrections::GirdleClass::Medium;
+    if (problem.isEmpty() && values.contains(QStringLiteral("girdle"))) {
+        const QString name = values.value(QStringLiteral("girdle"));
+        if (const auto chosen = WeightCorrections::girdleFromOptionName(name))
+            girdle = *chosen;
+        else
+            problem =
+                QStringLiteral("--girdle: \"%1\" is not one of %2").arg(name, girdleChoices());
+    }
+    if (!problem.isEmpty()) {
+        m_err << "gemcalc: " << problem << "\n";
+        return 2;
+    }
+    if (!useCatalogue(values.contains(QStringLiteral("catalogue"))
+                          ? std::optional<QString>(values.value(QStringLiteral("catalogue")))
+                          : std::nullopt))
+        return usageError(
+            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+
+    // The estimator's lines first, exactly as without --refined.
+    const Outcome outcome = weightFor(values);
+    if (outcome.code == 2)
+        return usageError(outcome.error);
+    if (outcome.code == 1) {
+        m_err << outcome.error << "\n";
+        return 1;
+    }
+    m_out << "weight: " << outcome.results.at(0) << "\n";
+    m_out << "price: " << outcome.results.at(1) << "\n";
+
+    const auto input = RefinedEstimator::inputFor(m_lastWeightInput, girdle, adjust);
+    const auto refined = input ? RefinedEstimator::estimate(*input) : std::nullopt;
+    if (!refined) {
+        m_out.flush();
+        m_err << "gemcalc: no refined estimate: the stone has no S.G. in the catalogue\n";
+        return 1;
+    }
+    m_out << "refined: " << RefinedEstimator::caratText(refined->weightHundredths) << "\n";
+    m_out << "range: " << RefinedEstimator::caratText(refined->lowHundredths) << "-"
+          << RefinedEstimator::caratText(refined->highHundredths) << "\n";
+    if (refined->ratioAware)
+        m_out << "ratio: " << RefinedEstimator::ratioText(refined->ratio) << "\n";
+    for (double priceBreak : refined->priceBreaks)
+        m_out << "price-break: " << hundredthsText(priceBreak) << "\n";
+    if (refined->ratioAware && refined->ratioOutsideTable) {
+        m_out.flush();
+        m_err << "gemcalc: L/W " << RefinedEstimator::ratioText(refined->ratio)
+              << " lies outside the table; the factor of "
+              << RefinedEstimator::ratioText(refined->tableRatio) << " is used\n";
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "AlertRecorder.h"
+#include "core/RecordListModel.h"
+#include "device/HIDDeviceConnector.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "ui/estimators/RefinedEstimateView.h"
+#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/home/MeasurementsViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/WindowController.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// A stone measured through the whole window with the simulated gauge: each Enter hands the
+// reading over and moves the reading strip on to the next dimension.
+class tst_MeasuringFlow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void threeReadingsThreeEnters_data();
+    void threeReadingsThreeEnters();
+    void spaceEntersOutsideTextFields();
+    void marquiseDiamondShowsTheRefinedBlock();
+
+private:
+    void measure(int hundredths, const QString& text);
+    void chooseStoneAndShape(const QString& stone, const QString& shape);
+
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<WindowController> m_window;
+    HomeViewController* m_home = nullptr;
+    SimulatedGaugeBackend* m_gauge = nullptr;
+    MeasurementsViewController* m_panel = nullptr;
+    SMWeightEstimatorViewController* m_menu = nullptr;
+    WeightMeasurementsViewController* m_detail = nullptr;
+};
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void tst_MeasuringFlow::init()
+{
+    m_context = std::make_unique<AppContext>();
+    m_context->connector().setBackend(std::make_unique<SimulatedGaugeBackend>());
+    m_gauge = qobject_cast<SimulatedGaugeBackend*>(m_context->connector().backend());
+    QVERIFY(m_gauge);
+    m_window = std::make_unique<WindowController>(*m_context);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_home = m_window->homeViewController();
+    settle();
+    m_panel = m_home->measurementsViewController();
+    m_menu = m_home->smWeightEstimatorViewController();
+    m_detail = m_home->weightMeasurementsViewController();
+    QCOMPARE(m_home->mode(), 0);
+    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnConnect, Qt::LeftButton);
+    settle();
+    QVERIFY(m_panel->btnEnter->isEnabled());
+}
+
+void tst_MeasuringFlow::cleanup()
+{
+    m_window.reset();
+    m_context->connector().disconnectDataToDevice();
+    settle();
+    m_context.reset();
+}
+
+void tst_MeasuringFlow::measure(int hundredths, const QString& text)
+{
+    m_gauge->setPosition(hundredths);
+    m_gauge->measure();
+    QTRY_COMPARE(m_panel->txtfMeasurementValue->text(), text);
+}
+
+void tst_MeasuringFlow::chooseStoneAndShape(const QString& stone, const QString& shape)
+{
+    m_menu->dropdownGemstone->setCurrentIndex(m_menu->dropdownGemstone->findText(stone));
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText(shape));
+    settle();
+    QCOMPARE(m_menu->selectedShape()->name, shape);
+}
+
+void tst_MeasuringFlow::threeReadingsThreeEnters_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("fields"); // length, width, depth after the three Enters
+
+    QTest::newRow("straight: Emerald") << "Emerald" << QStringList{"Length", "Width", "Depth"}
+                                       << QStringList{"9.01", "6.02", "4.03"};
+    QTest::newRow("oval") << "Oval" << QStringList{"Max Dia.", "Min Dia.", "Depth"}
+                          << QStringList{"9.01", "6.02", "4.03"};
+    // Two dimensions: the third Enter wraps to the diameter again.
+    QTest::newRow("round") << "Round" << QStringList{"Diameter", "Depth"}
+                           << QStringList{"", "6.02", "4.03"};
+}
+
+void tst_MeasuringFlow::threeReadingsThreeEnters()
+{
+    QFETCH(QString, shape);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, fields);
+
+    chooseStoneAndShape(QStringLiteral("Spinel"), shape);
+    QCOMPARE(m_panel->dropdownValues->count(), items.size());
+    QCOMPARE(m_panel->dropdownValues->currentIndex(), 0);
+
+    const std::pair<int, QString> readings[] = {{901, "9.01"}, {602, "6.02"}, {403, "4.03"}};
+    const std::pair<int, QString> roundReadings[] = {{601, "6.01"}, {403, "4.03"}, {602, "6.02"}};
+    const bool round = shape == u"Round";
+    m_panel->dropdownValues->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        const auto& reading = round ? roundReadings[i] : readings[i];
+        measure(reading.first, reading.second);
+        QCOMPARE(m_panel->dropdownValues->currentText(), items.at(i % items.size()));
+        QTest::keyClick(m_panel->dropdownValues, Qt::Key_Return);
+        QCOMPARE(m_panel->dropdownValues->currentIndex(), (i + 1) % items.size());
+    }
+    // Both views show the values in order; the selection is back at the first dimension.
+    QCOMPARE(m_detail->txtfLength->text(), fields.at(0));
+    QCOMPARE(m_detail->txtfWidth->text(), fields.at(1));
+    QCOMPARE(m_detail->txtfDepth->text(), fields.at(2));
+    QCOMPARE(m_menu->txtfDiameter->text(), fields.at(1));
+    QCOMPARE(m_menu->txtfDepth->text(), fields.at(2));
+}
+
+void tst_MeasuringFlow::spaceEntersOutsideTextFields()
+{
+    chooseStoneAndShape(QStringLiteral("Spinel"), QStringLiteral("Pear"));
+    QVERIFY(m_panel->findChild<QLabel*>("lblEnterHint")->isVisible());
+    QCOMPARE(m_panel->findChild<QLabel*>("lblEnterHint")->text(), QStringLiteral("Enter (Space)"));
+
+    // Focus on a button of the window, not in the strip: Space still takes the reading.
+    m_menu->btnCalculate->setFocus();
+    measure(812, "8.12");
+    QTest::keyClick(m_menu->btnCalculate, Qt::Key_Space);
+    QCOMPARE(m_detail->txtfLength->text(), QStringLiteral("8.12"));
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Width"));
+
+    // In a text field Space is typed (and refused by the number rule), the reading stays put.
+    AlertRecorder alerts;
+    m_menu->txtfPricePerCarat->setFocus();
+    measure(555, "5.55");
+    QTest::keyClick(m_menu->txtfPricePerCarat, Qt::Key_Space);
+    QCOMPARE(m_detail->txtfWidth->text(), QString());
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Width"));
+}
+
+void tst_MeasuringFlow::marquiseDiamondShowsTheRefinedBlock()
+{
+    AlertRecorder alerts;
+    chooseStoneAndShape(QStringLiteral("Diamond"), QStringLiteral("Marquise"));
+    m_panel->dropdownValues->setFocus();
+    for (const auto& [hundredths, text] :
+         {std::pair{1000, QStringLiteral("10.00")}, std::pair{500, QStringLiteral("5.00")},
+          std::pair{300, QStringLiteral("3.00")}}) {
+        measure(hundredths, text);
+        QTest::keyClick(m_panel->dropdownValues, Qt::Key_Return);
+    }
+    m_menu->txtfPricePerCarat->setText(QStringLiteral("4000"));
+    m_menu->refinedView->dropdownGirdle->setCurrentIndex(
+        int(WeightCorrections::GirdleClass::Thick));
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+
+    // The estimator's figure is unchanged; the refined one follows L/W 2.00 and the thick girdle.
+    QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("0.83"));
+    RefinedEstimateView* refined = m_menu->refinedView;
+    QCOMPARE(refined->lblRefinedWeight->text(), QStringLiteral("0.89 ct"));
+    QCOMPARE(refined->lblRatio->text(), QStringLiteral("2.00"));
+    QVERIFY(refined->lblRange->text().endsWith(" ct"));
+    QVERIFY(refined->lblWarning->isVisible());
+    QVERIFY(refined->lblWarning->text().contains("0.90 ct"));
+
+    // Report: the record carries the refined figures beside its own.
+    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnReport, Qt::LeftButton);
+    QCOMPARE(m_context->records.recordList().size(), 1);
+    const RecordPtr record = m_context->records.recordList().constFirst();
+    QCOMPARE(record->weight, QStringLiteral("0.83"));
+    QCOMPARE(record->refined.weight, QStringLiteral("0.89"));
+    QCOMPARE(record->refined.girdle, QStringLiteral("Thick"));
+    QCOMPARE(record->refined.adjust, QStringLiteral("0.0"));
+}
+
+QTEST_MAIN(tst_MeasuringFlow)
+#include "tst_MeasuringFlow.moc"
