@@ -127,11 +127,12 @@ private Q_SLOTS:
     void killedSessionComesBack();
 
 private:
-    QStringList runChild(QProcess& process, const QString& mode);
+    QStringList runChild(QProcess& process, const QString& mode, const QStringList& options = {});
     QTemporaryDir m_data;
 };
 
-QStringList tst_RecordBookKillDrill::runChild(QProcess& process, const QString& mode)
+QStringList tst_RecordBookKillDrill::runChild(QProcess& process, const QString& mode,
+                                              const QStringList& options)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
@@ -139,8 +140,10 @@ QStringList tst_RecordBookKillDrill::runChild(QProcess& process, const QString& 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--as-gemgauge"), mode, QStringLiteral("--simulated-gauge")});
+    process.start(
+        QCoreApplication::applicationFilePath(),
+        QStringList{QStringLiteral("--as-gemgauge"), mode, QStringLiteral("--simulated-gauge")} +
+            options);
     QStringList lines;
     while (process.waitForReadyRead(30000)) {
         while (process.canReadLine()) {
@@ -176,6 +179,16 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
     QVERIFY(folder.exists(QStringLiteral("demo-records.sqlite")));
     QVERIFY(!folder.exists(QStringLiteral("records.sqlite")));
 
+    {
+        // Without the book the report starts empty, as it always did, and the book is untouched.
+        QProcess gemgauge;
+        const QStringList lines =
+            runChild(gemgauge, QStringLiteral("--report"), {QStringLiteral("--no-record-book")});
+        QCOMPARE(lines, (QStringList{
+                            QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
+                            "NOTE", "END"}));
+        QVERIFY(gemgauge.waitForFinished(10000));
+    }
     {
         QProcess gemgauge;
         const QStringList lines = runChild(gemgauge, QStringLiteral("--report"));
