@@ -1,5 +1,7 @@
 #include "core/RecordListModel.h"
 
+#include <algorithm>
+
 namespace {
 
 QString positionText(int row)
@@ -96,6 +98,21 @@ void RecordListModel::appendRecord(const RecordPtr& record)
     endInsertRows();
 }
 
+void RecordListModel::insertRecord(int row, const RecordPtr& record)
+{
+    if (!record)
+        return;
+    row = std::clamp(row, 0, int(m_records.size()));
+    beginInsertRows(QModelIndex(), row, row);
+    m_records.insert(row, record);
+    m_dirty = true;
+    endInsertRows();
+    // The rows below moved down: present their ids again.
+    if (row + 1 < m_records.size())
+        Q_EMIT dataChanged(index(row + 1, 0), index(int(m_records.size()) - 1, 0),
+                           {Qt::DisplayRole});
+}
+
 bool RecordListModel::removeRecordAt(int row)
 {
     if (row < 0 || row >= m_records.size())
@@ -119,7 +136,7 @@ void RecordListModel::clear()
     endResetModel();
 }
 
-void RecordListModel::replaceAll(const QList<RecordPtr>& records)
+void RecordListModel::replaceAll(const QList<RecordPtr>& records, bool saved)
 {
     beginResetModel();
     m_records.clear();
@@ -128,8 +145,22 @@ void RecordListModel::replaceAll(const QList<RecordPtr>& records)
         if (record)
             m_records.append(record);
     }
-    m_dirty = false;
+    m_dirty = !saved && !m_records.isEmpty();
     endResetModel();
+}
+
+void RecordListModel::setHeading(const QString& heading)
+{
+    if (heading == m_heading)
+        return;
+    m_heading = heading;
+    Q_EMIT headingChanged(m_heading);
+}
+
+void RecordListModel::markSaved()
+{
+    m_dirty = false;
+    Q_EMIT saved();
 }
 
 void RecordListModel::assignPositionIds()

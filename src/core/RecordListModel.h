@@ -38,12 +38,19 @@ public:
     bool isEmpty() const { return m_records.isEmpty(); }
 
     void appendRecord(const RecordPtr& record);
+    // Puts the record back at the row (undoing a removal); a row past the end appends.
+    void insertRecord(int row, const RecordPtr& record);
     // Returns false (and changes nothing) for a row outside the list.
     bool removeRecordAt(int row);
     void clear();
     // Replaces the whole list with one reset at the end (the list read from a file). The new
-    // list counts as saved.
-    void replaceAll(const QList<RecordPtr>& records);
+    // list counts as saved unless told otherwise (a list put back by Undo or restored after a
+    // crash).
+    void replaceAll(const QList<RecordPtr>& records, bool saved = true);
+
+    // The page heading: part of what a report is, kept with its records.
+    const QString& heading() const { return m_heading; }
+    void setHeading(const QString& heading);
 
     // Stores every row's position into its record's id, as if every row had been presented.
     void assignPositionIds();
@@ -52,11 +59,17 @@ public:
     bool isDirty() const { return m_dirty; }
     // Holds records that would be lost without a save.
     bool hasUnsavedRecords() const { return m_dirty && !m_records.isEmpty(); }
-    void markSaved() { m_dirty = false; }
+    void markSaved();
     // A list read only in part is not what the file holds: it counts as unsaved.
     void markUnsaved() { m_dirty = true; }
 
+Q_SIGNALS:
+    void headingChanged(const QString& heading);
+    // The list was written to a report file.
+    void saved();
+
 private:
     QList<RecordPtr> m_records;
+    QString m_heading;
     bool m_dirty = false;
 };

@@ -5,6 +5,7 @@
 #include "core/DictionarySelection.h"
 #include "core/DimensionValues.h"
 #include "core/GaugeReading.h"
+#include "core/RecordBook.h"
 #include "core/RecordListModel.h"
 
 #include <memory>
@@ -13,8 +14,8 @@ class HIDDeviceConnector;
 
 // Everything of one run that is not owned by a screen: the events, the gauge connector, the
 // catalogue, the current reading, each tool's dimension values, the dictionary selection and the
-// report's records. The application owns one and hands each screen the parts it needs; tests
-// build their own.
+// report's records with their record book. The application owns one and hands each screen the parts
+// it needs; tests build their own.
 class AppContext
 {
 public:
@@ -30,6 +31,12 @@ public:
     DimensionValues gemstoneDimensions;
     DictionarySelection dictionarySelection;
     RecordListModel records;
+    // Keeps the records on disk between saves once opened (openRecordBook); until then, and when
+    // it cannot be used, the report lives in memory only.
+    RecordBook recordBook;
+
+    // Opens the book at the path and restores into the records what it holds unsaved.
+    bool openRecordBook(const QString& path) { return recordBook.open(path, records); }
 
     // Its connected, disconnected and readingReceived signals arrive as events.gaugeConnected,
     // gaugeDisconnected and gaugeReadingReceived.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
+#include <QSettings>
 #include <QStyleFactory>
 
 AppDelegate::AppDelegate(QApplication& app) : m_app(app)
@@ -76,6 +77,11 @@ int AppDelegate::run()
         QStringLiteral("simulated-gauge"),
         QStringLiteral("Use a software gauge with its own control window."));
     parser.addOption(simulatedGauge);
+    const QCommandLineOption noRecordBook(
+        QStringLiteral("no-record-book"),
+        QStringLiteral("Keep the report in memory only, as before the record book (also the "
+                       "setting RecordBook/enabled=false)."));
+    parser.addOption(noRecordBook);
     // Unknown options are only reported: a stray argument must not stop the application.
     if (!parser.parse(m_app.arguments()))
         qInfo("%s", qPrintable(parser.errorText()));
@@ -95,6 +101,11 @@ int AppDelegate::run()
     }
 
     m_context = std::make_unique<AppContext>();
+    // Loaded before any screen exists, so every screen starts from the restored report. A demo
+    // on the simulated gauge keeps its own book: it never mixes with real work.
+    if (!parser.isSet(noRecordBook) &&
+        QSettings().value(QStringLiteral("RecordBook/enabled"), true).toBool())
+        m_context->openRecordBook(RecordBook::defaultPath(parser.isSet(simulatedGauge)));
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
 
@@ -112,6 +123,9 @@ int AppDelegate::run()
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (m_context)
+    if (m_context) {
         m_context->connector().applicationTerminated();
+        // The quit prompt has had its answer (saved or discarded): nothing to restore next time.
+        m_context->recordBook.endSession();
+    }
 }

@@ -74,6 +74,12 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent)
     tapNavigationAction(Report);
     QMetaObject::invokeMethod(
         this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
+    // Records the record book restored after a crash: the report opens with them and says so.
+    if (const int restored = m_context.recordBook.restoredCount(); restored > 0) {
+        reportViewController()->showRestoredNote(restored);
+        QMetaObject::invokeMethod(
+            this, [this] { tapNavigationAction(Report); }, Qt::QueuedConnection);
+    }
 }
 
 // The one place where screens meet: each screen's signals reach the screens that show the same

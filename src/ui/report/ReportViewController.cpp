@@ -5,11 +5,15 @@
 #include "core/DimensionValues.h"
 #include "core/NumericText.h"
 #include "core/ReportFile.h"
+#include "ui/report/ReportEditCommands.h"
+#include "ui/report/ReportHistory.h"
+#include "ui/report/ReportNote.h"
 #include "ui/report/ReportPrinter.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/ShapePicture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -28,6 +32,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -61,6 +67,14 @@ ReportViewController::ReportViewController(RecordListModel& records, DimensionVa
             &ReportViewController::readingDimensionSelected);
     connect(&events, &AppEvents::recordAdded, this, &ReportViewController::appendRecord);
     dimensions.clear();
+
+    // The heading belongs to the report (the record book keeps it with the records).
+    txtfHeading->setText(m_model.heading());
+    connect(txtfHeading, &QLineEdit::textChanged, &m_model, &RecordListModel::setHeading);
+    connect(&m_model, &RecordListModel::headingChanged, txtfHeading, [this](const QString& text) {
+        if (txtfHeading->text() != text)
+            txtfHeading->setText(text);
+    });
 
     // Quitting with unsaved records asks first: the close of the main window is watched.
     qApp->installEventFilter(this);
@@ -104,6 +118,21 @@ void ReportViewController::buildLayout()
         headingRow->addWidget(button);
         actionButtons.append(button);
     }
+
+    history = new ReportHistory(m_model, *this);
+    for (QAction* action : {history->undoAction(), history->redoAction()}) {
+        auto* button = new QToolButton(this);
+        button->setText(action == history->undoAction() ? tr("Undo") : tr("Redo"));
+        button->setEnabled(action->isEnabled());
+        button->setToolTip(action->text());
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, button, [button, action] {
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(action->text());
+        });
+        headingRow->addWidget(button);
+    }
+    noteBar = new ReportNote(this);
 
     reportTableView = new QTableView(this);
     reportTableView->setObjectName(QStringLiteral("reportTableView"));
@@ -160,6 +189,7 @@ void ReportViewController::buildLayout()
     nextStoneRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(noteBar);
     layout->addLayout(headingRow);
     layout->addWidget(reportTableView, 1);
     layout->addLayout(nextStoneRow);
@@ -235,7 +265,7 @@ void ReportViewController::installDefaultSeams()
 
 void ReportViewController::appendRecord(const RecordPtr& record)
 {
-    m_model.appendRecord(record);
+    history->add(record);
     selectFirstRow();
 }
 
@@ -246,21 +276,40 @@ void ReportViewController::removeSelectedRecord()
     const QModelIndexList selected = reportTableView->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    m_model.removeRecordAt(selected.first().row());
+    const int row = selected.first().row();
+    const RecordPtr removed = history->remove(row);
     selectFirstRow();
+    if (!removed)
+        return;
+    // Which record went, and the way back while nothing else was done since.
+    const int done = history->stack().index();
+    noteBar->showNote(tr("Removed %1 from row %2.").arg(recordCaption(*removed)).arg(row + 1),
+                      tr("Undo"), [this, done] {
+                          if (history->stack().index() == done)
+                              history->stack().undo();
+                      });
 }
 
 void ReportViewController::clearRecordList()
 {
-    txtfHeading->clear();
-    m_model.clear();
+    history->clear();
+}
+
+void ReportViewController::showRestoredNote(int count)
+{
+    noteBar->showNote(
+        QStringLiteral("Restored %1 unsaved records from the last session").arg(count),
+        QStringLiteral("Discard them"), [this] { history->discardRestored(); });
 }
 
 void ReportViewController::selectFirstRow()
 {
     reportTableView->clearSelection();
-    if (!m_model.isEmpty())
+    if (!m_model.isEmpty()) {
         reportTableView->selectRow(0);
+        // The selected row is the one Remove Selected takes: keep it in sight.
+        reportTableView->scrollTo(m_model.index(0, 0));
+    }
 }
 
 // ---- report actions ------------------------------------------------------------------------
@@ -368,8 +417,7 @@ bool ReportViewController::importCSV(const QString& path)
     if (partial && !(confirmPartialImport &&
                      confirmPartialImport(partialImportMessage(result.skipped, result.lineCount))))
         return false;
-    txtfHeading->setText(result.heading);
-    m_model.replaceAll(result.records);
+    history->import(result.heading, result.records);
     if (partial)
         m_model.markUnsaved();
     return true;

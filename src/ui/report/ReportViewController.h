@@ -18,6 +18,8 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTableView;
+class ReportHistory;
+class ReportNote;
 class ShapePicture;
 
 // The report tool: the page heading, the table of the report's records, the dimension fields of
@@ -64,6 +66,9 @@ public:
     void appendRecord(const RecordPtr& record);
     void removeSelectedRecord();
     void clearRecordList();
+    // The non-modal note for records the record book restored after a crash, with the action
+    // that discards them (undoable like every edit).
+    void showRestoredNote(int count);
 
     // The weight side menu's shape: picture, captions and the length row (hidden for Round).
     void setShape(const Shape& shape);
@@ -108,6 +113,9 @@ public:
     QWidget* lengthStackView = nullptr;
     // The five action controls, by tag.
     QList<QPushButton*> actionButtons;
+    // Undo and Redo of the list's edits, and the note shown above the table.
+    ReportHistory* history = nullptr;
+    ReportNote* noteBar = nullptr;
 
 Q_SIGNALS:
     // A dimension field gained focus.

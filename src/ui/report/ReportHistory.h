@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Record.h"
+
+#include <QObject>
+
+class QAction;
+class QUndoStack;
+class QWidget;
+class RecordListModel;
+
+// The report's edits, as one undo stack: add, remove, clear, import and the discard of restored
+// records can each be undone and redone. Undo and Redo answer the standard shortcuts while the
+// report screen is shown.
+class ReportHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The actions are added to the screen; the model is the report's, not owned.
+    ReportHistory(RecordListModel& model, QWidget& screen);
+
+    void add(const RecordPtr& record);
+    // Returns the record taken away, or none when the row is outside the list.
+    RecordPtr remove(int row);
+    void clear();
+    void import(const QString& heading, const QList<RecordPtr>& records);
+    void discardRestored();
+
+    QUndoStack& stack() { return *m_stack; }
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
+
+private:
+    RecordListModel& m_model;
+    QUndoStack* m_stack;
+    QAction* m_undo;
+    QAction* m_redo;
+};
