@@ -1,6 +1,7 @@
 #include "GemcalcTool.h"
 
 #include "CsvLine.h"
+#include "GemcalcIdentify.h"
 
 #include "core/CatalogueLoader.h"
 #include "core/DictionaryFilter.h"
@@ -19,6 +20,7 @@ const QString dot = QStringLiteral(".");
 
 QString usageSummary()
 {
+    // clang-format off
     return QStringLiteral(
         "usage: gemcalc weight --shape NAME [--stone NAME] [--length L] --width W --depth D\n"
         "                      [--price-per-carat P] [--catalogue FILE]\n"
@@ -27,8 +29,9 @@ QString usageSummary()
         "FILE]\n"
         "       gemcalc sg --csv FILE [--catalogue FILE]\n"
         "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue "
-        "FILE]\n"
-        "       gemcalc --help\n");
+        "FILE]\n") +
+           GemcalcIdentify::usageLine() + QStringLiteral("       gemcalc --help\n");
+    // clang-format on
 }
 
 // Parses "--name value" / "--name=value" options of one command. Every option takes a value and
@@ -110,7 +113,8 @@ Commands
               --filter Name keeps names starting with --value (any case); S.G., R.I. and
               Hardness keep stones whose range holds the number --value (a single number
               holds every value at least as large). An empty --value keeps every stone.
-
+)") + GemcalcIdentify::helpParagraph() +
+           QStringLiteral(R"(
 Options
   --catalogue FILE  Use this catalogue file instead of the shipped one.
   --csv FILE        (weight, sg) Read a parcel of stones from FILE ("-" for standard input):
@@ -149,6 +153,11 @@ int GemcalcTool::run(const QStringList& arguments)
         return runSg(rest);
     if (command == u"dictionary")
         return runDictionary(rest);
+    if (command == u"identify")
+        return GemcalcIdentify::run(
+            rest, [this]() -> const Catalogue& { return catalogue(); }, m_out,
+            [this](const QString& problem) { return usageError(problem); },
+            [this](const QString& path) { return useCatalogue(path); });
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 

@@ -6,6 +6,8 @@
 #include "core/DimensionValues.h"
 #include "core/GaugeReading.h"
 #include "core/RecordListModel.h"
+#include "core/StoneOptics.h"
+#include "core/StoneRanker.h"
 
 #include <memory>
 
@@ -30,6 +32,9 @@ public:
     DimensionValues gemstoneDimensions;
     DictionarySelection dictionarySelection;
     RecordListModel records;
+    // Optical data beside the catalogue, and identification over both.
+    OpticsTable optics;
+    StoneRanker ranker{catalogue, optics};
 
     // Its connected, disconnected and readingReceived signals arrive as events.gaugeConnected,
     // gaugeDisconnected and gaugeReadingReceived.
