@@ -190,8 +190,9 @@ std::optional<Identification::Input> IdentifyMenuViewController::readInput() con
     };
     Identification::Input input;
     const std::optional<Shape> shape = selectedShape();
-    const std::optional<ShapeType> type = shape ? shapeTypeFromRaw(shape->id) : std::nullopt;
-    const bool round = type == ShapeType::Round;
+    const std::optional<ShapeType> type = shapeTypeFromRaw(shape ? shape->id : -1);
+    const ShapeType shapeType = type.value_or(ShapeType::Round);
+    const bool round = type && shapeType == ShapeType::Round;
     const std::optional<double> length = number(txtfLength), width = number(txtfWidth),
                                 depth = number(txtfDepth), weight = number(txtfWeight);
     const bool anyDimension = length || width || depth || weight;
@@ -201,7 +202,7 @@ std::optional<Identification::Input> IdentifyMenuViewController::readInput() con
                 problem = tr("Give every dimension and the weight, or none of them.");
         } else {
             input.dimensions = Identification::DimensionMeasurement{
-                *type, float(length.value_or(0)), float(*width), float(*depth), float(*weight)};
+                shapeType, float(length.value_or(0)), float(*width), float(*depth), float(*weight)};
         }
     }
     input.sg = number(txtfSG);
