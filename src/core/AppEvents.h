@@ -30,6 +30,8 @@ Q_SIGNALS:
     // The status panel's Report (weight estimator) and Record (gemstone estimator) buttons.
     void weightRecordRequested();
     void gemstoneRecordRequested();
+    // The status panel's Record while the Identify tool is shown.
+    void identifyRecordRequested();
     // An estimator made a record for the report.
     void recordAdded(const RecordPtr& record);
 

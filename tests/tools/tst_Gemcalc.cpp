@@ -231,6 +231,37 @@ void tst_Gemcalc::commands_data()
     QTest::newRow("dictionary value alone") << QStringList{"dictionary", "--value", "3"} << 2 << ""
                                             << "gemcalc: --filter and --value go together";
 
+    QTest::newRow("identify diamond by dimensions")
+        << QStringList{"identify", "--shape",  "round", "--width", "6.5", "--depth",
+                       "3.9",      "--weight", "1.00",  "--top",   "2"}
+        << 0 << "candidate: Diamond\t100\ncandidate: Moissanite\t95\n"
+        << "";
+    QTest::newRow("identify over the limit")
+        << QStringList{"identify", "--ri", "1.95", "--top", "1"} << 0 << "candidate: Diamond\t100\n"
+        << "";
+    QTest::newRow("identify needs a property") << QStringList{"identify"} << 2 << ""
+                                               << "gemcalc: identify needs at least one property";
+    QTest::newRow("identify comma decimal") << QStringList{"identify", "--ri", "1,54"} << 2 << ""
+                                            << "gemcalc: --ri: \"1,54\" is not a number";
+    QTest::newRow("identify three readings")
+        << QStringList{"identify", "--ri", "1.5", "--ri", "1.6", "--ri", "1.7"} << 2 << ""
+        << "gemcalc: --ri given more than twice";
+    QTest::newRow("identify water not below air")
+        << QStringList{"identify", "--hydrostatic", "2,2"} << 2 << ""
+        << "gemcalc: --hydrostatic: the weight in water must be less than the weight in air";
+    QTest::newRow("identify zero weight")
+        << QStringList{"identify", "--shape", "Round",    "--width", "6",
+                       "--depth",  "4",       "--weight", "0"}
+        << 2 << ""
+        << "gemcalc: --weight: \"0\" must be positive";
+    QTest::newRow("identify length for an oval")
+        << QStringList{"identify", "--shape", "Oval",     "--width", "6",
+                       "--depth",  "4",       "--weight", "1"}
+        << 2 << ""
+        << "gemcalc: missing --length";
+    QTest::newRow("identify optic") << QStringList{"identify", "--optic", "cubic"} << 2 << ""
+                                    << "gemcalc: --optic: \"cubic\" is not isotropic";
+
     QTest::newRow("no command") << QStringList{} << 2 << ""
                                 << "gemcalc: no command given";
     QTest::newRow("unknown command") << QStringList{"price"} << 2 << ""

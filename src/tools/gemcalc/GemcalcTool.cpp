@@ -3,6 +3,7 @@
 #include "CheckedCatalogue.h"
 #include "CsvLine.h"
 #include "NumberOption.h"
+#include "GemcalcIdentify.h"
 
 #include "core/CatalogueLoader.h"
 #include "core/DictionaryFilter.h"
@@ -21,6 +22,7 @@ const QString dot = QStringLiteral(".");
 
 QString usageSummary()
 {
+    // clang-format off
     return QStringLiteral(
         "usage: gemcalc weight --shape NAME [--stone NAME] [--length L] --width W --depth D\n"
         "                      [--price-per-carat P] [--catalogue FILE]\n"
@@ -31,8 +33,9 @@ QString usageSummary()
         "       gemcalc sg --csv FILE [--catalogue FILE]\n"
         "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue "
         "FILE]\n"
-        "       gemcalc report FILE\n"
-        "       gemcalc --help\n");
+        "       gemcalc report FILE\n") +
+           GemcalcIdentify::usageLine() + QStringLiteral("       gemcalc --help\n");
+    // clang-format on
 }
 
 // Parses "--name value" / "--name=value" options of one command. Every option takes a value and
@@ -126,6 +129,8 @@ Commands
               action writes them, with "." decimals; each line that could not be read is
               named on standard error as "line N: REASON". "-" reads standard input.
 
+)") + GemcalcIdentify::helpParagraph() +
+           QStringLiteral(R"(
 Options
   --catalogue FILE  Use this catalogue file instead of the shipped one.
   --csv FILE        (weight, sg) Read a parcel of stones from FILE ("-" for standard input):
@@ -170,6 +175,11 @@ int GemcalcTool::run(const QStringList& arguments)
         return runDictionary(rest);
     if (command == u"report")
         return runReport(rest);
+    if (command == u"identify")
+        return GemcalcIdentify::run(
+            rest, [this]() -> const Catalogue& { return catalogue(); }, m_out,
+            [this](const QString& problem) { return usageError(problem); },
+            [this](const QString& path) { return useCatalogue(path); });
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 

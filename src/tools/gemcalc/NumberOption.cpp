@@ -52,4 +52,17 @@ std::optional<double> positive(const QString& option, const QString& text, QStri
     return checked(option, text, Kind::Positive, problemText);
 }
 
+std::optional<double> read(const QString& optionName, const QString& text, QString& problemText, Zero zero)
+{
+    const QString option = QStringLiteral("--") + optionName;
+    const std::optional<double> value = number(option, text, problemText);
+    if (!value)
+        return std::nullopt;
+    if (*value < 0 || (*value == 0 && zero == Zero::Refused)) {
+        problemText = QStringLiteral("%1: \"%2\" must be positive").arg(option, text);
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace NumberOption

@@ -19,4 +19,10 @@ QString problem(const QString& option, const QString& text, Kind kind = Kind::Po
 std::optional<double> number(const QString& option, const QString& text, QString& problem);
 std::optional<double> positive(const QString& option, const QString& text, QString& problem);
 
+// For commands that name options without their dashes ("width"): zero may be allowed, a
+// negative value never is.
+enum class Zero { Refused, Allowed };
+std::optional<double> read(const QString& optionName, const QString& text, QString& problem,
+                           Zero zero = Zero::Refused);
+
 } // namespace NumberOption

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,16 +140,39 @@ void GemstoneEstimatorViewController::buildLayout()
     columns->setSortIndicatorClearable(true);
     tblViewEstimatedGemstones->setSortingEnabled(true);
 
+    auto* closestHeading = new QLabel(tr("Closest stones"), this);
+    closestHeading->setFont(headingFont);
+    closestHeading->setToolTip(
+        tr("Every catalogue stone judged against the weight with its own factor, best first"));
+    tblClosestStones = new QTableWidget(0, 4, this);
+    tblClosestStones->setObjectName(QStringLiteral("tblClosestStones"));
+    tblClosestStones->setHorizontalHeaderLabels(
+        {tr("Rank"), tr("Stone"), tr("Score"), tr("Disagrees")});
+    tblClosestStones->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblClosestStones->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblClosestStones->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblClosestStones->setAlternatingRowColors(true);
+    tblClosestStones->verticalHeader()->setVisible(false);
+    tblClosestStones->verticalHeader()->setDefaultSectionSize(rowHeight);
+    tblClosestStones->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tblClosestStones->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    tblClosestStones->setColumnWidth(0, 50);
+    tblClosestStones->setColumnWidth(2, 60);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addLayout(headingRow);
-    layout->addWidget(tblViewEstimatedGemstones, 1);
+    layout->addWidget(tblViewEstimatedGemstones, 3);
+    layout->addSpacing(8);
+    layout->addWidget(closestHeading);
+    layout->addWidget(tblClosestStones, 2);
 
     setTabOrder(txtfLength, txtfWidth);
     setTabOrder(txtfWidth, txtfDepth);
     setTabOrder(txtfDepth, tblViewEstimatedGemstones);
+    setTabOrder(tblViewEstimatedGemstones, tblClosestStones);
 }
 
 // ---- readings ------------------------------------------------------------------------------
@@ -192,4 +216,24 @@ void GemstoneEstimatorViewController::setFilteredGemstones(const QList<Gemstone>
 {
     m_model->setGemstones(gemstones);
     lblMatchCount->setText(matchCountText(gemstones.size()));
+}
+
+void GemstoneEstimatorViewController::setClosestStones(const QList<RankedStone>& stones)
+{
+    m_closest = stones;
+    tblClosestStones->setRowCount(int(stones.size()));
+    for (int row = 0; row < stones.size(); ++row) {
+        const RankedStone& ranked = stones.at(row);
+        const QStringList disagree = ranked.candidate.disagreements();
+        const QString cells[] = {QString::number(row + 1), ranked.stone.StoneName,
+                                 QString::number(qRound(ranked.candidate.score)),
+                                 disagree.isEmpty() ? tr("none")
+                                                    : disagree.join(QStringLiteral(", "))};
+        for (int column = 0; column < 4; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == 0 || column == 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tblClosestStones->setItem(row, column, item);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/DimensionType.h"
 #include "core/Gemstone.h"
 #include "core/Shape.h"
+#include "core/StoneRanker.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>
@@ -15,6 +16,7 @@ class GemstoneMatchModel;
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
 class ShapePicture;
 
 // Detail view of the gemstone estimator: the picture of the shape, the dimension fields (mirrors of
@@ -40,6 +42,11 @@ public:
     const QList<Gemstone>& filteredGemstones() const;
     void setFilteredGemstones(const QList<Gemstone>& gemstones);
 
+    // The closest stones of the last calculation, best first: rank, name, score and the
+    // properties that disagree.
+    void setClosestStones(const QList<RankedStone>& stones);
+    const QList<RankedStone>& closestStones() const { return m_closest; }
+
     // The table's source model and the sorting proxy the view shows.
     GemstoneMatchModel* matchModel() const { return m_model; }
     QSortFilterProxyModel* sortedMatches() const { return m_sorted; }
@@ -50,6 +57,7 @@ public:
     QLabel* lblWidth = nullptr;
     QLabel* lblDepth = nullptr;
     QLabel* lblMatchCount = nullptr;
+    QTableWidget* tblClosestStones = nullptr;
     FocusAwareTextField* txtfLength = nullptr;
     FocusAwareTextField* txtfWidth = nullptr;
     FocusAwareTextField* txtfDepth = nullptr;
@@ -66,4 +74,5 @@ private:
     GemstoneMatchModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     std::optional<Shape> m_shape;
+    QList<RankedStone> m_closest;
 };

@@ -285,6 +285,17 @@ void SMGemstoneViewController::calculateAction()
     m_calculatedInputs = calculationInputs();
     m_matches = GemstoneMatching::matchGemstones(result.sgText, m_catalogue.gemstones());
     Q_EMIT gemstonesMatched(m_matches);
+    if (const std::optional<ShapeType> type =
+            shapeTypeFromRaw(m_selectedShape ? m_selectedShape->id : -1)) {
+        const auto read = [this](const QString& text) {
+            return NumericText::leadingFloat(NumericText::withDotDecimal(text, decimalSeparator));
+        };
+        Identification::Input measured;
+        measured.dimensions =
+            Identification::DimensionMeasurement{*type, read(input.length), read(input.width),
+                                                 read(input.depth), read(input.weightField)};
+        Q_EMIT measurementCalculated(measured);
+    }
     if (!m_matches.isEmpty())
         return;
     showAlert(QString::fromLatin1(EstimatorMessages::resultTitle),

@@ -2,6 +2,7 @@
 
 #include "core/DimensionType.h"
 #include "core/Gemstone.h"
+#include "core/Identification.h"
 #include "core/RecordBuilder.h"
 #include "core/Shape.h"
 #include "ui/widgets/FocusAwareTextField.h"
@@ -76,6 +77,9 @@ Q_SIGNALS:
     void gemstonesMatched(const QList<Gemstone>& gemstones);
     // A dimension field gained focus.
     void readingDimensionSelected(DimensionType dimension);
+    // A calculation went through with a known shape: the same measurement, for ranking the
+    // closest stones with each stone's own factor.
+    void measurementCalculated(const Identification::Input& input);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

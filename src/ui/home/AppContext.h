@@ -7,6 +7,8 @@
 #include "core/GaugeReading.h"
 #include "core/RecordBook.h"
 #include "core/RecordListModel.h"
+#include "core/StoneOptics.h"
+#include "core/StoneRanker.h"
 
 #include <memory>
 
@@ -37,6 +39,10 @@ public:
 
     // Opens the book at the path and restores into the records what it holds unsaved.
     bool openRecordBook(const QString& path) { return recordBook.open(path, records); }
+
+    // Optical data beside the catalogue, and identification over both.
+    OpticsTable optics;
+    StoneRanker ranker{catalogue, optics};
 
     // Its connected, disconnected and readingReceived signals arrive as events.gaugeConnected,
     // gaugeDisconnected and gaugeReadingReceived.

@@ -5,6 +5,7 @@ constexpr int WeightMode = 0;
 constexpr int GemstoneMode = 1;
 constexpr int DictionaryMode = 2;
 constexpr int ReportMode = 3;
+constexpr int IdentifyMode = 6;
 } // namespace
 
 HomeControls homeControlsFor(int mode, bool connected)
@@ -16,6 +17,10 @@ HomeControls homeControlsFor(int mode, bool connected)
     controls.topStripEnabled = connected || mode == DictionaryMode;
     controls.detailEnabled = connected || mode == DictionaryMode || mode == ReportMode;
 
+    // Identify follows the gemstone estimator's rules; its Record adds its own result.
+    const bool identifying = mode == IdentifyMode;
+    if (identifying)
+        mode = GemstoneMode;
     StatusPanelControls& status = controls.status;
     status.connectEnabled = !connected;
     status.disconnectEnabled = connected;
@@ -26,5 +31,6 @@ HomeControls homeControlsFor(int mode, bool connected)
     status.reportEnabled = connected && mode == WeightMode;
     status.recordVisible = mode == GemstoneMode;
     status.recordEnabled = connected && mode == GemstoneMode;
+    status.recordIdentifies = identifying;
     return controls;
 }

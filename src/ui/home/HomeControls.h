@@ -15,5 +15,5 @@ struct HomeControls
     friend bool operator==(const HomeControls&, const HomeControls&) = default;
 };
 
-// mode: 0 weight estimator, 1 gemstone estimator, 2 dictionary, 3 report.
+// mode: 0 weight estimator, 1 gemstone estimator, 2 dictionary, 3 report, 6 identify.
 HomeControls homeControlsFor(int mode, bool connected);

@@ -12,6 +12,8 @@
 #include "ui/home/HomeControls.h"
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/identify/IdentifyMenuViewController.h"
+#include "ui/identify/IdentifyViewController.h"
 #include "ui/info/ContactUs.h"
 #include "ui/info/InformationViewController.h"
 #include "ui/info/ModalPresenter.h"
@@ -123,6 +125,31 @@ void HomeViewController::wireScreens()
             &GemstoneEstimatorViewController::setFilteredGemstones);
     if (gemstoneMenu->selectedShape())
         gemstoneDetail->setShape(*gemstoneMenu->selectedShape());
+    // The closest stones follow every calculation; a shape-less one leaves none.
+    connect(gemstoneMenu, &SMGemstoneViewController::gemstonesMatched, gemstoneDetail,
+            [gemstoneDetail] { gemstoneDetail->setClosestStones({}); });
+    connect(gemstoneMenu, &SMGemstoneViewController::measurementCalculated, gemstoneDetail,
+            [this, gemstoneDetail](const Identification::Input& input) {
+                gemstoneDetail->setClosestStones(m_context.ranker.rank(input, 10));
+            });
+
+    IdentifyMenuViewController* identifyMenu = identifyMenuViewController();
+    IdentifyViewController* identifyDetail = identifyViewController();
+    connect(identifyMenu, &IdentifyMenuViewController::identified, identifyDetail,
+            &IdentifyViewController::setCandidates);
+    connect(identifyMenu, &IdentifyMenuViewController::shapeChanged, this,
+            [this, panel](const std::optional<Shape>& shape) {
+                if (m_mode == Identify)
+                    panel->setSelectedShape(shape);
+            });
+    connect(identifyMenu, &IdentifyMenuViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(identifyMenu, &IdentifyMenuViewController::estimatorMeasurementRequested, this,
+            [this, identifyMenu, gemstoneMenu] {
+                const DimensionValues& d = m_context.gemstoneDimensions;
+                identifyMenu->useMeasurement(gemstoneMenu->selectedShape(), d.length(), d.width(),
+                                             d.depth(), gemstoneMenu->txtfWeight->text());
+            });
 
     // A focused dimension field points the reading panel at its dimension.
     connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, panel,
@@ -190,6 +217,9 @@ void HomeViewController::buildLayout()
                                        Dictionary, &borderDictionary);
     btnRecordList = addNavigationEntry(bar, tr("Report"), tr("Report of measured stones (Ctrl+4)"),
                                        Report, &borderReport);
+    btnIdentify =
+        addNavigationEntry(bar, tr("Identify"), tr("Identify a stone from its properties (Ctrl+5)"),
+                           Identify, &borderIdentify);
     bar->addStretch(1);
     btnTutorial =
         addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial, &borderTutorial);
@@ -245,7 +275,8 @@ void HomeViewController::buildLayout()
     const std::pair<int, int> shortcuts[] = {{Qt::Key_1, WeightEstimator},
                                              {Qt::Key_2, GemstoneEstimator},
                                              {Qt::Key_3, Dictionary},
-                                             {Qt::Key_4, Report}};
+                                             {Qt::Key_4, Report},
+                                             {Qt::Key_5, Identify}};
     for (const auto& [key, tag] : shortcuts) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -348,6 +379,17 @@ SMGemstoneViewController* HomeViewController::smGemstoneViewController()
                       m_context.gemstoneDimensions, m_context.events);
 }
 
+IdentifyMenuViewController* HomeViewController::identifyMenuViewController()
+{
+    return createOnce(m_identifyMenu, this, std::as_const(m_context.catalogue),
+                      std::as_const(m_context.ranker), m_context.events);
+}
+
+IdentifyViewController* HomeViewController::identifyViewController()
+{
+    return createOnce(m_identify, this, std::as_const(m_context.optics));
+}
+
 SideDictionaryMenuViewController* HomeViewController::sideDictionaryMenuViewController()
 {
     return createOnce(m_sideDictionaryMenu, this, std::as_const(m_context.catalogue),
@@ -383,7 +425,7 @@ void HomeViewController::showSideMenuController(QWidget* screen)
 void HomeViewController::hideAllBorders()
 {
     for (QFrame* border : {borderWeightEstimator, borderGemstone, borderDictionary, borderReport,
-                           borderTutorial, borderContactUs})
+                           borderTutorial, borderContactUs, borderIdentify})
         border->hide();
 }
 
@@ -400,6 +442,7 @@ void HomeViewController::tapNavigationAction(int tag)
     case GemstoneEstimator:
     case Dictionary:
     case Report:
+    case Identify:
         showTool(tag);
         break;
     case Tutorial: {
@@ -427,7 +470,7 @@ void HomeViewController::showTool(int tag)
     hideAllBorders();
     QFrame* const borders[] = {borderWeightEstimator, borderGemstone, borderDictionary,
                                borderReport};
-    borders[tag]->show();
+    (tag == Identify ? borderIdentify : borders[tag])->show();
     routeToCurrentTool();
 
     switch (tag) {
@@ -457,6 +500,13 @@ void HomeViewController::showTool(int tag)
         showDetailController(reportViewController());
         showSideMenuController(smWeightEstimatorViewController());
         smWeightEstimatorViewController()->setReportMode(true);
+        break;
+    case Identify:
+        showTopController(measurementsViewController());
+        showDetailController(identifyViewController());
+        showSideMenuController(identifyMenuViewController());
+        measurementsViewController()->setSelectedShape(
+            identifyMenuViewController()->selectedShape());
         break;
     default:
         break;
@@ -489,6 +539,7 @@ void HomeViewController::routeToCurrentTool()
     case WeightEstimator:
     case GemstoneEstimator:
     case Report:
+    case Identify:
         m_readingReceiver = m_mode;
         break;
     case Dictionary:
@@ -508,6 +559,8 @@ QWidget* HomeViewController::measurementReceiver()
         return gemstoneEstimatorViewController();
     case Report:
         return reportViewController();
+    case Identify:
+        return identifyMenuViewController();
     default:
         return nullptr;
     }
@@ -524,6 +577,9 @@ void HomeViewController::enterMeasurement(DimensionType dimension, const QString
         break;
     case Report:
         m_context.weightDimensions.setValue(dimension, value);
+        break;
+    case Identify:
+        identifyMenuViewController()->measurementEntered(dimension, value);
         break;
     default:
         break;

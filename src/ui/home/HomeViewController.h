@@ -8,6 +8,8 @@ class AppContext;
 class DictionaryDataViewController;
 class DictionaryFilterViewController;
 class GemstoneEstimatorViewController;
+class IdentifyMenuViewController;
+class IdentifyViewController;
 class MeasurementsViewController;
 class QAbstractButton;
 class QFrame;
@@ -31,12 +33,13 @@ public:
         Dictionary = 2,
         Report = 3,
         Tutorial = 4,
-        ContactUs = 5
+        ContactUs = 5,
+        Identify = 6
     };
 
     explicit HomeViewController(AppContext& context, QWidget* parent = nullptr);
 
-    // Navigation entry of the given tag (0..5); any other tag only writes "No Item selected".
+    // Navigation entry of the given tag (0..6); any other tag only writes "No Item selected".
     void tapNavigationAction(int tag);
     void showInformation();
     // Applies the enabling rules for the current tool and the gauge's state.
@@ -58,6 +61,7 @@ public:
     QFrame* borderReport = nullptr;
     QFrame* borderTutorial = nullptr;
     QFrame* borderContactUs = nullptr;
+    QFrame* borderIdentify = nullptr;
 
     QAbstractButton* btnWeightEstimator = nullptr;
     QAbstractButton* btnGemstoneEstimator = nullptr;
@@ -65,6 +69,7 @@ public:
     QAbstractButton* btnRecordList = nullptr;
     QAbstractButton* btnTutorial = nullptr;
     QAbstractButton* btnContactUs = nullptr;
+    QAbstractButton* btnIdentify = nullptr;
     QAbstractButton* btnInformation = nullptr;
 
     // Child screens, created on first use and kept for the life of the home screen.
@@ -78,6 +83,8 @@ public:
     SMWeightEstimatorViewController* smWeightEstimatorViewController();
     SMGemstoneViewController* smGemstoneViewController();
     SideDictionaryMenuViewController* sideDictionaryMenuViewController();
+    IdentifyMenuViewController* identifyMenuViewController();
+    IdentifyViewController* identifyViewController();
 
     // The screens currently embedded in the detail, side-menu and top containers.
     QWidget* previousViewController() const { return m_previousViewController; }
@@ -120,4 +127,6 @@ private:
     SMWeightEstimatorViewController* m_smWeightEstimator = nullptr;
     SMGemstoneViewController* m_smGemstone = nullptr;
     SideDictionaryMenuViewController* m_sideDictionaryMenu = nullptr;
+    IdentifyMenuViewController* m_identifyMenu = nullptr;
+    IdentifyViewController* m_identify = nullptr;
 };

@@ -91,7 +91,12 @@ SMDeviceStatusViewController::SMDeviceStatusViewController(HIDDeviceConnector& c
             &SMDeviceStatusViewController::disconnectAction);
     connect(btnClearAll, &QPushButton::clicked, &events, &AppEvents::clearAllRequested);
     connect(btnReport, &QPushButton::clicked, &events, &AppEvents::weightRecordRequested);
-    connect(btnRecord, &QPushButton::clicked, &events, &AppEvents::gemstoneRecordRequested);
+    connect(btnRecord, &QPushButton::clicked, &events, [this, &events] {
+        if (m_recordIdentifies)
+            Q_EMIT events.identifyRecordRequested();
+        else
+            Q_EMIT events.gemstoneRecordRequested();
+    });
 
     connect(&events, &AppEvents::gaugeConnected, this,
             &SMDeviceStatusViewController::showConnectedState);
@@ -123,6 +128,7 @@ void SMDeviceStatusViewController::setControls(const StatusPanelControls& contro
     btnReport->setEnabled(controls.reportEnabled);
     btnRecord->setHidden(!controls.recordVisible);
     btnRecord->setEnabled(controls.recordEnabled);
+    m_recordIdentifies = controls.recordIdentifies;
 }
 
 void SMDeviceStatusViewController::setSpecificationCaption(const QString& caption)

@@ -41,4 +41,5 @@ private:
 
     HIDDeviceConnector& m_connector;
     GaugeReading& m_reading;
+    bool m_recordIdentifies = false;
 };

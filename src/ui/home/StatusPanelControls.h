@@ -11,6 +11,8 @@ struct StatusPanelControls
     bool reportEnabled = false;
     bool recordVisible = false;
     bool recordEnabled = false;
+    // Record adds the Identify tool's result rather than the gemstone estimator's.
+    bool recordIdentifies = false;
 
     friend bool operator==(const StatusPanelControls&, const StatusPanelControls&) = default;
 };

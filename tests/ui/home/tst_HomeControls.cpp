@@ -36,6 +36,10 @@ void tst_HomeControls::table_data()
                                            << "E-- -v -h";
     QTest::newRow("report, connected") << 3 << true << "EEE"
                                        << "-EE -v -h";
+    QTest::newRow("identify, not connected") << 6 << false << "---"
+                                             << "E-- -h -v";
+    QTest::newRow("identify, connected") << 6 << true << "EEE"
+                                         << "-EE -h Ev";
 }
 
 void tst_HomeControls::table()
@@ -54,6 +58,8 @@ void tst_HomeControls::table()
                  e(s.reportEnabled) + v(s.reportVisible) + " " + e(s.recordEnabled) +
                  v(s.recordVisible),
              buttons);
+    // Only the Identify tool's Record adds its own result.
+    QCOMPARE(s.recordIdentifies, mode == 6);
 }
 
 QTEST_APPLESS_MAIN(tst_HomeControls)

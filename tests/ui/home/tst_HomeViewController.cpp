@@ -1,3 +1,4 @@
+#include "core/Alert.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
@@ -11,6 +12,8 @@
 #include "ui/home/MeasurementsViewController.h"
 #include "ui/home/SMDeviceStatusViewController.h"
 #include "ui/home/WindowController.h"
+#include "ui/identify/IdentifyMenuViewController.h"
+#include "ui/identify/IdentifyViewController.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportViewController.h"
 #include "ui/widgets/SubviewsEnabled.h"
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +82,7 @@ private Q_SLOTS:
     void roundLocksLengthAfterConnecting_data();
     void roundLocksLengthAfterConnecting();
     void shortcutsAndTabOrder();
+    void closestStonesAndIdentifyRecord();
     void wholeWindowWithSimulatedGauge();
 
 private:
@@ -187,9 +192,13 @@ void tst_HomeViewController::navigation_data()
         << "DictionaryFilterViewController"
         << "DictionaryDataViewController"
         << "" << 2 << "Search Results" << QStringList{"PDFViewController:Tutorial"};
-    // Outside 0..5: nothing changes, but the reading panel has lost its receiver until the next
+    QTest::newRow("6 identify") << QList<int>{6} << 6 << "IdentifyMenuViewController"
+                                << "MeasurementsViewController"
+                                << "IdentifyViewController"
+                                << "IdentifyMenuViewController" << 6 << spec << QStringList{};
+    // Outside 0..6: nothing changes, but the reading panel has lost its receiver until the next
     // entry.
-    QTest::newRow("6 unknown") << QList<int>{1, 6} << 1 << "SMGemstoneViewController"
+    QTest::newRow("7 unknown") << QList<int>{1, 7} << 1 << "SMGemstoneViewController"
                                << "MeasurementsViewController" << gem << "" << 1 << spec
                                << QStringList{};
     QTest::newRow("-1 unknown") << QList<int>{3, -1} << 3 << "SMWeightEstimatorViewController"
@@ -211,7 +220,7 @@ void tst_HomeViewController::navigation()
 
     HomeViewController& home = *m_home;
     for (int tag : tags) {
-        if (tag < 0 || tag > 5)
+        if (tag < 0 || tag > 6)
             QTest::ignoreMessage(QtInfoMsg, "No Item selected");
         home.tapNavigationAction(tag);
     }
@@ -229,10 +238,10 @@ void tst_HomeViewController::navigation()
     QCOMPARE(home.smDeviceStatusViewController()->lblSpecification->text(), caption);
     QCOMPARE(m_presented, presented);
 
-    const QFrame* borders[] = {home.borderWeightEstimator, home.borderGemstone,
-                               home.borderDictionary,      home.borderReport,
-                               home.borderTutorial,        home.borderContactUs};
-    for (int i = 0; i < 6; ++i)
+    const QFrame* borders[] = {
+        home.borderWeightEstimator, home.borderGemstone,  home.borderDictionary, home.borderReport,
+        home.borderTutorial,        home.borderContactUs, home.borderIdentify};
+    for (int i = 0; i < 7; ++i)
         QCOMPARE(!borders[i]->isHidden(), i == border);
     QCOMPARE(home.smWeightEstimatorViewController()->addRemoveContainer->isHidden(), mode != 3);
 }
@@ -483,6 +492,11 @@ void tst_HomeViewController::shortcutsAndTabOrder()
         settle();
         QCOMPARE(home->mode(), tag);
     }
+    QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
+    settle();
+    QCOMPARE(home->mode(), int(HomeViewController::Identify));
+    QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+    settle();
 
     // Tab goes from the tool's inputs to the reading strip before the status panel.
     const QWidget* readingFirst = home->measurementsViewController()->dropdownValues;
@@ -491,6 +505,44 @@ void tst_HomeViewController::shortcutsAndTabOrder()
     for (int steps = 0; steps < 200 && w != readingFirst && w != statusFirst; ++steps)
         w = w->nextInFocusChain();
     QCOMPARE(w, readingFirst);
+}
+
+void tst_HomeViewController::closestStonesAndIdentifyRecord()
+{
+    // The gemstone estimator's 1.00 ct round of 6.50 x 3.90 mm: no catalogue range holds its
+    // S.G. of 3.18 as diamond, but Diamond is the closest stone.
+    HomeViewController& home = *m_home;
+    SMGemstoneViewController* menu = home.smGemstoneViewController();
+    menu->dropdownShape->setCurrentIndex(6);
+    m_context.gemstoneDimensions.setWidth(QStringLiteral("6.5"));
+    m_context.gemstoneDimensions.setDepth(QStringLiteral("3.9"));
+    menu->txtfWeight->setText(QStringLiteral("1.00"));
+    const AlertPresenter previous =
+        setAlertPresenter([](const QString&, const QString&, AlertStyle) {});
+    menu->calculateAction();
+    const QList<RankedStone>& closest = home.gemstoneEstimatorViewController()->closestStones();
+    QCOMPARE(closest.size(), 10);
+    QCOMPARE(closest.first().stone.StoneName, QStringLiteral("Diamond"));
+    QCOMPARE(home.gemstoneEstimatorViewController()->tblClosestStones->item(0, 1)->text(),
+             QStringLiteral("Diamond"));
+    QVERIFY(!menu->matchedGemstones().contains(closest.first().stone)); // the matching is unchanged
+
+    // Identify takes the estimator's measurement and ranks it; its Record names the candidates.
+    home.tapNavigationAction(HomeViewController::Identify);
+    IdentifyMenuViewController* identify = home.identifyMenuViewController();
+    Q_EMIT identify->estimatorMeasurementRequested(); // the button, while the gauge is away
+    QCOMPARE(identify->txtfWidth->text(), QStringLiteral("6.5"));
+    QCOMPARE(identify->txtfWeight->text(), QStringLiteral("1.00"));
+    identify->identifyAction();
+    QCOMPARE(home.identifyViewController()->candidates().first().stone.StoneName,
+             QStringLiteral("Diamond"));
+    QSignalSpy added(&m_context.events, &AppEvents::recordAdded);
+    Q_EMIT m_context.events.identifyRecordRequested();
+    QCOMPARE(added.size(), 1);
+    const RecordPtr record = added.first().first().value<RecordPtr>();
+    QVERIFY(record->stoneName->startsWith(QStringLiteral("Diamond; Synthetic Diamond; ")));
+    QCOMPARE(record->diameter, std::optional<QString>(QStringLiteral("6.5")));
+    setAlertPresenter(previous);
 }
 
 void tst_HomeViewController::wholeWindowWithSimulatedGauge()

@@ -1,0 +1,169 @@
+#include "GemcalcIdentify.h"
+
+#include "NumberOption.h"
+
+#include "core/Catalogue.h"
+#include "core/Identification.h"
+#include "core/StoneOptics.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace GemcalcIdentify {
+
+namespace {
+
+const QStringList dimensionOptions{QStringLiteral("shape"), QStringLiteral("length"),
+                                   QStringLiteral("width"), QStringLiteral("depth"),
+                                   QStringLiteral("weight")};
+
+} // namespace
+
+QString usageLine()
+{
+    return QStringLiteral(
+        "       gemcalc identify [--shape NAME [--length L] --width W --depth D --weight CT]\n"
+        "                        [--sg X] [--hydrostatic AIR,WATER] [--ri R [--ri R]] [--biref B]\n"
+        "                        [--optic isotropic|uniaxial|biaxial] [--hardness H] [--top N]\n"
+        "                        [--catalogue FILE]\n");
+}
+
+QString helpParagraph()
+{
+    return QStringLiteral(
+        "  identify    Ranks the catalogue against the properties given and prints the best\n"
+        "              candidates, \"candidate: NAME\", a tab and the score (0-100), best first.\n"
+        "              Dimensions and weight give an S.G. judged with each stone's own factor;\n"
+        "              --hydrostatic takes the weights in air and in water in carats; an R.I.\n"
+        "              above 1.81 counts as over the refractometer's limit. --top N (default 5)\n"
+        "              sets how many are printed. At least one property is needed.\n");
+}
+
+int run(const QStringList& arguments, const std::function<const Catalogue&()>& catalogue,
+        QTextStream& out, const std::function<int(const QString&)>& usageError,
+        const std::function<bool(const QString&)>& useCatalogue)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QStringList names =
+        dimensionOptions +
+        QStringList{"sg", "hydrostatic", "ri", "biref", "optic", "hardness", "top", "catalogue"};
+    for (const QString& name : names)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    for (const QString& name : names) {
+        if (name != u"ri" && parser.values(name).size() > 1)
+            return usageError(QStringLiteral("--%1 given more than once").arg(name));
+    }
+    if (parser.isSet(QStringLiteral("catalogue")) &&
+        !useCatalogue(parser.value(QStringLiteral("catalogue"))))
+        return usageError(QStringLiteral("cannot read catalogue '%1'")
+                              .arg(parser.value(QStringLiteral("catalogue"))));
+
+    QString problem;
+    const auto number = [&](const QString& name, std::optional<double>& into,
+                            NumberOption::Zero zero = NumberOption::Zero::Refused) {
+        if (!parser.isSet(name))
+            return true;
+        into = NumberOption::read(name, parser.value(name), problem, zero);
+        return into.has_value();
+    };
+
+    Identification::Input input;
+    bool anyDimension = false;
+    for (const QString& name : dimensionOptions)
+        anyDimension = anyDimension || parser.isSet(name);
+    if (anyDimension) {
+        if (!parser.isSet(QStringLiteral("shape")))
+            return usageError(QStringLiteral("missing --shape"));
+        const QString shapeName = parser.value(QStringLiteral("shape"));
+        std::optional<Shape> shape;
+        for (const Shape& s : catalogue().gemstoneShapes()) {
+            if (s.name.compare(shapeName, Qt::CaseInsensitive) == 0)
+                shape = s;
+        }
+        const std::optional<ShapeType> type = shape ? shapeTypeFromRaw(shape->id) : std::nullopt;
+        if (!type)
+            return usageError(QStringLiteral("unknown shape '%1'").arg(shapeName));
+        QStringList required{QStringLiteral("width"), QStringLiteral("depth"),
+                             QStringLiteral("weight")};
+        if (*type != ShapeType::Round)
+            required.prepend(QStringLiteral("length"));
+        for (const QString& name : required) {
+            if (!parser.isSet(name))
+                return usageError(QStringLiteral("missing --%1").arg(name));
+        }
+        std::optional<double> length, width, depth, weight;
+        if (!number(QStringLiteral("length"), length) || !number(QStringLiteral("width"), width) ||
+            !number(QStringLiteral("depth"), depth) || !number(QStringLiteral("weight"), weight))
+            return usageError(problem);
+        input.dimensions = Identification::DimensionMeasurement{
+            *type, float(length.value_or(0)), float(*width), float(*depth), float(*weight)};
+    }
+    if (!number(QStringLiteral("sg"), input.sg))
+        return usageError(problem);
+    if (parser.isSet(QStringLiteral("hydrostatic"))) {
+        const QStringList pair = parser.value(QStringLiteral("hydrostatic")).split(u',');
+        if (pair.size() != 2)
+            return usageError(
+                QStringLiteral("--hydrostatic takes the weights in air and in water: AIR,WATER"));
+        const auto air = NumberOption::read(QStringLiteral("hydrostatic"), pair[0], problem);
+        const auto water = air ? NumberOption::read(QStringLiteral("hydrostatic"), pair[1], problem)
+                               : std::nullopt;
+        if (!air || !water)
+            return usageError(problem);
+        if (*water >= *air)
+            return usageError(QStringLiteral(
+                "--hydrostatic: the weight in water must be less than the weight in air"));
+        input.hydrostatic = Identification::Hydrostatic{*air, *water};
+    }
+    const QStringList readings = parser.values(QStringLiteral("ri"));
+    if (readings.size() > 2)
+        return usageError(QStringLiteral("--ri given more than twice"));
+    for (const QString& text : readings) {
+        const auto ri = NumberOption::read(QStringLiteral("ri"), text, problem);
+        if (!ri)
+            return usageError(problem);
+        input.refractiveIndices << *ri;
+    }
+    if (!number(QStringLiteral("biref"), input.birefringence, NumberOption::Zero::Allowed) ||
+        !number(QStringLiteral("hardness"), input.hardness))
+        return usageError(problem);
+    if (parser.isSet(QStringLiteral("optic"))) {
+        const QString text = parser.value(QStringLiteral("optic"));
+        const auto optic = opticCharacterFromText(text);
+        if (!optic || *optic == OpticCharacter::Aggregate)
+            return usageError(QStringLiteral("--optic: \"%1\" is not isotropic, uniaxial or "
+                                             "biaxial")
+                                  .arg(text));
+        input.opticCharacter = optic;
+    }
+    int top = 5;
+    if (parser.isSet(QStringLiteral("top"))) {
+        const QString text = parser.value(QStringLiteral("top"));
+        bool ok = false;
+        top = text.toInt(&ok);
+        if (!ok || top <= 0 || !text.contains(QRegularExpression(QStringLiteral("^\\d+$"))))
+            return usageError(
+                QStringLiteral("--top: \"%1\" must be a positive whole number").arg(text));
+    }
+    if (input.isEmpty())
+        return usageError(QStringLiteral("identify needs at least one property"));
+
+    const OpticsTable optics;
+    const QList<Gemstone>& stones = catalogue().gemstones();
+    const std::vector<Identification::Candidate> ranked =
+        Identification::rank(input, Identification::prepare(stones, optics));
+    for (std::size_t i = 0; i < ranked.size() && i < std::size_t(top); ++i)
+        out << "candidate: " << stones.at(ranked[i].row).StoneName << '\t'
+            << qRound(ranked[i].score) << '\n';
+    return 0;
+}
+
+} // namespace GemcalcIdentify
