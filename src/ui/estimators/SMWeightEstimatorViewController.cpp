@@ -399,6 +399,8 @@ void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
         const bool checkSeparator = field == txtfPricePerCarat;
         setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator,
                                                                   decimalSeparator));
+        if (field == txtfPricePerCarat)
+            Q_EMIT pricePerCaratEdited(field->text());
     } else {
         qInfo().noquote() << "unsupported";
     }
@@ -430,6 +432,14 @@ void SMWeightEstimatorViewController::calculateAction()
     }
     txtfWeight->setText(result.weightText);
     txtfPrice->setText(result.priceText);
+}
+
+void SMWeightEstimatorViewController::restorePricePerCarat(const QString& text)
+{
+    // A text the field's own rule would refuse never enters it.
+    if (!text.isEmpty() && NumericText::isNumericText(text) &&
+        NumericText::usesLocaleDecimalSeparator(text))
+        txtfPricePerCarat->setText(text);
 }
 
 void SMWeightEstimatorViewController::resetValue()
@@ -480,9 +490,8 @@ void SMWeightEstimatorViewController::addRecord()
     if (!validateFields())
         return;
     Q_EMIT m_events.recordAdded(createRecord());
-    // In the warning style like every other alert of the estimators, confirmation included.
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
-              AlertStyle::Warning);
+    // An alert in the warning style, unless the user asked for the status line instead.
+    showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }
 
 void SMWeightEstimatorViewController::addAction()

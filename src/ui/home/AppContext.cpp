@@ -2,13 +2,21 @@
 
 #include "device/HIDDeviceConnector.h"
 
-AppContext::AppContext() : m_connector(std::make_unique<HIDDeviceConnector>())
+AppContext::AppContext()
+    : settings(AppSettings::standardFilePath()), m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const QString& cataloguePath)
     : catalogue(cataloguePath), m_connector(std::make_unique<HIDDeviceConnector>())
+{
+    connectGauge();
+}
+
+AppContext::AppContext(const QString& cataloguePath, const QString& settingsPath)
+    : settings(settingsPath), catalogue(cataloguePath),
+      m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }

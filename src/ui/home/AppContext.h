@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppEvents.h"
+#include "core/AppSettings.h"
 #include "core/Catalogue.h"
 #include "core/DictionarySelection.h"
 #include "core/DimensionValues.h"
@@ -20,8 +21,14 @@ class AppContext
 public:
     AppContext();
     // A context whose catalogue is read from another file (tests and tools).
+    // Its settings last for the run only.
     explicit AppContext(const QString& cataloguePath);
+    // Tests of remembered choices: settings kept in the given file.
+    AppContext(const QString& cataloguePath, const QString& settingsPath);
     ~AppContext();
+
+    // The user's remembered choices; the application's are in the platform's standard place.
+    AppSettings settings;
 
     AppEvents events;
     Catalogue catalogue;

@@ -15,5 +15,7 @@ struct HomeControls
     friend bool operator==(const HomeControls&, const HomeControls&) = default;
 };
 
-// mode: 0 weight estimator, 1 gemstone estimator, 2 dictionary, 3 report.
-HomeControls homeControlsFor(int mode, bool connected);
+// mode: 0 weight estimator, 1 gemstone estimator, 2 dictionary, 3 report. manualEntry is the
+// user's "Type measurements without the gauge": the tools then take input as if the gauge were
+// connected, all but the reading panel, which has nothing to show without it.
+HomeControls homeControlsFor(int mode, bool connected, bool manualEntry = false);

@@ -10,6 +10,7 @@ class DictionaryFilterViewController;
 class GemstoneEstimatorViewController;
 class MeasurementsViewController;
 class QAbstractButton;
+class QAction;
 class QFrame;
 class ReportViewController;
 class SMDeviceStatusViewController;
@@ -66,6 +67,10 @@ public:
     QAbstractButton* btnTutorial = nullptr;
     QAbstractButton* btnContactUs = nullptr;
     QAbstractButton* btnInformation = nullptr;
+    // The options menu: typing measurements without the gauge, and the "Success" alert back.
+    QAbstractButton* btnOptions = nullptr;
+    QAction* actionManualEntry = nullptr;
+    QAction* actionShowSuccessAlert = nullptr;
 
     // Child screens, created on first use and kept for the life of the home screen.
     SMDeviceStatusViewController* smDeviceStatusViewController();
@@ -97,6 +102,8 @@ private:
     // Hands a reading entered in the reading panel to the current tool.
     void enterMeasurement(DimensionType dimension, const QString& value);
     void wireScreens();
+    void wireSettings();
+    void addOptionsMenu(class QHBoxLayout* bar);
     void updateTabOrder();
 
     AppContext& m_context;

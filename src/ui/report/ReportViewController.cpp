@@ -44,6 +44,12 @@ QString documentsFolder()
     return locations.isEmpty() ? QDir::homePath() : locations.first();
 }
 
+// A remembered folder that has since gone (an unplugged drive) gives way to the documents folder.
+QString existingOr(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : documentsFolder();
+}
+
 } // namespace
 
 ReportViewController::ReportViewController(RecordListModel& records, DimensionValues& dimensions,
@@ -295,13 +301,22 @@ void ReportViewController::saveAction()
 {
     const QString heading = txtfHeading->text();
     const QString proposed =
-        QDir(documentsFolder()).filePath(heading.isEmpty() ? QString() : heading + ".csv");
+        QDir(existingOr(m_saveFolder)).filePath(heading.isEmpty() ? QString() : heading + ".csv");
     QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".csv");
-    saveCSV(path);
+    if (saveCSV(path)) {
+        m_saveFolder = QFileInfo(path).absolutePath();
+        Q_EMIT saveFolderUsed(m_saveFolder);
+    }
+}
+
+void ReportViewController::setStartFolders(const QString& saveFolder, const QString& importFolder)
+{
+    m_saveFolder = saveFolder;
+    m_importFolder = importFolder;
 }
 
 bool ReportViewController::saveCSV(const QString& path)
@@ -321,9 +336,13 @@ void ReportViewController::importAction()
 {
     if (!confirmUnsavedRecords())
         return;
-    const QString path = chooseImportPath ? chooseImportPath(documentsFolder()) : QString();
-    if (!path.isEmpty())
-        importCSV(path);
+    const QString path =
+        chooseImportPath ? chooseImportPath(existingOr(m_importFolder)) : QString();
+    if (path.isEmpty())
+        return;
+    m_importFolder = QFileInfo(path).absolutePath();
+    Q_EMIT importFolderUsed(m_importFolder);
+    importCSV(path);
 }
 
 bool ReportViewController::importCSV(const QString& path)
