@@ -2,8 +2,13 @@
 
 #include "device/HIDDeviceConnector.h"
 
-AppContext::AppContext()
-    : settings(AppSettings::standardFilePath()), m_connector(std::make_unique<HIDDeviceConnector>())
+AppContext::AppContext() : m_connector(std::make_unique<HIDDeviceConnector>())
+{
+    connectGauge();
+}
+
+AppContext::AppContext(const SettingsFile& settingsFile)
+    : settings(settingsFile.path), m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }

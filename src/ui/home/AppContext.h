@@ -19,7 +19,16 @@ class HIDDeviceConnector;
 class AppContext
 {
 public:
+    // The settings file to keep the user's choices in.
+    struct SettingsFile
+    {
+        QString path;
+    };
+
+    // Settings last for the run only (tests and tools).
     AppContext();
+    // The application's: the shipped catalogue, and the user's settings in the given file.
+    explicit AppContext(const SettingsFile& settingsFile);
     // A context whose catalogue is read from another file (tests and tools).
     // Its settings last for the run only.
     explicit AppContext(const QString& cataloguePath);

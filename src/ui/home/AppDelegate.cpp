@@ -94,7 +94,8 @@ int AppDelegate::run()
         return m_app.exec();
     }
 
-    m_context = std::make_unique<AppContext>();
+    m_context =
+        std::make_unique<AppContext>(AppContext::SettingsFile{AppSettings::standardFilePath()});
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
 

@@ -5,9 +5,11 @@
 #include "ui/home/ConfirmationNotice.h"
 #include "ui/home/HomeViewController.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -26,8 +28,17 @@ WindowController::WindowController(AppContext& context, QWidget* parent)
     : QMainWindow(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("GemGauge"));
-    m_home = new HomeViewController(context, this);
-    setCentralWidget(m_home);
+    m_home = new HomeViewController(context);
+    // On a screen narrower than the home screen's minimum (a small laptop at 200 %), the whole
+    // content scrolls sideways rather than being cut off; the side menu and the detail view
+    // scroll on their own.
+    auto* content = new QScrollArea(this);
+    content->setObjectName(QStringLiteral("contentScroll"));
+    content->setWidgetResizable(true);
+    content->setFrameShape(QFrame::NoFrame);
+    content->setFocusPolicy(Qt::NoFocus);
+    content->setWidget(m_home);
+    setCentralWidget(content);
 
     m_confirmation = std::make_unique<ConfirmationNotice>(context.settings, statusBar());
     m_previousConfirmation =
@@ -36,6 +47,25 @@ WindowController::WindowController(AppContext& context, QWidget* parent)
         });
 
     placeOnScreen();
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { bringIntoSight(now); });
+}
+
+// A scroll area shows only the caret of a focused text field; the user needs the whole field,
+// in every scroll area around it, innermost first.
+void WindowController::bringIntoSight(QWidget* focused)
+{
+    if (!focused || focused->window() != this)
+        return;
+    for (QWidget* w = focused->parentWidget(); w && w != this; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(focused))
+            continue;
+        const QRect rect(focused->mapTo(area->widget(), QPoint()), focused->size());
+        area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + 4,
+                            rect.height() / 2 + 4);
+    }
 }
 
 WindowController::~WindowController()

@@ -36,6 +36,7 @@ protected:
 private:
     // The saved geometry if it still fits the screen, else a fitted one.
     void placeOnScreen();
+    void bringIntoSight(QWidget* focused);
 
     AppContext& m_context;
     HomeViewController* m_home = nullptr;

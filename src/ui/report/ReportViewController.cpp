@@ -112,6 +112,8 @@ void ReportViewController::buildLayout()
     }
 
     reportTableView = new QTableView(this);
+    // Tab leaves the table for the next control; the arrow keys move within it.
+    reportTableView->setTabKeyNavigation(false);
     reportTableView->setObjectName(QStringLiteral("reportTableView"));
     reportTableView->setModel(&m_model);
     reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
