@@ -91,8 +91,12 @@ void WindowController::placeOnScreen()
     setMinimumSize(MinimumSize.boundedTo(available.size() - frame));
 
     const QByteArray saved = m_context.settings.windowGeometry();
-    if (!saved.isEmpty() && restoreGeometry(saved) && available.contains(frameGeometry()))
-        return;
+    if (!saved.isEmpty() && restoreGeometry(saved)) {
+        // Where it was closed, on whichever screen that is, as long as it still fits there.
+        const QScreen* there = QGuiApplication::screenAt(geometry().center());
+        if (there && there->availableGeometry().contains(frameGeometry()))
+            return;
+    }
     if (!saved.isEmpty())
         qInfo().noquote() << "[INFO] The saved window geometry does not fit the screen";
     setGeometry(fittedGeometry(available, PreferredSize, frame));
