@@ -25,6 +25,8 @@ DictionaryDataViewController::DictionaryDataViewController(const Catalogue& cata
     m_model->setGemstones(m_catalogue.gemstones());
 
     dictionaryTableView = new QTableView(this);
+    // Tab leaves the table for the next control; the arrow keys move within it.
+    dictionaryTableView->setTabKeyNavigation(false);
     dictionaryTableView->setObjectName(QStringLiteral("dictionaryTableView"));
     dictionaryTableView->setModel(m_model);
     dictionaryTableView->setSelectionBehavior(QAbstractItemView::SelectRows);

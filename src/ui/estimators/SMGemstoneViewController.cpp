@@ -350,6 +350,6 @@ void SMGemstoneViewController::addRecord()
 
     qInfo().noquote() << "Creating record in gemstone estimator....";
     Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
-              AlertStyle::Warning);
+    // An alert in the warning style, unless the user asked for the status line instead.
+    showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }

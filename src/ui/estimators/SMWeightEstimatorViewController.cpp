@@ -404,6 +404,8 @@ void SMWeightEstimatorViewController::controlTextDidChange(QLineEdit* field)
         const bool checkSeparator = field == txtfPricePerCarat;
         setTextIfChanged(field, NumericText::applyNumberFieldRule(field->text(), checkSeparator,
                                                                   decimalSeparator));
+        if (field == txtfPricePerCarat)
+            Q_EMIT pricePerCaratEdited(field->text());
     } else {
         qInfo().noquote() << "unsupported";
     }
@@ -448,6 +450,14 @@ QStringList SMWeightEstimatorViewController::refinedKey() const
     return {m_selectedShape ? m_selectedShape->name : QString(),
             m_selectedGemstone ? m_selectedGemstone->StoneName : QString(), m_dimensions.length(),
             m_dimensions.width(), m_dimensions.depth()};
+}
+
+void SMWeightEstimatorViewController::restorePricePerCarat(const QString& text)
+{
+    // A text the field's own rule would refuse never enters it.
+    if (!text.isEmpty() && NumericText::isNumericText(text) &&
+        NumericText::usesLocaleDecimalSeparator(text))
+        txtfPricePerCarat->setText(text);
 }
 
 void SMWeightEstimatorViewController::resetValue()
@@ -501,9 +511,8 @@ void SMWeightEstimatorViewController::addRecord()
     if (!validateFields())
         return;
     Q_EMIT m_events.recordAdded(createRecord());
-    // In the warning style like every other alert of the estimators, confirmation included.
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
-              AlertStyle::Warning);
+    // An alert in the warning style, unless the user asked for the status line instead.
+    showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }
 
 void SMWeightEstimatorViewController::addAction()

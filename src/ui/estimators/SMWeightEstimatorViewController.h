@@ -62,6 +62,9 @@ public:
     // Whether the length field takes input for the current shape (not for Round).
     bool isLengthEditable() const;
 
+    // Puts back the price per carat the user last typed (a remembered choice).
+    void restorePricePerCarat(const QString& text);
+
     // The locale's decimal separator when the menu was created.
     const QString decimalSeparator;
 
@@ -93,6 +96,8 @@ Q_SIGNALS:
     void recordRemoveRequested();
     // A dimension field gained focus.
     void readingDimensionSelected(DimensionType dimension);
+    // The user typed in the price per carat; carries the text that the field kept.
+    void pricePerCaratEdited(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

@@ -7,8 +7,21 @@ AppContext::AppContext() : m_connector(std::make_unique<HIDDeviceConnector>())
     connectGauge();
 }
 
+AppContext::AppContext(const SettingsFile& settingsFile)
+    : settings(settingsFile.path), m_connector(std::make_unique<HIDDeviceConnector>())
+{
+    connectGauge();
+}
+
 AppContext::AppContext(const QString& cataloguePath)
     : catalogue(cataloguePath), m_connector(std::make_unique<HIDDeviceConnector>())
+{
+    connectGauge();
+}
+
+AppContext::AppContext(const QString& cataloguePath, const QString& settingsPath)
+    : settings(settingsPath), catalogue(cataloguePath),
+      m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppEvents.h"
+#include "core/AppSettings.h"
 #include "core/Catalogue.h"
 #include "core/DictionarySelection.h"
 #include "core/DimensionValues.h"
@@ -21,10 +22,25 @@ class HIDDeviceConnector;
 class AppContext
 {
 public:
+    // The settings file to keep the user's choices in.
+    struct SettingsFile
+    {
+        QString path;
+    };
+
+    // Settings last for the run only (tests and tools).
     AppContext();
+    // The application's: the shipped catalogue, and the user's settings in the given file.
+    explicit AppContext(const SettingsFile& settingsFile);
     // A context whose catalogue is read from another file (tests and tools).
+    // Its settings last for the run only.
     explicit AppContext(const QString& cataloguePath);
+    // Tests of remembered choices: settings kept in the given file.
+    AppContext(const QString& cataloguePath, const QString& settingsPath);
     ~AppContext();
+
+    // The user's remembered choices; the application's are in the platform's standard place.
+    AppSettings settings;
 
     AppEvents events;
     Catalogue catalogue;

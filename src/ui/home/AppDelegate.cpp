@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
-#include <QSettings>
 #include <QStyleFactory>
 
 AppDelegate::AppDelegate(QApplication& app) : m_app(app)
@@ -100,11 +99,11 @@ int AppDelegate::run()
         return m_app.exec();
     }
 
-    m_context = std::make_unique<AppContext>();
+    m_context =
+        std::make_unique<AppContext>(AppContext::SettingsFile{AppSettings::standardFilePath()});
     // Loaded before any screen exists, so every screen starts from the restored report. A demo
     // on the simulated gauge keeps its own book: it never mixes with real work.
-    if (!parser.isSet(noRecordBook) &&
-        QSettings().value(QStringLiteral("RecordBook/enabled"), true).toBool())
+    if (!parser.isSet(noRecordBook) && m_context->settings.recordBookEnabled())
         m_context->openRecordBook(RecordBook::defaultPath(parser.isSet(simulatedGauge)));
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();

@@ -8,8 +8,16 @@ constexpr int ReportMode = 3;
 constexpr int IdentifyMode = 6;
 } // namespace
 
-HomeControls homeControlsFor(int mode, bool connected)
+HomeControls homeControlsFor(int mode, bool connected, bool manualEntry)
 {
+    if (manualEntry && !connected) {
+        HomeControls controls = homeControlsFor(mode, true);
+        controls.topStripEnabled = mode == DictionaryMode;
+        controls.status.connectEnabled = true;
+        controls.status.disconnectEnabled = false;
+        return controls;
+    }
+
     HomeControls controls;
     // Estimating needs the gauge; the dictionary never does, and the report table can be read,
     // saved and printed without it.

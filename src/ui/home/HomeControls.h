@@ -16,4 +16,6 @@ struct HomeControls
 };
 
 // mode: 0 weight estimator, 1 gemstone estimator, 2 dictionary, 3 report, 6 identify.
-HomeControls homeControlsFor(int mode, bool connected);
+// manualEntry is the user's "Type measurements without the gauge": the tools then take input as
+// if the gauge were connected, all but the reading panel, which has nothing to show without it.
+HomeControls homeControlsFor(int mode, bool connected, bool manualEntry = false);

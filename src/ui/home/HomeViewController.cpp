@@ -1,5 +1,7 @@
 #include "ui/home/HomeViewController.h"
 
+#include "core/AppSettings.h"
+
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
 #include "ui/dictionary/DictionaryFilterViewController.h"
@@ -25,6 +27,7 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -70,6 +73,7 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent)
 
     ViewEmbedder::embed(this, smDeviceStatusContainer, smDeviceStatusViewController(), nullptr);
     wireScreens();
+    wireSettings();
 
     // The report screen must exist from the start so that it receives every record; the user
     // first sees the weight estimator.
@@ -164,6 +168,26 @@ void HomeViewController::wireScreens()
             &MeasurementsViewController::selectDimension);
 }
 
+// The remembered choices go back into the screens, and the screens' new choices are kept.
+void HomeViewController::wireSettings()
+{
+    AppSettings& settings = m_context.settings;
+    const QString weightTool = QStringLiteral("weightEstimator");
+    SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
+    weightMenu->restorePricePerCarat(settings.pricePerCarat(weightTool));
+    connect(weightMenu, &SMWeightEstimatorViewController::pricePerCaratEdited, this,
+            [&settings, weightTool](const QString& text) {
+                settings.setPricePerCarat(weightTool, text);
+            });
+
+    ReportViewController* report = reportViewController();
+    report->setStartFolders(settings.saveFolder(), settings.importFolder());
+    connect(report, &ReportViewController::saveFolderUsed, this,
+            [&settings](const QString& folder) { settings.setSaveFolder(folder); });
+    connect(report, &ReportViewController::importFolderUsed, this,
+            [&settings](const QString& folder) { settings.setImportFolder(folder); });
+}
+
 // ---- layout -------------------------------------------------------------------------------
 
 void HomeViewController::buildLayout()
@@ -183,6 +207,7 @@ void HomeViewController::buildLayout()
     auto* sideScroll = new QScrollArea(sideColumn);
     sideScroll->setWidgetResizable(true);
     sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setFocusPolicy(Qt::NoFocus);
     sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     smMeasurementContainer = new QWidget;
     smMeasurementContainer->setObjectName(QStringLiteral("smMeasurementContainer"));
@@ -236,6 +261,7 @@ void HomeViewController::buildLayout()
     connect(information, &QToolButton::clicked, this, &HomeViewController::showInformation);
     btnInformation = information;
     bar->addWidget(information, 0, Qt::AlignTop);
+    addOptionsMenu(bar);
 
     auto* barLine = new QFrame(this);
     barLine->setFrameShape(QFrame::HLine);
@@ -245,8 +271,15 @@ void HomeViewController::buildLayout()
     measurementReadingContainer->setObjectName(QStringLiteral("measurementReadingContainer"));
     measurementReadingContainer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    detailContainer = new QWidget(this);
+    // A detail view taller or wider than the window scrolls instead of being cut off.
+    auto* detailScroll = new QScrollArea(this);
+    detailScroll->setObjectName(QStringLiteral("detailScroll"));
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    detailScroll->setFocusPolicy(Qt::NoFocus);
+    detailContainer = new QWidget;
     detailContainer->setObjectName(QStringLiteral("detailContainer"));
+    detailScroll->setWidget(detailContainer);
 
     auto* readingLine = new QFrame(this);
     readingLine->setFrameShape(QFrame::HLine);
@@ -259,7 +292,7 @@ void HomeViewController::buildLayout()
     mainColumn->addWidget(barLine);
     mainColumn->addWidget(measurementReadingContainer);
     mainColumn->addWidget(readingLine);
-    mainColumn->addWidget(detailContainer, 1);
+    mainColumn->addWidget(detailScroll, 1);
 
     auto* columnLine = new QFrame(this);
     columnLine->setFrameShape(QFrame::VLine);
@@ -283,6 +316,40 @@ void HomeViewController::buildLayout()
         connect(shortcut, &QShortcut::activated, this,
                 [this, tag = tag] { tapNavigationAction(tag); });
     }
+}
+
+void HomeViewController::addOptionsMenu(QHBoxLayout* bar)
+{
+    AppSettings& settings = m_context.settings;
+    auto* menu = new QMenu(this);
+    actionManualEntry = menu->addAction(tr("Type measurements without the gauge"));
+    actionManualEntry->setObjectName(QStringLiteral("actionManualEntry"));
+    actionManualEntry->setCheckable(true);
+    actionManualEntry->setChecked(settings.manualEntry());
+    connect(actionManualEntry, &QAction::toggled, this, [this, &settings](bool on) {
+        settings.setManualEntry(on);
+        enableViews();
+    });
+    actionShowSuccessAlert = menu->addAction(tr("Show the \"Success\" alert again"));
+    actionShowSuccessAlert->setObjectName(QStringLiteral("actionShowSuccessAlert"));
+    connect(actionShowSuccessAlert, &QAction::triggered, this,
+            [&settings] { settings.setSuccessAlertHidden(false); });
+    // Only worth offering once the user has hidden it.
+    connect(menu, &QMenu::aboutToShow, this, [this, &settings] {
+        actionShowSuccessAlert->setEnabled(settings.successAlertHidden());
+    });
+
+    auto* options = new QToolButton(m_navigationBar);
+    options->setObjectName(QStringLiteral("btnOptions"));
+    options->setText(tr("Options"));
+    options->setToolTip(tr("Typing without the gauge, alerts"));
+    options->setAccessibleName(tr("Options"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    options->setAutoRaise(true);
+    options->setMenu(menu);
+    options->setMinimumHeight(34);
+    btnOptions = options;
+    bar->addWidget(options, 0, Qt::AlignTop);
 }
 
 QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const QString& title,
@@ -599,7 +666,8 @@ void HomeViewController::enableViews()
     m_deviceConnectFlag = m_context.connector().connectionStatus();
     qInfo().noquote() << (m_deviceConnectFlag ? "aku connet" : "aku dc");
 
-    const HomeControls controls = homeControlsFor(m_mode, m_deviceConnectFlag);
+    const HomeControls controls =
+        homeControlsFor(m_mode, m_deviceConnectFlag, m_context.settings.manualEntry());
     setSubviewsEnabled(smMeasurementContainer, controls.sideMenuEnabled);
     setSubviewsEnabled(measurementReadingContainer, controls.topStripEnabled);
     setSubviewsEnabled(detailContainer, controls.detailEnabled);

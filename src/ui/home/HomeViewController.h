@@ -12,6 +12,7 @@ class IdentifyMenuViewController;
 class IdentifyViewController;
 class MeasurementsViewController;
 class QAbstractButton;
+class QAction;
 class QFrame;
 class ReportViewController;
 class SMDeviceStatusViewController;
@@ -71,6 +72,10 @@ public:
     QAbstractButton* btnContactUs = nullptr;
     QAbstractButton* btnIdentify = nullptr;
     QAbstractButton* btnInformation = nullptr;
+    // The options menu: typing measurements without the gauge, and the "Success" alert back.
+    QAbstractButton* btnOptions = nullptr;
+    QAction* actionManualEntry = nullptr;
+    QAction* actionShowSuccessAlert = nullptr;
 
     // Child screens, created on first use and kept for the life of the home screen.
     SMDeviceStatusViewController* smDeviceStatusViewController();
@@ -104,6 +109,8 @@ private:
     // Hands a reading entered in the reading panel to the current tool.
     void enterMeasurement(DimensionType dimension, const QString& value);
     void wireScreens();
+    void wireSettings();
+    void addOptionsMenu(class QHBoxLayout* bar);
     void updateTabOrder();
 
     AppContext& m_context;

@@ -13,6 +13,11 @@
 
 #include <cmath>
 
+namespace {
+constexpr int ReportRole = Qt::UserRole;
+constexpr int CountRole = Qt::UserRole + 1;
+} // namespace
+
 SimulatedGaugeWindow::SimulatedGaugeWindow(SimulatedGaugeBackend* gauge, QWidget* parent)
     : QWidget(parent, Qt::Window), m_gauge(gauge)
 {
@@ -68,11 +73,29 @@ void SimulatedGaugeWindow::showPlugState(bool plugged)
     btnMeasure->setEnabled(plugged);
 }
 
+QString SimulatedGaugeWindow::reportLine(const QString& time, const QString& hex, int count)
+{
+    const QString line = QStringLiteral("%1  %2").arg(time, hex);
+    return count > 1 ? line + QStringLiteral("  ×%1").arg(count) : line;
+}
+
+// The connector polls ten times a second: a report equal to the newest line only counts up on
+// that line, so the connect and zeroing reports stay in sight.
 void SimulatedGaugeWindow::addReport(const QByteArray& report)
 {
-    listReports->insertItem(0, QStringLiteral("%1  %2").arg(
-                                   QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
-                                   QString::fromLatin1(report.toHex(' '))));
+    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    const QString hex = QString::fromLatin1(report.toHex(' '));
+    if (QListWidgetItem* newest = listReports->item(0);
+        newest && newest->data(ReportRole).toString() == hex) {
+        const int count = newest->data(CountRole).toInt() + 1;
+        newest->setData(CountRole, count);
+        newest->setText(reportLine(time, hex, count));
+        return;
+    }
+    auto* item = new QListWidgetItem(reportLine(time, hex, 1));
+    item->setData(ReportRole, hex);
+    item->setData(CountRole, 1);
+    listReports->insertItem(0, item);
     while (listReports->count() > KeptReports)
         delete listReports->takeItem(listReports->count() - 1);
 }

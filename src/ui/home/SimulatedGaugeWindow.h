@@ -15,7 +15,11 @@ class SimulatedGaugeWindow : public QWidget
 public:
     explicit SimulatedGaugeWindow(SimulatedGaugeBackend* gauge, QWidget* parent = nullptr);
 
+    // Lines kept; a run of identical reports (the polls) takes one line.
     static constexpr int KeptReports = 20;
+
+    // A line of the list: time, report bytes in hex, and "×count" for a folded run.
+    static QString reportLine(const QString& time, const QString& hex, int count);
 
     QDoubleSpinBox* spinPosition = nullptr;
     QPushButton* btnMeasure = nullptr;

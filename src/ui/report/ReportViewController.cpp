@@ -50,6 +50,12 @@ QString documentsFolder()
     return locations.isEmpty() ? QDir::homePath() : locations.first();
 }
 
+// A remembered folder that has since gone (an unplugged drive) gives way to the documents folder.
+QString existingOr(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : documentsFolder();
+}
+
 } // namespace
 
 ReportViewController::ReportViewController(RecordListModel& records, DimensionValues& dimensions,
@@ -135,6 +141,8 @@ void ReportViewController::buildLayout()
     noteBar = new ReportNote(this);
 
     reportTableView = new QTableView(this);
+    // Tab leaves the table for the next control; the arrow keys move within it.
+    reportTableView->setTabKeyNavigation(false);
     reportTableView->setObjectName(QStringLiteral("reportTableView"));
     reportTableView->setModel(&m_model);
     reportTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -365,7 +373,7 @@ void ReportViewController::saveAction()
 {
     const QString heading = txtfHeading->text();
     const QString proposed =
-        QDir(documentsFolder()).filePath(heading.isEmpty() ? QString() : heading + ".csv");
+        QDir(existingOr(m_saveFolder)).filePath(heading.isEmpty() ? QString() : heading + ".csv");
     QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
     if (path.isEmpty())
         return;
@@ -375,7 +383,16 @@ void ReportViewController::saveAction()
         if (QFileInfo::exists(path) && !(confirmOverwrite && confirmOverwrite(path)))
             return;
     }
-    saveCSV(path);
+    if (saveCSV(path)) {
+        m_saveFolder = QFileInfo(path).absolutePath();
+        Q_EMIT saveFolderUsed(m_saveFolder);
+    }
+}
+
+void ReportViewController::setStartFolders(const QString& saveFolder, const QString& importFolder)
+{
+    m_saveFolder = saveFolder;
+    m_importFolder = importFolder;
 }
 
 bool ReportViewController::saveCSV(const QString& path)
@@ -395,9 +412,13 @@ void ReportViewController::importAction()
 {
     if (!confirmUnsavedRecords())
         return;
-    const QString path = chooseImportPath ? chooseImportPath(documentsFolder()) : QString();
-    if (!path.isEmpty())
-        importCSV(path);
+    const QString path =
+        chooseImportPath ? chooseImportPath(existingOr(m_importFolder)) : QString();
+    if (path.isEmpty())
+        return;
+    m_importFolder = QFileInfo(path).absolutePath();
+    Q_EMIT importFolderUsed(m_importFolder);
+    importCSV(path);
 }
 
 bool ReportViewController::importCSV(const QString& path)

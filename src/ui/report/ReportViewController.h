@@ -98,6 +98,10 @@ public:
     // Where the export copy is written: temp.csv in the documents folder.
     static QString exportPath();
 
+    // Where the save and import panels open: the given folders while they exist, otherwise the
+    // documents folder.
+    void setStartFolders(const QString& saveFolder, const QString& importFolder);
+
     int reportAction = 0;
     QString decimalSeparator;
 
@@ -120,6 +124,9 @@ public:
 Q_SIGNALS:
     // A dimension field gained focus.
     void readingDimensionSelected(DimensionType dimension);
+    // The folder of a report file just saved, or chosen for import.
+    void saveFolderUsed(const QString& folder);
+    void importFolderUsed(const QString& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,4 +141,6 @@ private:
 
     RecordListModel& m_model;
     std::optional<Shape> m_shape;
+    QString m_saveFolder;
+    QString m_importFolder;
 };

@@ -14,27 +14,28 @@ void tst_HomeControls::table_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("manualEntry");
     // Side menu, top strip, detail: "E" takes input, "-" does not.
     QTest::addColumn<QString>("areas");
     // Connect, Disconnect, Clear All: "E"/"-"; Report and Record: "E"/"-" then "v" shown / "h"
     // hidden.
     QTest::addColumn<QString>("buttons");
 
-    QTest::newRow("weight, not connected") << 0 << false << "---"
+    QTest::newRow("weight, not connected") << 0 << false << false << "---"
                                            << "E-- -v -h";
-    QTest::newRow("weight, connected") << 0 << true << "EEE"
+    QTest::newRow("weight, connected") << 0 << true << false << "EEE"
                                        << "-EE Ev -h";
-    QTest::newRow("gemstone, not connected") << 1 << false << "---"
+    QTest::newRow("gemstone, not connected") << 1 << false << false << "---"
                                              << "E-- -h -v";
-    QTest::newRow("gemstone, connected") << 1 << true << "EEE"
+    QTest::newRow("gemstone, connected") << 1 << true << false << "EEE"
                                          << "-EE -h Ev";
-    QTest::newRow("dictionary, not connected") << 2 << false << "EEE"
+    QTest::newRow("dictionary, not connected") << 2 << false << false << "EEE"
                                                << "E-- -v -h";
-    QTest::newRow("dictionary, connected") << 2 << true << "EEE"
+    QTest::newRow("dictionary, connected") << 2 << true << false << "EEE"
                                            << "-EE -v -h";
-    QTest::newRow("report, not connected") << 3 << false << "--E"
+    QTest::newRow("report, not connected") << 3 << false << false << "--E"
                                            << "E-- -v -h";
-    QTest::newRow("report, connected") << 3 << true << "EEE"
+    QTest::newRow("report, connected") << 3 << true << false << "EEE"
                                        << "-EE -v -h";
     QTest::newRow("identify, not connected") << 6 << false << "---"
                                              << "E-- -h -v";
@@ -46,10 +47,11 @@ void tst_HomeControls::table()
 {
     QFETCH(int, mode);
     QFETCH(bool, connected);
+    QFETCH(bool, manualEntry);
     QFETCH(QString, areas);
     QFETCH(QString, buttons);
 
-    const HomeControls c = homeControlsFor(mode, connected);
+    const HomeControls c = homeControlsFor(mode, connected, manualEntry);
     const auto e = [](bool on) { return on ? QStringLiteral("E") : QStringLiteral("-"); };
     const auto v = [](bool shown) { return shown ? QStringLiteral("v") : QStringLiteral("h"); };
     QCOMPARE(e(c.sideMenuEnabled) + e(c.topStripEnabled) + e(c.detailEnabled), areas);

@@ -1,0 +1,22 @@
+#include "ui/home/ConfirmationNotice.h"
+
+#include "core/Alert.h"
+#include "core/AppSettings.h"
+
+#include <QStatusBar>
+
+ConfirmationNotice::ConfirmationNotice(AppSettings& settings, QStatusBar* statusLine)
+    : m_settings(settings), m_statusLine(statusLine)
+{
+}
+
+void ConfirmationNotice::confirm(const QString& title, const QString& message)
+{
+    if (m_settings.successAlertHidden()) {
+        m_statusLine->showMessage(message, StatusLineMilliseconds);
+        return;
+    }
+    // Same style as the estimators' other alerts.
+    if (showCheckBoxAlert(title, message, QString::fromLatin1(DontShowAgain), AlertStyle::Warning))
+        m_settings.setSuccessAlertHidden(true);
+}

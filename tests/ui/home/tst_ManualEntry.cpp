@@ -1,0 +1,132 @@
+#include "AlertRecorder.h"
+#include "core/AppSettings.h"
+#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeViewController.h"
+#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/WindowController.h"
+#include "ui/report/ReportViewController.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void typeInto(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+// Typing measurements without the gauge, and the choices the window remembers between runs.
+class tst_ManualEntry : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typedStoneIsCalculatedAndReported();
+    void choicesRememberedAcrossRuns();
+};
+
+void tst_ManualEntry::typedStoneIsCalculatedAndReported()
+{
+    QTemporaryDir dir;
+    AppContext context(AppContext::SettingsFile{dir.filePath(QStringLiteral("GemGauge.ini"))});
+    HomeViewController home(context);
+    settle();
+    SMWeightEstimatorViewController* menu = home.smWeightEstimatorViewController();
+    SMDeviceStatusViewController* status = home.smDeviceStatusViewController();
+    QVERIFY(!home.actionManualEntry->isChecked());
+    QVERIFY(!menu->txtfDepth->isEnabled());
+    QVERIFY(!status->btnReport->isEnabled());
+
+    home.actionManualEntry->trigger();
+    QVERIFY(context.settings.manualEntry());
+    QVERIFY(menu->txtfDepth->isEnabled());
+    QVERIFY(menu->btnCalculate->isEnabled());
+    QVERIFY(status->btnReport->isEnabled());
+    // Still no gauge: Connect remains the way to it, and the reading panel has nothing to show.
+    QVERIFY(status->btnConnect->isEnabled());
+    QVERIFY(!status->btnDisconnect->isEnabled());
+    for (QWidget* w : home.measurementReadingContainer->findChildren<QPushButton*>())
+        QVERIFY(!w->isEnabled());
+
+    AlertRecorder alerts;
+    QSignalSpy added(&context.events, &AppEvents::recordAdded);
+    typeInto(menu->txtfLength, QStringLiteral("7.5"));
+    typeInto(menu->txtfDiameter, QStringLiteral("5.5"));
+    typeInto(menu->txtfDepth, QStringLiteral("3.5"));
+    typeInto(menu->txtfPricePerCarat, QStringLiteral("120"));
+    menu->btnCalculate->click();
+    QVERIFY(!menu->txtfWeight->text().isEmpty());
+    status->btnReport->click();
+    QVERIFY2(added.size() == 1, qPrintable(alerts.last().message));
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QCOMPARE(context.records.recordList().size(), 1);
+
+    // Off again: the table of the gauge-only rules holds.
+    home.actionManualEntry->trigger();
+    QVERIFY(!menu->txtfDepth->isEnabled());
+    QVERIFY(!status->btnReport->isEnabled());
+}
+
+void tst_ManualEntry::choicesRememberedAcrossRuns()
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(QStringLiteral("GemGauge.ini"));
+    const QString reports = dir.filePath(QStringLiteral("reports"));
+    QVERIFY(QDir().mkpath(reports));
+    QRect closedAt;
+    {
+        AppContext context(AppContext::SettingsFile{settingsPath});
+        WindowController window(context);
+        HomeViewController* home = window.homeViewController();
+        settle();
+        home->actionManualEntry->trigger();
+        typeInto(home->smWeightEstimatorViewController()->txtfPricePerCarat, QStringLiteral("250"));
+        ReportViewController* report = home->reportViewController();
+        report->chooseSavePath = [&reports](const QString&) {
+            return QDir(reports).filePath(QStringLiteral("lot 7.csv"));
+        };
+        report->exportAction(ReportViewController::SaveFile);
+        window.show();
+        // Smaller than it opened, within the test screen.
+        window.resize(window.minimumSize());
+        closedAt = window.geometry();
+        window.close();
+    }
+    AppContext context(AppContext::SettingsFile{settingsPath});
+    WindowController window(context);
+    HomeViewController* home = window.homeViewController();
+    settle();
+    QVERIFY(home->actionManualEntry->isChecked());
+    QVERIFY(home->smWeightEstimatorViewController()->txtfDepth->isEnabled());
+    QCOMPARE(home->smWeightEstimatorViewController()->txtfPricePerCarat->text(),
+             QStringLiteral("250"));
+    // Where it was closed; the platform may place the frame a few pixels off.
+    QCOMPARE(window.size(), closedAt.size());
+    QVERIFY((window.pos() - closedAt.topLeft()).manhattanLength() <= 8);
+    QString proposed;
+    home->reportViewController()->chooseSavePath = [&proposed](const QString& path) {
+        proposed = path;
+        return QString();
+    };
+    home->reportViewController()->exportAction(ReportViewController::SaveFile);
+    // No heading: the panel opens on the folder itself.
+    QCOMPARE(QDir(proposed).absolutePath(), QDir(reports).absolutePath());
+}
+
+QTEST_MAIN(tst_ManualEntry)
+#include "tst_ManualEntry.moc"
