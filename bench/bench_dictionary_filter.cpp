@@ -47,10 +47,10 @@ BENCHMARK(dictionaryFilter10000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void matching10000(benchmark::State& state)
 {
-    benchmark::DoNotOptimize(GemstoneMatching::matchGemstones(QStringLiteral("3.68"), catalogue()));
+    benchmark::DoNotOptimize(GemstoneMatching::matchCatalogue(QStringLiteral("3.68"), catalogue()));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            GemstoneMatching::matchGemstones(QStringLiteral("3.68"), catalogue()));
+            GemstoneMatching::matchCatalogue(QStringLiteral("3.68"), catalogue()));
 }
 BENCHMARK(matching10000)->Unit(benchmark::kMicrosecond);
 

@@ -4,10 +4,16 @@
 
 GemstoneMatchSortModel::GemstoneMatchSortModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
+void GemstoneMatchSortModel::setSourceModel(QAbstractItemModel* model)
+{
+    m_matches = qobject_cast<const GemstoneMatchModel*>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
 bool GemstoneMatchSortModel::lessThan(const QModelIndex& sourceLeft,
                                       const QModelIndex& sourceRight) const
 {
-    const auto* matches = qobject_cast<const GemstoneMatchModel*>(sourceModel());
+    const GemstoneMatchModel* matches = m_matches.data();
     const int column = sourceLeft.column();
     if (matches && sortRole() == GemstoneMatchModel::SortKeyRole &&
         column == sourceRight.column() && column >= GemstoneMatchModel::SpecificGravity &&

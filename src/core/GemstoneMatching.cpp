@@ -24,7 +24,7 @@ QList<Gemstone> matchGemstones(const QString& sgText, const QList<Gemstone>& cat
     return kept;
 }
 
-QList<Gemstone> matchGemstones(const QString& sgText, const Catalogue& catalogue)
+QList<Gemstone> matchCatalogue(const QString& sgText, const Catalogue& catalogue)
 {
     const double sg = NumericText::wholeNumber(sgText).value_or(0.0);
     const QList<Gemstone>& stones = catalogue.gemstones();

@@ -17,7 +17,7 @@ bool rangeContains(const QString& sgRange, double value);
 // whole decimal number reads as 0.
 QList<Gemstone> matchGemstones(const QString& sgText, const QList<Gemstone>& catalogue);
 // The same over the catalogue's stones, against the ranges the catalogue read once.
-QList<Gemstone> matchGemstones(const QString& sgText, const Catalogue& catalogue);
+QList<Gemstone> matchCatalogue(const QString& sgText, const Catalogue& catalogue);
 
 // Names joined by "; " (decimal separator "." or none) or ", " (any other separator). A name
 // equal to the whole text so far is skipped, so the first name is never repeated. An empty list

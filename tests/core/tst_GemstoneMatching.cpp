@@ -57,7 +57,7 @@ void tst_GemstoneMatching::rangeContains()
     QCOMPARE(GemstoneMatching::rangeContains(range, sg), matches);
     // The same through the catalogue's ranges read once.
     const Catalogue one(QList<Gemstone>{makeStone("Stone", range, "", "")});
-    QCOMPARE(GemstoneMatching::matchGemstones(QString::number(sg, 'g', 17), one).size(),
+    QCOMPARE(GemstoneMatching::matchCatalogue(QString::number(sg, 'g', 17), one).size(),
              qsizetype(matches ? 1 : 0));
 }
 

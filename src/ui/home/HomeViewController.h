@@ -97,6 +97,8 @@ private:
     // Hands a reading entered in the reading panel to the current tool.
     void enterMeasurement(DimensionType dimension, const QString& value);
     void wireScreens();
+    void buildDictionaryScreens();
+    void buildGemstoneScreens();
     void updateTabOrder();
 
     AppContext& m_context;
