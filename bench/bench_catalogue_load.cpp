@@ -2,8 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,6 +44,30 @@ void BM_LoadCatalogueFromUtf8(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_LoadCatalogueFromUtf8)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The whole load as the application does it: open, read, decode, split, sort. The file is written
+// where bench/run asks (GEMGAUGE_BENCH_FILES) so that Python's csv module reads the same bytes.
+void BM_LoadCatalogueFile(benchmark::State& state)
+{
+    QTemporaryDir scratch;
+    const QString folder = qEnvironmentVariable("GEMGAUGE_BENCH_FILES", scratch.path());
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("catalogue-%1.csv").arg(state.range(0)));
+    {
+        QFile file(path);
+        const QByteArray data = generatedCatalogue(int(state.range(0))).toUtf8();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(data) != data.size())
+            state.SkipWithError("could not write the catalogue");
+    }
+    for (auto _ : state) {
+        const QList<Gemstone> stones = CatalogueLoader::loadFromFile(path);
+        if (stones.size() != state.range(0))
+            state.SkipWithError("wrong stone count");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadCatalogueFile)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "core/GemstoneMatchModel.h"
+#include "core/GemstoneMatchSortModel.h"
 
 #include <QSortFilterProxyModel>
 
@@ -26,15 +27,18 @@ QList<Gemstone> matches(int count)
 }
 
 // A new list of matches shown in a table sorted by a header click: the model reset, the
-// proxy's re-sort, and the cells of one screenful (40 rows).
-void showSortedMatches(benchmark::State& state)
+// proxy's re-sort, and the cells of one screenful (40 rows). The proxy is set up as the gemstone
+// estimator sets it up.
+template <typename Proxy> void sortedMatches(benchmark::State& state)
 {
     const QList<Gemstone> stones = matches(int(state.range(0)));
     const int sortColumn = int(state.range(1));
     GemstoneMatchModel model;
-    QSortFilterProxyModel sorted;
+    Proxy sorted;
     sorted.setSourceModel(&model);
     sorted.setSortRole(GemstoneMatchModel::SortKeyRole);
+    sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
+    sorted.setSortLocaleAware(true);
     sorted.sort(sortColumn);
     for (auto _ : state) {
         model.setGemstones(stones);
@@ -45,13 +49,30 @@ void showSortedMatches(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(showSortedMatches)
-    ->ArgNames({"matches", "sortColumn"})
-    ->Args({1000, -1})
-    ->Args({10000, -1})
-    ->Args({10000, GemstoneMatchModel::StoneName})
-    ->Args({10000, GemstoneMatchModel::SpecificGravity})
-    ->Unit(benchmark::kMillisecond);
+
+void showSortedMatches(benchmark::State& state)
+{
+    sortedMatches<GemstoneMatchSortModel>(state);
+}
+
+// The stock proxy on the same model: the comparison for the figures above.
+void BM_Obvious_ShowSortedMatches(benchmark::State& state)
+{
+    sortedMatches<QSortFilterProxyModel>(state);
+}
+
+void sortArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"matches", "sortColumn"})
+        ->Args({1000, -1})
+        ->Args({10000, -1})
+        ->Args({10000, GemstoneMatchModel::StoneName})
+        ->Args({10000, GemstoneMatchModel::SpecificGravity})
+        ->Args({10000, GemstoneMatchModel::Hardness})
+        ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(showSortedMatches)->Apply(sortArgs);
+BENCHMARK(BM_Obvious_ShowSortedMatches)->Apply(sortArgs);
 
 } // namespace
 

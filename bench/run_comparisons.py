@@ -45,6 +45,21 @@ def python_import(path):
     return records
 
 
+def python_catalogue(path):
+    """The same work as the catalogue load: header skipped, quotes dropped, rows of exactly
+    fourteen fields kept, sorted by name."""
+    with open(path, newline="", encoding="utf-8") as f:
+        reader = csv.reader(f, delimiter=",")
+        next(reader)
+        stones = [row for row in reader if len(row) == 14]
+    stones.sort(key=lambda row: row[1])
+    return stones
+
+
+def cat(path):
+    subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
+
+
 def best_of(fn, runs=5):
     times = []
     for _ in range(runs):
@@ -86,6 +101,15 @@ with tempfile.TemporaryDirectory() as tmp:
         f.write(report_text(100000))
     assert len(python_import(path)) == 100000
     figures["Python csv import/100000"] = (best_of(lambda: python_import(path)) * 1e3, "python3")
+    figures["cat report/100000"] = (best_of(lambda: cat(path)) * 1e3, "cat")
+
+# The catalogue file BM_LoadCatalogueFile wrote and read.
+catalogue_path = os.path.join(results, "catalogue-10000.csv")
+if os.path.exists(catalogue_path):
+    assert len(python_catalogue(catalogue_path)) == 10000
+    figures["Python csv catalogue/10000"] = (
+        best_of(lambda: python_catalogue(catalogue_path)) * 1e3, "python3")
+    figures["cat catalogue/10000"] = (best_of(lambda: cat(catalogue_path)) * 1e3, "cat")
 
 app_ms, app_rss = probe("startup_probe")
 min_ms, min_rss = probe("startup_probe_minimal")
@@ -98,6 +122,8 @@ for name, (ms, program) in sorted(figures.items(), key=lambda kv: (kv[1][1], kv[
 # Product benchmark (regular expression over the names) -> the same work done the obvious way.
 PAIRS = [
     (r"BM_ParseCatalogue/10000", "BM_Obvious_ParseCatalogue/10000"),
+    (r"BM_LoadCatalogueFile/10000", "Python csv catalogue/10000"),
+    (r"BM_LoadCatalogueFile/10000", "cat catalogue/10000"),
     (r"dictionaryFilter10000/1", "BM_Obvious_FilterByName"),
     (r"dictionaryFilter10000/0", "BM_Obvious_FilterBySg"),
     (r"matching10000", "BM_Obvious_MatchSg"),
@@ -105,15 +131,20 @@ PAIRS = [
     (r"BM_SaveReport/100000", "BM_Obvious_SaveReport/100000"),
     (r"BM_ImportReport/100000", "BM_Obvious_ImportReport/100000"),
     (r"BM_ImportReport/100000", "Python csv import/100000"),
+    (r"BM_ImportReport/100000", "cat report/100000"),
+    (r"showSortedMatches/.*", None),
     (r"BM_ModelAppend/100000", "BM_Obvious_ModelAppend/100000"),
     (r"BM_ModelPresentScreenful/100000", "BM_Obvious_ModelPresentScreenful/100000"),
 ]
 print()
 print("ratio = obvious way / product (above 1: the product is faster)")
 for pattern, baseline in PAIRS:
-    if baseline not in figures:
-        continue
     for name, (ms, _) in sorted(figures.items()):
+        if pattern.startswith("showSorted"):
+            # Each sort against the stock proxy on the same arguments.
+            baseline = "BM_Obvious_ShowSortedMatches" + name[len("showSortedMatches"):]
+        if baseline not in figures:
+            continue
         if re.fullmatch(pattern, name) and not name.startswith("BM_Obvious") and ms > 0:
             print(f"  {name:45} {ms:10.4f} ms   vs {baseline:40} {figures[baseline][0]:10.4f} ms"
                   f"   ratio {figures[baseline][0] / ms:7.2f}")
@@ -123,3 +154,60 @@ print(f"start-up to first shown window: gemgauge {app_ms:.1f} ms, bare Qt window
       f" ratio {app_ms / min_ms:.2f}")
 print(f"idle memory (RSS):              gemgauge {app_rss} KiB, bare Qt window {min_rss} KiB,"
       f" ratio {app_rss / min_rss:.2f}")
+
+
+def figure(pattern):
+    """The product figure whose name matches, or None."""
+    for name, (ms, _) in sorted(figures.items()):
+        if re.fullmatch(pattern, name):
+            return name, ms
+    return None
+
+
+def row(title, pattern, goal_ms=None, against=None, goal_ratio=None, bound=None):
+    found = figure(pattern)
+    if not found:
+        print(f"  {title:52} (no benchmark)")
+        return
+    name, ms = found
+    text = f"  {title:52} {ms:9.3f} ms"
+    met = True
+    if goal_ms is not None:
+        text += f"  goal <= {goal_ms:g} ms"
+        met = met and ms <= goal_ms
+    for i, other in enumerate(against or []):
+        if other in figures:
+            ratio = figures[other][0] / ms
+            text += f"  {ratio:6.2f}x vs {other}"
+            if goal_ratio and goal_ratio[i] is not None:
+                text += f" (goal {goal_ratio[i]})"
+                need = goal_ratio[i]
+                met = met and (ratio >= need if need > 0 else ratio >= 1 / -need)
+    print(text + ("" if met else "   NOT MET"))
+
+
+print()
+print("The performance table (one run; ratio = other / ours, above 1: ours is faster)")
+print(f"  {'start-up to first paint':52} {app_ms:9.1f} ms  bare Qt window {min_ms:.1f} ms,"
+      f" ratio ours/bare {app_ms / min_ms:.2f} (goal <= 1.2)"
+      + ("" if app_ms / min_ms <= 1.2 else "   NOT MET"))
+print(f"  {'idle RSS':52} {app_rss:9d} KiB bare Qt window {min_rss} KiB,"
+      f" ratio ours/bare {app_rss / min_rss:.2f} (goal <= 1.2)"
+      + ("" if app_rss / min_rss <= 1.2 else "   NOT MET"))
+row("catalogue load, 10,000 rows (file)", r"BM_LoadCatalogueFile/10000", 4,
+    ["Python csv catalogue/10000", "cat catalogue/10000"], [4, None])
+row("catalogue parse, 10,000 rows (text in memory)", r"BM_ParseCatalogue/10000", 4,
+    ["BM_Obvious_ParseCatalogue/10000"])
+row("dictionary filter by Name over 10,000", r"dictionaryFilter10000/1", 0.3,
+    ["BM_Obvious_FilterByName"])
+row("dictionary filter by S.G. over 10,000", r"dictionaryFilter10000/0", 0.3,
+    ["BM_Obvious_FilterBySg"])
+row("S.G. matching over 10,000", r"matching10000", 0.3, ["BM_Obvious_MatchSg"])
+for column, title in (("1", "S.G."), ("3", "Hardness"), ("0", "name")):
+    row(f"sorting 10,000 matches by {title}",
+        rf"showSortedMatches/matches:10000/sortColumn:{column}", 3,
+        [f"BM_Obvious_ShowSortedMatches/matches:10000/sortColumn:{column}"])
+row("report import, 100,000 records", r"BM_ImportReport/100000", None,
+    ["Python csv import/100000", "cat report/100000"], [15, -10])
+row("identification over 10,000 rows, every property given", r"(?i)\w*identif\w*/?.*", 2)
+row("adding one record with its record-book commit", r"(?i)\w*(recordbook|bookcommit)\w*/?.*", 16)

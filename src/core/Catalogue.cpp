@@ -30,4 +30,33 @@ void Catalogue::setGemstones(const QList<Gemstone>& gemstones)
 {
     m_gemstones = gemstones;
     m_gemstonesRead = true;
+    m_endsRead = false;
+}
+
+const std::vector<RangeEnds>& Catalogue::sgRangeEnds() const
+{
+    readEnds();
+    return m_sgRangeEnds;
+}
+
+const std::vector<RangeEnds>& Catalogue::hardnessEnds() const
+{
+    readEnds();
+    return m_hardnessEnds;
+}
+
+void Catalogue::readEnds() const
+{
+    if (m_endsRead)
+        return;
+    const QList<Gemstone>& stones = gemstones();
+    m_sgRangeEnds.clear();
+    m_hardnessEnds.clear();
+    m_sgRangeEnds.reserve(size_t(stones.size()));
+    m_hardnessEnds.reserve(size_t(stones.size()));
+    for (const Gemstone& stone : stones) {
+        m_sgRangeEnds.push_back(RangeEnds::of(stone.SgRange));
+        m_hardnessEnds.push_back(RangeEnds::of(stone.Hardness));
+    }
+    m_endsRead = true;
 }

@@ -6,7 +6,8 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -39,22 +40,74 @@ char16_t codePointOrderKey(char16_t unit)
     return unit;
 }
 
-bool lessByCodePoint(const QString& a, const QString& b)
+// Only the first differing unit needs the mapping, and the mapping is one to one, so equal
+// prefixes are skipped with plain comparisons.
+bool lessByCodePoint(QStringView a, QStringView b)
 {
-    return std::lexicographical_compare(
-        a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size(),
-        [](char16_t x, char16_t y) { return codePointOrderKey(x) < codePointOrderKey(y); });
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (x[i] != y[i])
+            return codePointOrderKey(x[i]) < codePointOrderKey(y[i]);
+    }
+    return a.size() < b.size();
 }
 
-std::optional<Gemstone> gemstoneFromLine(QStringView line)
+// The fields of the catalogue share the decoded text's one buffer: each is a QString over its
+// slice (a reference, no allocation), ended by a '\0' written where its ',' or line break was.
+// Copying every field into its own string cost two allocations per field, most of a row's time.
+class SharedText
 {
-    QString text = line.toString();
-    text.remove(QLatin1Char('"'));
-    const QStringList f = text.split(QLatin1Char(','));
-    if (f.size() != kFieldCount)
-        return std::nullopt;
-    return Gemstone{f[0], f[1], f[2], f[3],  f[4],  f[5],  f[6],
-                    f[7], f[8], f[9], f[10], f[11], f[12], f[13]};
+public:
+    explicit SharedText(QString&& text) : m_text(std::move(text))
+    {
+        m_text.detach(); // written in place below
+    }
+
+    QString& text() { return m_text; }
+
+    QString slice(const char16_t* begin, qsizetype size)
+    {
+        QString::DataPointer shared(m_text.data_ptr().d_ptr(), const_cast<char16_t*>(begin), size);
+        shared.ref();
+        return QString(std::move(shared));
+    }
+
+private:
+    QString m_text;
+};
+
+// Where the fields of one kept line start in the text, and where the line ends; each field is
+// followed by the '\0' that replaced its ',' or line break.
+using FieldStarts = std::array<qsizetype, kFieldCount + 1>;
+
+// One line: quotes deleted and fields ended by '\0', in place (the result is never longer than
+// the line). Returns false unless it has exactly kFieldCount fields.
+bool splitLineInPlace(char16_t* data, qsizetype begin, qsizetype end, FieldStarts& starts)
+{
+    qsizetype out = begin;
+    int count = 0;
+    starts[0] = begin;
+    for (qsizetype in = begin; in != end; ++in) {
+        const char16_t c = data[in];
+        if (c == u'"')
+            continue;
+        if (c == u',') {
+            if (count == kFieldCount - 1)
+                return false;
+            data[out++] = u'\0';
+            starts[++count] = out;
+            continue;
+        }
+        data[out++] = c;
+    }
+    if (count != kFieldCount - 1)
+        return false;
+    // At the end of the text this is the string's own terminator.
+    data[out++] = u'\0';
+    starts[kFieldCount] = out;
+    return true;
 }
 
 void logError(const QString& description)
@@ -66,40 +119,80 @@ void logError(const QString& description)
 
 namespace CatalogueLoader {
 
-QList<Gemstone> parse(const QString& text)
+namespace {
+
+QList<Gemstone> parseOwned(QString&& text)
 {
-    QList<Gemstone> stones;
-    const QStringView all(text);
+    if (text.isEmpty())
+        return {};
+    SharedText shared(std::move(text));
+    char16_t* const data = reinterpret_cast<char16_t*>(shared.text().data());
+    const qsizetype size = shared.text().size();
+
+    qsizetype lineCount = 1;
+    for (qsizetype i = 0; i < size; ++i)
+        lineCount += isLineBreak(QChar(data[i]));
+    std::vector<FieldStarts> rows;
+    rows.reserve(size_t(lineCount));
+    FieldStarts starts;
     qsizetype lineStart = 0;
     bool firstLine = true;
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && !isLineBreak(all[i]))
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && !isLineBreak(QChar(data[i])))
             continue;
-        const QStringView line = all.mid(lineStart, i - lineStart);
+        const qsizetype begin = lineStart;
         lineStart = i + 1;
         if (firstLine) {
             firstLine = false;
             continue;
         }
-        if (auto stone = gemstoneFromLine(line))
-            stones.append(std::move(*stone));
+        if (splitLineInPlace(data, begin, i, starts))
+            rows.push_back(starts);
     }
-    std::stable_sort(stones.begin(), stones.end(), [](const Gemstone& a, const Gemstone& b) {
-        return lessByCodePoint(a.StoneName, b.StoneName);
+
+    // Rows are sorted as line numbers and built once, in order: moving fourteen-string rows
+    // through a merge sort cost more than the sort's comparisons.
+    const auto field = [data, &rows](size_t row, int n) {
+        const FieldStarts& f = rows[row];
+        return QStringView(data + f[n], f[n + 1] - f[n] - 1);
+    };
+    std::vector<int> order(rows.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&field](int a, int b) {
+        return lessByCodePoint(field(size_t(a), 1), field(size_t(b), 1));
     });
+    QList<Gemstone> stones;
+    stones.reserve(qsizetype(rows.size()));
+    for (int row : order) {
+        const auto text = [&shared, &field, row](int n) {
+            const QStringView f = field(size_t(row), n);
+            return shared.slice(f.utf16(), f.size());
+        };
+        stones.append(Gemstone{text(0), text(1), text(2), text(3), text(4), text(5), text(6),
+                               text(7), text(8), text(9), text(10), text(11), text(12), text(13)});
+    }
     return stones;
+}
+
+} // namespace
+
+QList<Gemstone> parse(const QString& text)
+{
+    QString copy = text;
+    return parseOwned(std::move(copy));
 }
 
 QList<Gemstone> loadFromData(const QByteArray& data)
 {
     // Stateless: a sequence cut off at the end is an error, not state kept for more input.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(data);
+    QString text = decoder(data);
     if (decoder.hasError()) {
         logError(QStringLiteral("The catalogue is not valid UTF-8 text."));
         return {};
     }
-    return parse(text);
+    return parseOwned(std::move(text));
 }
 
 QList<Gemstone> loadFromFile(const QString& path)
@@ -111,7 +204,14 @@ QList<Gemstone> loadFromFile(const QString& path)
     }
     // A sequential or growing file may report a wrong size, so the bound also applies to what is
     // read.
-    const QByteArray data = file.size() > maxFileSize ? QByteArray() : file.read(maxFileSize + 1);
+    QByteArray data;
+    const qint64 expected = file.size();
+    if (expected <= maxFileSize) {
+        // A buffer sized to the file: read(maxFileSize + 1) would map 64 MiB for every load.
+        data = file.read(file.isSequential() ? maxFileSize + 1 : expected + 1);
+        if (data.size() > expected && data.size() <= maxFileSize)
+            data += file.read(maxFileSize + 1 - data.size());
+    }
     if (file.size() > maxFileSize || data.size() > maxFileSize) {
         logError(QStringLiteral("The catalogue %1 is larger than %2 bytes and was not read.")
                      .arg(path)

@@ -1,6 +1,8 @@
 #include "core/DictionaryFilter.h"
 
+#include "core/Catalogue.h"
 #include "core/NumericText.h"
+#include "core/RangeEnds.h"
 #include "core/RangeText.h"
 
 #include <QDebug>
@@ -20,16 +22,49 @@ QString piecesText(const QStringList& pieces)
     return u'[' + quoted.join(QStringLiteral(", ")) + u']';
 }
 
-bool numberTestOnPieces(const QStringList& pieces, double value)
+// name.toLower().startsWith(lowerPrefix) without building the lowered name: while the name is
+// ASCII its lower case is one unit per unit. Anything else (whose lower case may be longer, as
+// for U+0130) takes the full conversion.
+bool lowerNameStartsWith(const QString& name, const QString& lowerPrefix)
 {
-    if (pieces.size() >= 2)
-        return RangeText::pieceValue(pieces[0]) <= value &&
-               value <= RangeText::pieceValue(pieces[1]);
-    if (pieces.size() == 1) {
-        const std::optional<double> single = NumericText::wholeNumber(pieces[0]);
-        return single && value >= *single;
+    const qsizetype n = lowerPrefix.size();
+    const char16_t* p = QStringView(lowerPrefix).utf16();
+    const char16_t* s = QStringView(name).utf16();
+    const qsizetype available = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == available)
+            return false;
+        char16_t c = s[i];
+        if (c >= 0x80)
+            return name.toLower().startsWith(lowerPrefix);
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != p[i])
+            return false;
     }
-    return false;
+    return true;
+}
+
+QList<Gemstone> filterByName(const QList<Gemstone>& catalogue, const QString& searchValue)
+{
+    const QString prefix = searchValue.toLower();
+    QList<Gemstone> kept;
+    for (const Gemstone& stone : catalogue) {
+        if (lowerNameStartsWith(stone.StoneName, prefix))
+            kept.append(stone);
+    }
+    return kept;
+}
+
+QList<Gemstone> filterByEnds(const QList<Gemstone>& catalogue, const std::vector<RangeEnds>& ends,
+                             double value)
+{
+    QList<Gemstone> kept;
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        if (ends[size_t(i)].numberTest(value))
+            kept.append(catalogue[i]);
+    }
+    return kept;
 }
 
 } // namespace
@@ -40,15 +75,8 @@ QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterTy
     if (searchValue.isEmpty())
         return catalogue;
 
-    QList<Gemstone> kept;
-    if (filterType == u"Name") {
-        const QString prefix = searchValue.toLower();
-        for (const Gemstone& stone : catalogue) {
-            if (stone.StoneName.toLower().startsWith(prefix))
-                kept.append(stone);
-        }
-        return kept;
-    }
+    if (filterType == u"Name")
+        return filterByName(catalogue, searchValue);
 
     QString Gemstone::*field = nullptr;
     if (filterType == u"S.G.")
@@ -62,19 +90,32 @@ QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterTy
 
     const double value = RangeText::pieceValue(searchValue);
     const bool logPieces = field == &Gemstone::Ri;
+    QList<Gemstone> kept;
     for (const Gemstone& stone : catalogue) {
-        const QStringList pieces = RangeText::pieces(stone.*field);
         if (logPieces)
-            qInfo().noquote() << "[R.I Comp] " + piecesText(pieces);
-        if (numberTestOnPieces(pieces, value))
+            qInfo().noquote() << "[R.I Comp] " + piecesText(RangeText::pieces(stone.*field));
+        if (RangeEnds::of(stone.*field).numberTest(value))
             kept.append(stone);
     }
     return kept;
 }
 
+QList<Gemstone> filter(const Catalogue& catalogue, const QString& filterType,
+                       const QString& searchValue)
+{
+    const QList<Gemstone>& stones = catalogue.gemstones();
+    if (searchValue.isEmpty())
+        return stones;
+    if (filterType == u"S.G.")
+        return filterByEnds(stones, catalogue.sgRangeEnds(), RangeText::pieceValue(searchValue));
+    if (filterType == u"Hardness")
+        return filterByEnds(stones, catalogue.hardnessEnds(), RangeText::pieceValue(searchValue));
+    return filter(stones, filterType, searchValue);
+}
+
 bool numberTest(const QString& field, const QString& searchValue)
 {
-    return numberTestOnPieces(RangeText::pieces(field), RangeText::pieceValue(searchValue));
+    return RangeEnds::of(field).numberTest(RangeText::pieceValue(searchValue));
 }
 
 QString stoneIdText(const QString& stoneId, int row)

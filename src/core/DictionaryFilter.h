@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Catalogue;
+
 // The dictionary's filtering and the texts its table shows.
 namespace DictionaryFilter {
 
@@ -13,6 +15,10 @@ namespace DictionaryFilter {
 // line per stone); any other type keeps every stone. An empty search text keeps every stone.
 // The result keeps catalogue order.
 QList<Gemstone> filter(const QList<Gemstone>& catalogue, const QString& filterType,
+                       const QString& searchValue);
+// The same over the catalogue's stones, with S.G. and Hardness compared against the numbers the
+// catalogue read once.
+QList<Gemstone> filter(const Catalogue& catalogue, const QString& filterType,
                        const QString& searchValue);
 
 // The number test: the search text read as a whole decimal number (0 when it is not one) against

@@ -26,5 +26,9 @@ struct Gemstone
     friend bool operator==(const Gemstone&, const Gemstone&) = default;
 };
 
+// Fourteen QStrings move as bytes: lists of stones grow by moving memory, not by copying and
+// releasing every string.
+Q_DECLARE_TYPEINFO(Gemstone, Q_RELOCATABLE_TYPE);
+
 Q_DECLARE_METATYPE(Gemstone)
 Q_DECLARE_METATYPE(QList<Gemstone>)

@@ -41,9 +41,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-private:
+    // SortKeyRole of a number column as a plain value (for the sorting proxy).
     double sortKey(int row, int column) const;
 
+private:
     QList<Gemstone> m_gemstones;
     QString m_decimalSeparator;
     // Sort keys of the three number columns, worked out for a whole column when first asked for:

@@ -1,7 +1,8 @@
 #include "core/GemstoneMatching.h"
 
+#include "core/Catalogue.h"
 #include "core/NumericText.h"
-#include "core/RangeText.h"
+#include "core/RangeEnds.h"
 
 #include <QDebug>
 
@@ -9,10 +10,7 @@ namespace GemstoneMatching {
 
 bool rangeContains(const QString& sgRange, double value)
 {
-    const QStringList ends = RangeText::pieces(sgRange);
-    if (ends.size() < 2)
-        return false;
-    return RangeText::pieceValue(ends[0]) <= value && value <= RangeText::pieceValue(ends[1]);
+    return RangeEnds::of(sgRange).contains(value);
 }
 
 QList<Gemstone> matchGemstones(const QString& sgText, const QList<Gemstone>& catalogue)
@@ -22,6 +20,19 @@ QList<Gemstone> matchGemstones(const QString& sgText, const QList<Gemstone>& cat
     for (const Gemstone& stone : catalogue) {
         if (rangeContains(stone.SgRange, sg))
             kept.append(stone);
+    }
+    return kept;
+}
+
+QList<Gemstone> matchCatalogue(const QString& sgText, const Catalogue& catalogue)
+{
+    const double sg = NumericText::wholeNumber(sgText).value_or(0.0);
+    const QList<Gemstone>& stones = catalogue.gemstones();
+    const std::vector<RangeEnds>& ends = catalogue.sgRangeEnds();
+    QList<Gemstone> kept;
+    for (qsizetype i = 0; i < stones.size(); ++i) {
+        if (ends[size_t(i)].contains(sg))
+            kept.append(stones[i]);
     }
     return kept;
 }

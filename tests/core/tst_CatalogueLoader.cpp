@@ -63,6 +63,7 @@ private Q_SLOTS:
     void unreadableInputGivesEmptyCatalogue_data();
     void unreadableInputGivesEmptyCatalogue();
     void oversizedFileIsRefused();
+    void fieldsBehaveAsOwnStrings();
 };
 
 void tst_CatalogueLoader::rowBecomesGemstoneFieldByField()
@@ -216,6 +217,38 @@ void tst_CatalogueLoader::oversizedFileIsRefused()
     QVERIFY(CatalogueLoader::loadFromFile(file.fileName()).isEmpty());
     QCOMPARE(console.lines().size(), 1);
     QVERIFY(console.lines().first().contains("larger than"));
+}
+
+// The fields share the text's buffer: each must still read as its own terminated string, and
+// changing one must leave the others, and a second load of the same text, untouched.
+void tst_CatalogueLoader::fieldsBehaveAsOwnStrings()
+{
+    const QString text = kHeader + "\r\n\"" + row("2", "Beryl").replace(",", "\",\"") + "\"\r\n" +
+                         row("1", "Amber") + "\r\n";
+    const QString original(text.constData(), text.size()); // a deep copy
+    QList<Gemstone> stones = CatalogueLoader::parse(text);
+    QCOMPARE(idsAndNames(stones), (QStringList{"1:Amber", "2:Beryl"}));
+    for (const Gemstone& stone : stones) {
+        for (const QString* field : {&stone.StoneID, &stone.StoneName, &stone.SgAverageUsb}) {
+            QVERIFY(!field->isNull());
+            QCOMPARE(field->utf16()[field->size()], ushort(0));
+        }
+    }
+    const QString amberId = stones[0].StoneID;
+    stones[1].StoneName.append(QStringLiteral(" (blue)"));
+    stones[0].StoneID[0] = u'9';
+    stones[0].StoneName.replace(0, 1, QStringLiteral("Red a"));
+    QCOMPARE(stones[1].StoneName, QStringLiteral("Beryl (blue)"));
+    QCOMPARE(stones[1].StoneID, QStringLiteral("2"));
+    QCOMPARE(stones[0].StoneName, QStringLiteral("Red amber"));
+    QCOMPARE(amberId, QStringLiteral("1"));
+    QCOMPARE(idsAndNames(CatalogueLoader::parse(text)), (QStringList{"1:Amber", "2:Beryl"}));
+    QCOMPARE(text, original); // the caller's text is not edited in place
+
+    // The last stone alone keeps the buffer; growing it must not run into freed neighbours.
+    QString last = CatalogueLoader::parse(text).constLast().SgAverageUsb;
+    last += QString(1000, u'x');
+    QCOMPARE(last, QStringLiteral("2.65") + QString(1000, u'x'));
 }
 
 QTEST_GUILESS_MAIN(tst_CatalogueLoader)

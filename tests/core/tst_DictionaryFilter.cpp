@@ -1,5 +1,6 @@
 #include "FixtureCatalogue.h"
 
+#include "core/Catalogue.h"
 #include "core/DictionaryFilter.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void numberTest();
     void filter_data();
     void filter();
+    void catalogueFilterEqualsListFilter_data();
+    void catalogueFilterEqualsListFilter();
     void riFilterWritesPieces();
     void stoneIdText_data();
     void stoneIdText();
@@ -130,6 +133,69 @@ void tst_DictionaryFilter::filter()
     QFETCH(QString, search);
     QFETCH(QStringList, kept);
     QCOMPARE(stoneNames(DictionaryFilter::filter(catalogue(), type, search)), kept);
+}
+
+void tst_DictionaryFilter::catalogueFilterEqualsListFilter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("search");
+
+    QTest::newRow("name, mixed case") << "Name"
+                                      << "rU";
+    QTest::newRow("name, longer than names") << "Name"
+                                             << "Quartzite and more";
+    QTest::newRow("name, dotted capital I") << "Name"
+                                            << "i";
+    QTest::newRow("name, long s") << "Name"
+                                  << "s";
+    QTest::newRow("name, Kelvin sign") << "Name"
+                                       << "k";
+    QTest::newRow("name, sharp s") << "Name"
+                                   << "straß";
+    QTest::newRow("S.G. in range") << "S.G."
+                                   << "4.25";
+    QTest::newRow("S.G. at an end") << "S.G."
+                                    << "3.49";
+    QTest::newRow("S.G. not a number") << "S.G."
+                                       << "x";
+    QTest::newRow("S.G. single and odd fields") << "S.G."
+                                                << "0";
+    QTest::newRow("hardness single") << "Hardness"
+                                     << "8";
+    QTest::newRow("hardness range") << "Hardness"
+                                    << "6.2";
+    QTest::newRow("hardness not a number") << "Hardness"
+                                           << "abc";
+    QTest::newRow("empty search") << "S.G."
+                                  << "";
+    QTest::newRow("unknown type") << "Colour"
+                                  << "red";
+}
+
+// The catalogue's ranges read once must keep every stone the text reading keeps, including names
+// whose lower case is not one unit per unit.
+void tst_DictionaryFilter::catalogueFilterEqualsListFilter()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, search);
+
+    QList<Gemstone> stones = catalogue();
+    stones << makeStone(QString::fromUtf16(u"\u0130nce"), "-3.6", "", "7 -")
+           << makeStone(QString::fromUtf16(u"\u017Fpinel"), "abc-", "", " - ")
+           << makeStone(QString::fromUtf16(u"\u212Aunzite"), "0", "", "nan")
+           << makeStone(QString::fromUtf16(u"Stra\u00dfe"), "1e1-2e1", "", "1e999")
+           << makeStone("", "", "", "");
+    const Catalogue indexed(stones);
+    const QList<Gemstone> expected = DictionaryFilter::filter(stones, type, search);
+    QCOMPARE(DictionaryFilter::filter(indexed, type, search), expected);
+    if (type == u"Name") {
+        QList<Gemstone> lowered;
+        for (const Gemstone& stone : stones) {
+            if (stone.StoneName.toLower().startsWith(search.toLower()))
+                lowered << stone;
+        }
+        QCOMPARE(expected, lowered);
+    }
 }
 
 void tst_DictionaryFilter::riFilterWritesPieces()

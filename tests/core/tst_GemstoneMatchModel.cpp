@@ -1,6 +1,7 @@
 #include "FixtureCatalogue.h"
 
 #include "core/GemstoneMatchModel.h"
+#include "core/GemstoneMatchSortModel.h"
 
 #include <QLocale>
 #include <QSortFilterProxyModel>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void cellsFollowTheLocale();
     void sortingLeavesTheListAlone_data();
     void sortingLeavesTheListAlone();
+    void sortModelSortsAsTheStockProxy_data();
+    void sortModelSortsAsTheStockProxy();
 };
 
 void tst_GemstoneMatchModel::cellsFollowTheLocale_data()
@@ -96,6 +99,53 @@ void tst_GemstoneMatchModel::sortingLeavesTheListAlone()
     QCOMPARE(column(sorted, GemstoneMatchModel::StoneName),
              (QStringList{"Zircon", "Corundum", "Odd", "Beryl"}));
     QCOMPARE(model.gemstones(), stones);
+}
+
+void tst_GemstoneMatchModel::sortModelSortsAsTheStockProxy_data()
+{
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<Qt::SortOrder>("order");
+
+    for (int col = 0; col < GemstoneMatchModel::ColumnCount; ++col) {
+        const QByteArray name = GemstoneMatchModel::columnIdentifier(col).toUtf8();
+        QTest::newRow(name + " ascending") << col << Qt::AscendingOrder;
+        QTest::newRow(name + " descending") << col << Qt::DescendingOrder;
+    }
+}
+
+// The sorting proxy compares the model's keys itself; ties, empty fields, texts that are not
+// numbers and infinities must come out in the stock proxy's order.
+void tst_GemstoneMatchModel::sortModelSortsAsTheStockProxy()
+{
+    QFETCH(int, sortColumn);
+    QFETCH(Qt::SortOrder, order);
+
+    const QStringList ranges{"4.60 - 4.80", "3.95-4.05", "",       "x-3",
+                             "2.63-2.80",   "1e999-2",   "-1e999", "4.60",
+                             " - ",         "3.95-4.10", "0",      "2.63 - 2.7"};
+    QList<Gemstone> stones;
+    for (int i = 0; i < 60; ++i) {
+        const QString range = ranges.at((i * 7) % ranges.size());
+        stones << makeStone(QStringLiteral("Stone %1").arg((i * 13) % 17), range,
+                            ranges.at((i * 5) % ranges.size()), ranges.at(i % ranges.size()));
+    }
+    GemstoneMatchModel model;
+    model.setGemstones(stones);
+    QSortFilterProxyModel stock;
+    GemstoneMatchSortModel fast;
+    for (QSortFilterProxyModel* proxy : {&stock, static_cast<QSortFilterProxyModel*>(&fast)}) {
+        proxy->setSourceModel(&model);
+        proxy->setSortRole(GemstoneMatchModel::SortKeyRole);
+        proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+        proxy->setSortLocaleAware(true);
+        proxy->sort(sortColumn, order);
+    }
+    QStringList stockRows, fastRows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        stockRows << QString::number(stock.mapToSource(stock.index(row, 0)).row());
+        fastRows << QString::number(fast.mapToSource(fast.index(row, 0)).row());
+    }
+    QCOMPARE(fastRows, stockRows);
 }
 
 QTEST_GUILESS_MAIN(tst_GemstoneMatchModel)

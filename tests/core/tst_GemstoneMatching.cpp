@@ -1,5 +1,6 @@
 #include "FixtureCatalogue.h"
 
+#include "core/Catalogue.h"
 #include "core/GemstoneMatching.h"
 
 #include <QObject>
@@ -54,6 +55,10 @@ void tst_GemstoneMatching::rangeContains()
     QFETCH(double, sg);
     QFETCH(bool, matches);
     QCOMPARE(GemstoneMatching::rangeContains(range, sg), matches);
+    // The same through the catalogue's ranges read once.
+    const Catalogue one(QList<Gemstone>{makeStone("Stone", range, "", "")});
+    QCOMPARE(GemstoneMatching::matchCatalogue(QString::number(sg, 'g', 17), one).size(),
+             qsizetype(matches ? 1 : 0));
 }
 
 void tst_GemstoneMatching::keepsCatalogueOrder()

@@ -312,7 +312,7 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
         return outcome;
     }
     outcome.results = QStringList{result.sgText};
-    outcome.matches = GemstoneMatching::matchGemstones(result.sgText, catalogue().gemstones());
+    outcome.matches = GemstoneMatching::matchCatalogue(result.sgText, catalogue());
     return outcome;
 }
 

@@ -80,7 +80,7 @@ void DictionaryDataViewController::filterGemstones(const QString& filterType,
     // The rows are replaced before the list is announced: the side menu's answer selects a row
     // of the new list, and a later reset would drop that selection again.
     m_model->setGemstones(
-        DictionaryFilter::filter(m_catalogue.gemstones(), filterType, searchValue));
+        DictionaryFilter::filter(m_catalogue, filterType, searchValue));
     Q_EMIT m_events.dictionaryItemsFiltered(m_model->gemstones());
     if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
         showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"),

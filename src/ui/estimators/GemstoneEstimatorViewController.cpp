@@ -2,6 +2,7 @@
 
 #include "core/DimensionValues.h"
 #include "core/GemstoneMatchModel.h"
+#include "core/GemstoneMatchSortModel.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/ShapePicture.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,7 +32,7 @@ QString matchCountText(qsizetype count)
 GemstoneEstimatorViewController::GemstoneEstimatorViewController(DimensionValues& dimensions,
                                                                  QWidget* parent)
     : QWidget(parent), m_dimensions(dimensions), m_model(new GemstoneMatchModel(this)),
-      m_sorted(new QSortFilterProxyModel(this))
+      m_sorted(new GemstoneMatchSortModel(this))
 {
     setObjectName(QStringLiteral("GemstoneEstimatorViewController"));
     buildLayout();

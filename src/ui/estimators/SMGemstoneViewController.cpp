@@ -283,7 +283,7 @@ void SMGemstoneViewController::calculateAction()
     }
     txtfSG->setText(result.displayText);
     m_calculatedInputs = calculationInputs();
-    m_matches = GemstoneMatching::matchGemstones(result.sgText, m_catalogue.gemstones());
+    m_matches = GemstoneMatching::matchCatalogue(result.sgText, m_catalogue);
     Q_EMIT gemstonesMatched(m_matches);
     if (const std::optional<ShapeType> type =
             shapeTypeFromRaw(m_selectedShape ? m_selectedShape->id : -1)) {

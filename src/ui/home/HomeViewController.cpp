@@ -96,9 +96,6 @@ void HomeViewController::wireScreens()
     connect(panel, &MeasurementsViewController::measurementEntered, this,
             &HomeViewController::enterMeasurement);
 
-    connect(dictionaryViewFilterController(), &DictionaryFilterViewController::filterRequested,
-            dictionaryViewController(), &DictionaryDataViewController::filterGemstones);
-
     SMWeightEstimatorViewController* weightMenu = smWeightEstimatorViewController();
     WeightMeasurementsViewController* weightDetail = weightMeasurementsViewController();
     ReportViewController* report = reportViewController();
@@ -116,8 +113,38 @@ void HomeViewController::wireScreens()
     connect(weightMenu, &SMWeightEstimatorViewController::recordRemoveRequested, report,
             &ReportViewController::removeSelectedRecord);
 
-    SMGemstoneViewController* gemstoneMenu = smGemstoneViewController();
-    GemstoneEstimatorViewController* gemstoneDetail = gemstoneEstimatorViewController();
+    // A focused dimension field points the reading panel at its dimension.
+    connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(weightDetail, &WeightMeasurementsViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+    connect(report, &ReportViewController::readingDimensionSelected, panel,
+            &MeasurementsViewController::selectDimension);
+}
+
+// The dictionary's and the gemstone estimator's screens are built when their tool is first shown
+// (or first asked for), not before the first window: start-up builds only what it shows.
+void HomeViewController::buildDictionaryScreens()
+{
+    if (m_dictionaryFilter)
+        return;
+    createOnce(m_dictionaryFilter, this, m_context.events);
+    createOnce(m_dictionaryData, this, std::as_const(m_context.catalogue),
+               m_context.dictionarySelection, m_context.events);
+    connect(m_dictionaryFilter, &DictionaryFilterViewController::filterRequested, m_dictionaryData,
+            &DictionaryDataViewController::filterGemstones);
+}
+
+void HomeViewController::buildGemstoneScreens()
+{
+    if (m_smGemstone)
+        return;
+    MeasurementsViewController* panel = measurementsViewController();
+    SMGemstoneViewController* gemstoneMenu =
+        createOnce(m_smGemstone, this, std::as_const(m_context.catalogue),
+                   m_context.gemstoneDimensions, m_context.events);
+    GemstoneEstimatorViewController* gemstoneDetail =
+        createOnce(m_gemstoneEstimator, this, m_context.gemstoneDimensions);
     connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, gemstoneDetail,
             &GemstoneEstimatorViewController::setShape);
     connect(gemstoneMenu, &SMGemstoneViewController::shapeChanged, this,
@@ -155,13 +182,6 @@ void HomeViewController::wireScreens()
                                              d.depth(), gemstoneMenu->txtfWeight->text());
             });
 
-    // A focused dimension field points the reading panel at its dimension.
-    connect(weightMenu, &SMWeightEstimatorViewController::readingDimensionSelected, panel,
-            &MeasurementsViewController::selectDimension);
-    connect(weightDetail, &WeightMeasurementsViewController::readingDimensionSelected, panel,
-            &MeasurementsViewController::selectDimension);
-    connect(report, &ReportViewController::readingDimensionSelected, panel,
-            &MeasurementsViewController::selectDimension);
     connect(gemstoneMenu, &SMGemstoneViewController::readingDimensionSelected, panel,
             &MeasurementsViewController::selectDimension);
     connect(gemstoneDetail, &GemstoneEstimatorViewController::readingDimensionSelected, panel,
@@ -397,7 +417,8 @@ SMDeviceStatusViewController* HomeViewController::smDeviceStatusViewController()
 
 DictionaryFilterViewController* HomeViewController::dictionaryViewFilterController()
 {
-    return createOnce(m_dictionaryFilter, this, m_context.events);
+    buildDictionaryScreens();
+    return m_dictionaryFilter;
 }
 
 MeasurementsViewController* HomeViewController::measurementsViewController()
@@ -407,8 +428,8 @@ MeasurementsViewController* HomeViewController::measurementsViewController()
 
 DictionaryDataViewController* HomeViewController::dictionaryViewController()
 {
-    return createOnce(m_dictionaryData, this, std::as_const(m_context.catalogue),
-                      m_context.dictionarySelection, m_context.events);
+    buildDictionaryScreens();
+    return m_dictionaryData;
 }
 
 WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewController()
@@ -418,7 +439,8 @@ WeightMeasurementsViewController* HomeViewController::weightMeasurementsViewCont
 
 GemstoneEstimatorViewController* HomeViewController::gemstoneEstimatorViewController()
 {
-    return createOnce(m_gemstoneEstimator, this, m_context.gemstoneDimensions);
+    buildGemstoneScreens();
+    return m_gemstoneEstimator;
 }
 
 ReportViewController* HomeViewController::reportViewController()
@@ -442,8 +464,8 @@ SMWeightEstimatorViewController* HomeViewController::smWeightEstimatorViewContro
 
 SMGemstoneViewController* HomeViewController::smGemstoneViewController()
 {
-    return createOnce(m_smGemstone, this, std::as_const(m_context.catalogue),
-                      m_context.gemstoneDimensions, m_context.events);
+    buildGemstoneScreens();
+    return m_smGemstone;
 }
 
 IdentifyMenuViewController* HomeViewController::identifyMenuViewController()

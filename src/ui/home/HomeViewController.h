@@ -111,6 +111,8 @@ private:
     void wireScreens();
     void wireSettings();
     void addOptionsMenu(class QHBoxLayout* bar);
+    void buildDictionaryScreens();
+    void buildGemstoneScreens();
     void updateTabOrder();
 
     AppContext& m_context;
