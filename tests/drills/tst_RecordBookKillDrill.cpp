@@ -97,6 +97,11 @@ int runAsGemgauge(int argc, char** argv, bool drive)
     setAlertPresenter([](const QString& title, const QString& message, AlertStyle) {
         say(QStringLiteral("ALERT %1: %2").arg(title, message).simplified());
     });
+    setCheckBoxAlertPresenter(
+        [](const QString& title, const QString& message, const QString&, AlertStyle) {
+            say(QStringLiteral("ALERT %1: %2").arg(title, message).simplified());
+            return false;
+        });
     QTimer::singleShot(200, &app, [drive] {
         HomeViewController* screens = home();
         if (!screens) {

@@ -37,9 +37,9 @@ void tst_HomeControls::table_data()
                                            << "E-- -v -h";
     QTest::newRow("report, connected") << 3 << true << false << "EEE"
                                        << "-EE -v -h";
-    QTest::newRow("identify, not connected") << 6 << false << "---"
+    QTest::newRow("identify, not connected") << 6 << false << false << "---"
                                              << "E-- -h -v";
-    QTest::newRow("identify, connected") << 6 << true << "EEE"
+    QTest::newRow("identify, connected") << 6 << true << false << "EEE"
                                          << "-EE -h Ev";
 }
 

@@ -1,6 +1,7 @@
 #include "core/Shape.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/AppContext.h"
+#include "ui/home/ConfirmationNotice.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/home/SimulatedGaugeWindow.h"
 #include "ui/info/ContactUs.h"
@@ -8,6 +9,7 @@
 #include "ui/report/ReportViewController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +31,9 @@ const QSet<QString> notCaptions{"Side menu",           "Main area",        "Read
 
 void collectTexts(const QWidget& root, QSet<QString>& texts)
 {
+    // Menu entries (the Options menu) are actions, not widgets.
+    for (const QAction* action : root.findChildren<QAction*>())
+        texts << action->text().remove(u'&');
     QList<const QWidget*> widgets{&root};
     for (const QWidget* child : root.findChildren<QWidget*>())
         widgets << child;
@@ -92,6 +97,11 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
     HomeViewController home(context);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    // Screens are built when their tool is first shown.
+    for (int tool : {int(HomeViewController::Dictionary), int(HomeViewController::GemstoneEstimator),
+                     int(HomeViewController::WeightEstimator)})
+        home.tapNavigationAction(tool);
+    QCoreApplication::processEvents();
     SimulatedGaugeBackend gauge;
     SimulatedGaugeWindow simulated(&gauge);
     InformationViewController information;
@@ -100,6 +110,8 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
     for (const QWidget* screen :
          std::initializer_list<const QWidget*>{&home, &simulated, &information, &contact})
         collectTexts(*screen, shown);
+    // The check box of the "Success" alert.
+    shown << QString::fromLatin1(ConfirmationNotice::DontShowAgain);
     // Texts that change with the state: the dimension captions of every shape, the simulated
     // gauge's plug button when unplugged.
     for (const Shape& shape : context.catalogue.weightShapes()) {
