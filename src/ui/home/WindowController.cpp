@@ -70,6 +70,9 @@ void WindowController::bringIntoSight(QWidget* focused)
 
 WindowController::~WindowController()
 {
+    // Focus moves while the child widgets are destroyed, after this object has stopped being a
+    // WindowController: stop listening first.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     setConfirmationPresenter(std::move(m_previousConfirmation));
 }
 
