@@ -1,6 +1,7 @@
 #include "core/GemstoneMatchModel.h"
 #include "core/GemstoneMatchSortModel.h"
 
+#include <QLocale>
 #include <QSortFilterProxyModel>
 
 #include <benchmark/benchmark.h>
@@ -26,19 +27,29 @@ QList<Gemstone> matches(int count)
     return list;
 }
 
+void setUp(GemstoneMatchSortModel& sorted, GemstoneMatchModel& model)
+{
+    sorted.setSourceModel(&model);
+}
+
+// The stock proxy set up to give the same order.
+void setUp(QSortFilterProxyModel& sorted, GemstoneMatchModel& model)
+{
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(GemstoneMatchModel::SortKeyRole);
+    sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
+    sorted.setSortLocaleAware(true);
+}
+
 // A new list of matches shown in a table sorted by a header click: the model reset, the
-// proxy's re-sort, and the cells of one screenful (40 rows). The proxy is set up as the gemstone
-// estimator sets it up.
+// re-sort, and the cells of one screenful (40 rows).
 template <typename Proxy> void sortedMatches(benchmark::State& state)
 {
     const QList<Gemstone> stones = matches(int(state.range(0)));
     const int sortColumn = int(state.range(1));
     GemstoneMatchModel model;
     Proxy sorted;
-    sorted.setSourceModel(&model);
-    sorted.setSortRole(GemstoneMatchModel::SortKeyRole);
-    sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
-    sorted.setSortLocaleAware(true);
+    setUp(sorted, model);
     sorted.sort(sortColumn);
     for (auto _ : state) {
         model.setGemstones(stones);
@@ -61,6 +72,25 @@ void BM_Obvious_ShowSortedMatches(benchmark::State& state)
     sortedMatches<QSortFilterProxyModel>(state);
 }
 
+// Names sorted under a locale with a real collation (bench/run runs in the C locale, where
+// names compare as plain texts).
+template <typename Proxy> void sortedByNameInLocale(benchmark::State& state)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    sortedMatches<Proxy>(state);
+    QLocale::setDefault(QLocale::c());
+}
+
+void showSortedMatchesEnUs(benchmark::State& state)
+{
+    sortedByNameInLocale<GemstoneMatchSortModel>(state);
+}
+
+void BM_Obvious_ShowSortedMatchesEnUs(benchmark::State& state)
+{
+    sortedByNameInLocale<QSortFilterProxyModel>(state);
+}
+
 void sortArgs(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"matches", "sortColumn"})
@@ -73,6 +103,14 @@ void sortArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(showSortedMatches)->Apply(sortArgs);
 BENCHMARK(BM_Obvious_ShowSortedMatches)->Apply(sortArgs);
+BENCHMARK(showSortedMatchesEnUs)
+    ->ArgNames({"matches", "sortColumn"})
+    ->Args({10000, GemstoneMatchModel::StoneName})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Obvious_ShowSortedMatchesEnUs)
+    ->ArgNames({"matches", "sortColumn"})
+    ->Args({10000, GemstoneMatchModel::StoneName})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

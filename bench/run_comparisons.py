@@ -132,7 +132,7 @@ PAIRS = [
     (r"BM_ImportReport/100000", "BM_Obvious_ImportReport/100000"),
     (r"BM_ImportReport/100000", "Python csv import/100000"),
     (r"BM_ImportReport/100000", "cat report/100000"),
-    (r"showSortedMatches/.*", None),
+    (r"showSortedMatches(EnUs)?/.*", None),
     (r"BM_ModelAppend/100000", "BM_Obvious_ModelAppend/100000"),
     (r"BM_ModelPresentScreenful/100000", "BM_Obvious_ModelPresentScreenful/100000"),
 ]
@@ -142,7 +142,7 @@ for pattern, baseline in PAIRS:
     for name, (ms, _) in sorted(figures.items()):
         if pattern.startswith("showSorted"):
             # Each sort against the stock proxy on the same arguments.
-            baseline = "BM_Obvious_ShowSortedMatches" + name[len("showSortedMatches"):]
+            baseline = "BM_Obvious_S" + name[1:]
         if baseline not in figures:
             continue
         if re.fullmatch(pattern, name) and not name.startswith("BM_Obvious") and ms > 0:
@@ -207,6 +207,9 @@ for column, title in (("1", "S.G."), ("3", "Hardness"), ("0", "name")):
     row(f"sorting 10,000 matches by {title}",
         rf"showSortedMatches/matches:10000/sortColumn:{column}", 3,
         [f"BM_Obvious_ShowSortedMatches/matches:10000/sortColumn:{column}"])
+row("sorting 10,000 matches by name (en_US collation)",
+    r"showSortedMatchesEnUs/matches:10000/sortColumn:0", 3,
+    ["BM_Obvious_ShowSortedMatchesEnUs/matches:10000/sortColumn:0"])
 row("report import, 100,000 records", r"BM_ImportReport/100000", None,
     ["Python csv import/100000", "cat report/100000"], [15, -10])
 row("identification over 10,000 rows, every property given", r"(?i)\w*identif\w*/?.*", 2)

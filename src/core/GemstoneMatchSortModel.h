@@ -1,25 +1,50 @@
 #pragma once
 
+#include <QAbstractProxyModel>
 #include <QPointer>
-#include <QSortFilterProxyModel>
+
+#include <vector>
 
 class GemstoneMatchModel;
 
-// The proxy that sorts a GemstoneMatchModel on a header click. Its comparisons give the stock
-// proxy's order; the number columns compare the model's sort keys directly instead of building
-// two QVariants through data() per comparison.
-class GemstoneMatchSortModel : public QSortFilterProxyModel
+// The matches table's order after a header click. It gives exactly the order of a stock
+// QSortFilterProxyModel sorting by GemstoneMatchModel::SortKeyRole with locale-aware names
+// (a stable sort: ties keep list order, descending included; column -1 is list order), but
+// sorts a row permutation over keys built once per list: the stock proxy builds two QVariants
+// and two indexes per comparison, which is most of its time on a long list.
+// The source is a GemstoneMatchModel, which changes only by a reset.
+class GemstoneMatchSortModel : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit GemstoneMatchSortModel(QObject* parent = nullptr);
 
+    // Takes a GemstoneMatchModel; any other model is refused (the proxy stays empty).
     void setSourceModel(QAbstractItemModel* model) override;
 
-protected:
-    bool lessThan(const QModelIndex& sourceLeft, const QModelIndex& sourceRight) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
-    // The source as a match model, found once rather than cast at every comparison.
-    QPointer<const GemstoneMatchModel> m_matches;
+    // The list rows in shown order for the current column and direction.
+    std::vector<int> sortedRows() const;
+    void setRows(std::vector<int> rows);
+
+    QPointer<GemstoneMatchModel> m_matches;
+    std::vector<int> m_sourceRowOf; // shown row -> list row
+    std::vector<int> m_shownRowOf;  // list row -> shown row
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<QMetaObject::Connection> m_sourceConnections;
 };

@@ -5,6 +5,7 @@
 #include "core/GemstoneMatchSortModel.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
+#include "ui/widgets/RankedStonesTable.h"
 #include "ui/widgets/ShapePicture.h"
 
 #include <QDebug>
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,9 +113,6 @@ void GemstoneEstimatorViewController::buildLayout()
 
     // Header clicks sort the proxy only; the model keeps catalogue order for the record.
     m_sorted->setSourceModel(m_model);
-    m_sorted->setSortRole(GemstoneMatchModel::SortKeyRole);
-    m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
-    m_sorted->setSortLocaleAware(true);
 
     tblViewEstimatedGemstones = new QTableView(this);
     tblViewEstimatedGemstones->setObjectName(QStringLiteral("tblViewEstimatedGemstones"));
@@ -144,20 +141,8 @@ void GemstoneEstimatorViewController::buildLayout()
     closestHeading->setFont(headingFont);
     closestHeading->setToolTip(
         tr("Every catalogue stone judged against the weight with its own factor, best first"));
-    tblClosestStones = new QTableWidget(0, 4, this);
+    tblClosestStones = new RankedStonesTable(this);
     tblClosestStones->setObjectName(QStringLiteral("tblClosestStones"));
-    tblClosestStones->setHorizontalHeaderLabels(
-        {tr("Rank"), tr("Stone"), tr("Score"), tr("Disagrees")});
-    tblClosestStones->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblClosestStones->setSelectionMode(QAbstractItemView::SingleSelection);
-    tblClosestStones->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblClosestStones->setAlternatingRowColors(true);
-    tblClosestStones->verticalHeader()->setVisible(false);
-    tblClosestStones->verticalHeader()->setDefaultSectionSize(rowHeight);
-    tblClosestStones->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    tblClosestStones->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    tblClosestStones->setColumnWidth(0, 50);
-    tblClosestStones->setColumnWidth(2, 60);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -221,19 +206,5 @@ void GemstoneEstimatorViewController::setFilteredGemstones(const QList<Gemstone>
 void GemstoneEstimatorViewController::setClosestStones(const QList<RankedStone>& stones)
 {
     m_closest = stones;
-    tblClosestStones->setRowCount(int(stones.size()));
-    for (int row = 0; row < stones.size(); ++row) {
-        const RankedStone& ranked = stones.at(row);
-        const QStringList disagree = ranked.candidate.disagreements();
-        const QString cells[] = {QString::number(row + 1), ranked.stone.StoneName,
-                                 QString::number(qRound(ranked.candidate.score)),
-                                 disagree.isEmpty() ? tr("none")
-                                                    : disagree.join(QStringLiteral(", "))};
-        for (int column = 0; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 0 || column == 2)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tblClosestStones->setItem(row, column, item);
-        }
-    }
+    tblClosestStones->setStones(stones);
 }

@@ -14,9 +14,9 @@
 class DimensionValues;
 class GemstoneMatchModel;
 class QLabel;
-class QSortFilterProxyModel;
+class GemstoneMatchSortModel;
 class QTableView;
-class QTableWidget;
+class RankedStonesTable;
 class ShapePicture;
 
 // Detail view of the gemstone estimator: the picture of the shape, the dimension fields (mirrors of
@@ -49,7 +49,7 @@ public:
 
     // The table's source model and the sorting proxy the view shows.
     GemstoneMatchModel* matchModel() const { return m_model; }
-    QSortFilterProxyModel* sortedMatches() const { return m_sorted; }
+    GemstoneMatchSortModel* sortedMatches() const { return m_sorted; }
 
     QTableView* tblViewEstimatedGemstones = nullptr;
     ShapePicture* imageViewShape = nullptr;
@@ -57,7 +57,7 @@ public:
     QLabel* lblWidth = nullptr;
     QLabel* lblDepth = nullptr;
     QLabel* lblMatchCount = nullptr;
-    QTableWidget* tblClosestStones = nullptr;
+    RankedStonesTable* tblClosestStones = nullptr;
     FocusAwareTextField* txtfLength = nullptr;
     FocusAwareTextField* txtfWidth = nullptr;
     FocusAwareTextField* txtfDepth = nullptr;
@@ -72,7 +72,7 @@ private:
 
     DimensionValues& m_dimensions;
     GemstoneMatchModel* m_model = nullptr;
-    QSortFilterProxyModel* m_sorted = nullptr;
+    GemstoneMatchSortModel* m_sorted = nullptr;
     std::optional<Shape> m_shape;
     QList<RankedStone> m_closest;
 };

@@ -2,11 +2,10 @@
 
 #include "core/NumericText.h"
 #include "core/StoneOptics.h"
+#include "ui/widgets/RankedStonesTable.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -41,20 +40,8 @@ IdentifyViewController::IdentifyViewController(const OpticsTable& optics, QWidge
     font.setBold(true);
     heading->setFont(font);
 
-    tblCandidates = new QTableWidget(0, 4, this);
+    tblCandidates = new RankedStonesTable(this);
     tblCandidates->setObjectName(QStringLiteral("tblCandidates"));
-    tblCandidates->setHorizontalHeaderLabels(
-        {tr("Rank"), tr("Stone"), tr("Score"), tr("Disagrees")});
-    tblCandidates->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblCandidates->setSelectionMode(QAbstractItemView::SingleSelection);
-    tblCandidates->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblCandidates->setAlternatingRowColors(true);
-    tblCandidates->verticalHeader()->setVisible(false);
-    tblCandidates->verticalHeader()->setDefaultSectionSize(21);
-    tblCandidates->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    tblCandidates->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    tblCandidates->setColumnWidth(0, 50);
-    tblCandidates->setColumnWidth(2, 60);
 
     txtDetail = new QTextBrowser(this);
     txtDetail->setObjectName(QStringLiteral("txtDetail"));
@@ -79,21 +66,7 @@ void IdentifyViewController::setCandidates(const QList<RankedStone>& stones)
 {
     m_stones = stones;
     tblCandidates->clearSelection();
-    tblCandidates->setRowCount(int(stones.size()));
-    for (int row = 0; row < stones.size(); ++row) {
-        const RankedStone& ranked = stones.at(row);
-        const QStringList disagree = ranked.candidate.disagreements();
-        const QString cells[] = {QString::number(row + 1), ranked.stone.StoneName,
-                                 QString::number(qRound(ranked.candidate.score)),
-                                 disagree.isEmpty() ? tr("none")
-                                                    : disagree.join(QStringLiteral(", "))};
-        for (int column = 0; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 0 || column == 2)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tblCandidates->setItem(row, column, item);
-        }
-    }
+    tblCandidates->setStones(stones);
     txtDetail->clear();
     if (!stones.isEmpty())
         tblCandidates->selectRow(0);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class OpticsTable;
-class QTableWidget;
+class RankedStonesTable;
 class QTextBrowser;
 
 // Detail view of the Identify tool: the ranked candidates and, for the selected one, every
@@ -23,7 +23,7 @@ public:
     // The detail pane's text for one candidate (HTML).
     QString detailText(const RankedStone& ranked) const;
 
-    QTableWidget* tblCandidates = nullptr;
+    RankedStonesTable* tblCandidates = nullptr;
     QTextBrowser* txtDetail = nullptr;
 
 private:

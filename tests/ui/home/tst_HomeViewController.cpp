@@ -16,6 +16,7 @@
 #include "ui/identify/IdentifyViewController.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportViewController.h"
+#include "ui/widgets/RankedStonesTable.h"
 #include "ui/widgets/SubviewsEnabled.h"
 
 #include <QComboBox>
