@@ -60,8 +60,6 @@ public:
     // Holds records that would be lost without a save.
     bool hasUnsavedRecords() const { return m_dirty && !m_records.isEmpty(); }
     void markSaved();
-    // A list read only in part is not what the file holds: it counts as unsaved.
-    void markUnsaved() { m_dirty = true; }
 
 Q_SIGNALS:
     void headingChanged(const QString& heading);

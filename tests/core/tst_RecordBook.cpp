@@ -79,16 +79,22 @@ void tst_RecordBook::init()
 
 void tst_RecordBook::unsavedRecordsSurviveTheSession_data()
 {
-    QTest::addColumn<int>("imported"); // records read from a file first
+    QTest::addColumn<int>("imported");    // records read from a file first
+    QTest::addColumn<bool>("partlyRead"); // the file had lines that could not be read
     QTest::addColumn<int>("added");
-    QTest::newRow("three stones") << 0 << 3;
-    QTest::newRow("three stones after an import of 1,000") << 1000 << 3;
+    QTest::addColumn<int>("restored");
+    QTest::newRow("three stones") << 0 << false << 3 << 3;
+    QTest::newRow("three stones after an import of 1,000") << 1000 << false << 3 << 3;
+    // Saving over the file would lose its unread lines: the records it gave are not saved ones.
+    QTest::newRow("a partly read import") << 5 << true << 0 << 5;
 }
 
 void tst_RecordBook::unsavedRecordsSurviveTheSession()
 {
     QFETCH(int, imported);
+    QFETCH(bool, partlyRead);
     QFETCH(int, added);
+    QFETCH(int, restored);
     AlertRecorder alerts;
     QList<RecordPtr> expected;
     {
@@ -99,7 +105,7 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
             file << stone(QStringLiteral("Imported %1").arg(i), i);
         if (imported) {
             first.records.setHeading(QStringLiteral("Lot 12"));
-            first.records.replaceAll(file);
+            first.records.replaceAll(file, !partlyRead);
         }
         auto bare = RecordPtr::create(); // only what an import of two columns leaves
         bare->depth = QStringLiteral("");
@@ -113,7 +119,7 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
     }
     Session second(m_path);
     QVERIFY(second.book.isOpen());
-    QCOMPARE(second.book.restoredCount(), added);
+    QCOMPARE(second.book.restoredCount(), restored);
     QCOMPARE(contents(second.records.recordList()), contents(expected));
     QCOMPARE(second.records.heading(), imported ? QStringLiteral("Lot 12") : QString());
     QVERIFY(second.records.hasUnsavedRecords());

@@ -50,8 +50,9 @@ void RemoveRecordCommand::undo()
 }
 
 ReplaceReportCommand::ReplaceReportCommand(RecordListModel& model, const QString& heading,
-                                           const QList<RecordPtr>& records, const QString& text)
-    : QUndoCommand(text), m_model(model), m_heading(heading), m_records(records),
+                                           const QList<RecordPtr>& records, const QString& text,
+                                           bool saved)
+    : QUndoCommand(text), m_model(model), m_heading(heading), m_records(records), m_saved(saved),
       m_oldHeading(model.heading()), m_oldRecords(model.recordList()), m_oldDirty(model.isDirty())
 {
 }
@@ -59,8 +60,7 @@ ReplaceReportCommand::ReplaceReportCommand(RecordListModel& model, const QString
 void ReplaceReportCommand::redo()
 {
     m_model.setHeading(m_heading);
-    // What replaces the report is either nothing or a file's records: nothing to lose.
-    m_model.replaceAll(m_records, true);
+    m_model.replaceAll(m_records, m_saved);
 }
 
 void ReplaceReportCommand::undo()

@@ -40,12 +40,13 @@ private:
 };
 
 // The whole report replaced: cleared (empty heading, no records), imported from a file, or the
-// records restored after a crash discarded.
+// records restored after a crash discarded. `saved`: the new records are all in a file as they
+// are (false for a file read with skipped lines: saving over it would lose them).
 class ReplaceReportCommand : public QUndoCommand
 {
 public:
     ReplaceReportCommand(RecordListModel& model, const QString& heading,
-                         const QList<RecordPtr>& records, const QString& text);
+                         const QList<RecordPtr>& records, const QString& text, bool saved = true);
     void redo() override;
     void undo() override;
 
@@ -53,6 +54,7 @@ private:
     RecordListModel& m_model;
     QString m_heading;
     QList<RecordPtr> m_records;
+    bool m_saved;
     QString m_oldHeading;
     QList<RecordPtr> m_oldRecords;
     bool m_oldDirty;

@@ -40,10 +40,10 @@ void ReportHistory::clear()
     m_stack->push(new ReplaceReportCommand(m_model, QString(), {}, tr("Clear List")));
 }
 
-void ReportHistory::import(const QString& heading, const QList<RecordPtr>& records)
+void ReportHistory::import(const QString& heading, const QList<RecordPtr>& records, bool complete)
 {
-    m_stack->push(
-        new ReplaceReportCommand(m_model, heading, records, tr("Import %1").arg(heading)));
+    m_stack->push(new ReplaceReportCommand(m_model, heading, records, tr("Import %1").arg(heading),
+                                           complete));
 }
 
 void ReportHistory::discardRestored()

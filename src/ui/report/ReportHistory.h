@@ -24,7 +24,8 @@ public:
     // Returns the record taken away, or none when the row is outside the list.
     RecordPtr remove(int row);
     void clear();
-    void import(const QString& heading, const QList<RecordPtr>& records);
+    // `complete`: every line of the file was read, so the list is as saved as the file.
+    void import(const QString& heading, const QList<RecordPtr>& records, bool complete);
     void discardRestored();
 
     QUndoStack& stack() { return *m_stack; }

@@ -438,9 +438,7 @@ bool ReportViewController::importCSV(const QString& path)
     if (partial && !(confirmPartialImport &&
                      confirmPartialImport(partialImportMessage(result.skipped, result.lineCount))))
         return false;
-    history->import(result.heading, result.records);
-    if (partial)
-        m_model.markUnsaved();
+    history->import(result.heading, result.records, !partial);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/home/MeasurementsViewController.h"
+#include "ui/report/ReportHistory.h"
 #include "ui/report/ReportPrinter.h"
 #include "ui/report/ReportViewController.h"
 #include "ui/widgets/FocusAwareTextField.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -431,7 +433,14 @@ void tst_ReportViewController::partialImportAsksFirstAndStaysUnsaved()
     if (importAnyway) {
         QCOMPARE(names(*f.report), (QStringList{"Ruby, Burma", "Garnet"}));
         QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("lot2"));
-        // Not what the file holds: Save and quit must not treat it as saved.
+        // Not what the file holds: Save and quit must not treat it as saved, after an undo and
+        // a redo either.
+        QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
+        f.report->history->stack().undo();
+        QCOMPARE(names(*f.report), QStringList{"Kept"});
+        QVERIFY(!f.report->recordListModel()->hasUnsavedRecords());
+        f.report->history->stack().redo();
+        QCOMPARE(names(*f.report), (QStringList{"Ruby, Burma", "Garnet"}));
         QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
     } else {
         QCOMPARE(names(*f.report), QStringList{"Kept"});
