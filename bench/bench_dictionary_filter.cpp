@@ -1,6 +1,8 @@
 // The dictionary's searches and the S.G. matching over a 10,000-stone catalogue, as the screens
 // call them (on the catalogue, whose ranges are read once). bench_obvious runs the same searches
 // as plain loops over the same stones.
+#include "BenchFixtures.h"
+
 #include "core/Catalogue.h"
 #include "core/DictionaryFilter.h"
 #include "core/GemstoneMatching.h"
@@ -9,27 +11,9 @@
 
 namespace {
 
-// The same stones as bench_obvious: S.G. ranges over 1.00 to 8.00.
-QList<Gemstone> spreadCatalogue()
-{
-    QList<Gemstone> list;
-    for (int i = 0; i < 10000; ++i) {
-        const double lo = 1.0 + (i % 700) / 100.0;
-        Gemstone stone;
-        stone.StoneID = QString::number(i + 1);
-        stone.StoneName = QStringLiteral("Stone %1").arg(i, 5, 10, QLatin1Char('0'));
-        stone.SgAverage = QString::number(lo + 0.05, 'f', 2);
-        stone.SgRange = QStringLiteral("%1 - %2").arg(lo, 0, 'f', 2).arg(lo + 0.1, 0, 'f', 2);
-        stone.Ri = QStringLiteral("1.5%1-1.6%1").arg(i % 10);
-        stone.Hardness = QString::number(1 + i % 10);
-        list.append(stone);
-    }
-    return list;
-}
-
 const Catalogue& catalogue()
 {
-    static const Catalogue stones(spreadCatalogue());
+    static const Catalogue stones(BenchFixtures::spreadCatalogue());
     return stones;
 }
 
@@ -57,7 +41,7 @@ BENCHMARK(matching10000)->Unit(benchmark::kMicrosecond);
 // The first search after start-up also reads every stone's ranges.
 void firstFilterBySg10000(benchmark::State& state)
 {
-    const QList<Gemstone> stones = spreadCatalogue();
+    const QList<Gemstone> stones = BenchFixtures::spreadCatalogue();
     for (auto _ : state) {
         const Catalogue fresh(stones);
         benchmark::DoNotOptimize(

@@ -1,5 +1,7 @@
 // The same work as the product benchmarks, done the obvious way with stock Qt calls, so that
 // bench/run can print how the product code compares. Inputs mirror the product benchmarks.
+#include "BenchFixtures.h"
+
 #include "core/Gemstone.h"
 
 #include <QFile>
@@ -13,21 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QString catalogueText(int rows)
-{
-    QStringList lines{
-        QStringLiteral("StoneID,StoneName,SgAverage,SgMin,SgMax,SgRange,Ri,RiMin,RiMax,"
-                       "Hardness,HMin,Hmax,Stonenameusb,SgAverageusb")};
-    for (int i = 0; i < rows; ++i) {
-        const QString name = QStringLiteral("Stone %1").arg(rows - i, 6, 10, QLatin1Char('0'));
-        lines << QStringLiteral(
-                     "%1,\"%2\",2.65,2.60,2.70,2.60-2.70,1.544-1.553,1.544,1.553,7,7,7,%2,2.65")
-                     .arg(i + 1)
-                     .arg(name);
-    }
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
 
 QList<Gemstone> obviousParse(const QString& text)
 {
@@ -49,30 +36,12 @@ QList<Gemstone> obviousParse(const QString& text)
 
 void BM_Obvious_ParseCatalogue(benchmark::State& state)
 {
-    const QString text = catalogueText(int(state.range(0)));
+    const QString text = BenchFixtures::catalogueText(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(obviousParse(text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Obvious_ParseCatalogue)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// The dictionary and matching benchmarks' catalogue: 10,000 stones, S.G. ranges over 1.00 to 8.00.
-QList<Gemstone> spreadCatalogue()
-{
-    QList<Gemstone> list;
-    for (int i = 0; i < 10000; ++i) {
-        const double lo = 1.0 + (i % 700) / 100.0;
-        Gemstone stone;
-        stone.StoneID = QString::number(i + 1);
-        stone.StoneName = QStringLiteral("Stone %1").arg(i, 5, 10, QLatin1Char('0'));
-        stone.SgAverage = QString::number(lo + 0.05, 'f', 2);
-        stone.SgRange = QStringLiteral("%1 - %2").arg(lo, 0, 'f', 2).arg(lo + 0.1, 0, 'f', 2);
-        stone.Ri = QStringLiteral("1.5%1-1.6%1").arg(i % 10);
-        stone.Hardness = QString::number(1 + i % 10);
-        list.append(stone);
-    }
-    return list;
-}
 
 bool obviousInRange(const QString& range, double value)
 {
@@ -83,7 +52,7 @@ bool obviousInRange(const QString& range, double value)
 
 void BM_Obvious_FilterByName(benchmark::State& state)
 {
-    const QList<Gemstone> stones = spreadCatalogue();
+    const QList<Gemstone> stones = BenchFixtures::spreadCatalogue();
     for (auto _ : state) {
         QList<Gemstone> found;
         for (const Gemstone& stone : stones)
@@ -96,7 +65,7 @@ BENCHMARK(BM_Obvious_FilterByName)->Unit(benchmark::kMicrosecond);
 
 void BM_Obvious_FilterBySg(benchmark::State& state)
 {
-    const QList<Gemstone> stones = spreadCatalogue();
+    const QList<Gemstone> stones = BenchFixtures::spreadCatalogue();
     for (auto _ : state) {
         QList<Gemstone> found;
         for (const Gemstone& stone : stones)
@@ -109,7 +78,7 @@ BENCHMARK(BM_Obvious_FilterBySg)->Unit(benchmark::kMicrosecond);
 
 void BM_Obvious_MatchSg(benchmark::State& state)
 {
-    const QList<Gemstone> stones = spreadCatalogue();
+    const QList<Gemstone> stones = BenchFixtures::spreadCatalogue();
     for (auto _ : state) {
         QList<Gemstone> found;
         const double sg = QStringLiteral("3.68").toDouble();
@@ -131,16 +100,16 @@ void BM_Obvious_ReadingText(benchmark::State& state)
 }
 BENCHMARK(BM_Obvious_ReadingText);
 
+// The report's records as rows of ten texts (absent fields empty), in report order.
 QList<QStringList> reportRows(int count)
 {
     QList<QStringList> rows;
-    for (int i = 0; i < count; ++i) {
-        if (i % 2)
-            rows.append({QString::number(i + 1), "Sapphire", "Oval", "", "", "", "8.12", "6.05",
-                         "4.21", "1.53"});
-        else
-            rows.append({QString::number(i + 1), "Sapphire", "Round", "", "", "6.50", "", "",
-                         "4.21", "1.53"});
+    rows.reserve(count);
+    for (const RecordPtr& record : BenchFixtures::reportRecords(count)) {
+        QStringList row;
+        for (int f = 0; f < recordFieldCount; ++f)
+            row << record->text(RecordField(f));
+        rows.append(row);
     }
     return rows;
 }

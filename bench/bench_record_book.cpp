@@ -2,6 +2,8 @@
 // the table shows it: compared with the bare in-memory append, its median must stay under a
 // frame (16 ms). Loading a 100,000-record book is the start-up cost of a restored report.
 // Wall-clock time: the commit waits for the disk, not for the processor.
+#include "BenchFixtures.h"
+
 #include "core/RecordBook.h"
 #include "core/RecordListModel.h"
 
@@ -12,19 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-RecordPtr makeRecord(int i)
-{
-    auto record = RecordPtr::create();
-    record->id = QString::number(i + 1);
-    record->stoneName = QStringLiteral("Sapphire");
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = QStringLiteral("8.12");
-    record->minDia = QStringLiteral("6.05");
-    record->depth = QStringLiteral("4.21");
-    record->weight = QStringLiteral("1.53");
-    return record;
-}
 
 // On the disk the book would use, not in a memory file system.
 QString bookFolderTemplate()
@@ -37,7 +26,7 @@ void BM_AddRecordInMemory(benchmark::State& state)
     RecordListModel records;
     int i = 0;
     for (auto _ : state)
-        records.appendRecord(makeRecord(i++));
+        records.appendRecord(BenchFixtures::reportRecord(i++));
 }
 BENCHMARK(BM_AddRecordInMemory)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -52,7 +41,7 @@ void BM_AddRecordWithBook(benchmark::State& state)
     }
     int i = 0;
     for (auto _ : state)
-        records.appendRecord(makeRecord(i++));
+        records.appendRecord(BenchFixtures::reportRecord(i++));
 }
 BENCHMARK(BM_AddRecordWithBook)
     ->UseRealTime()
@@ -70,7 +59,7 @@ void BM_LoadBook(benchmark::State& state)
         book.open(path, records);
         QList<RecordPtr> all;
         for (int i = 0; i < state.range(0); ++i)
-            all.append(makeRecord(i));
+            all.append(BenchFixtures::reportRecord(i));
         records.replaceAll(all, false); // unsaved, so every start restores them
     }
     for (auto _ : state) {

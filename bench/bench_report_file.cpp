@@ -1,4 +1,6 @@
 // Report file writing and reading, and the record list model, at 100,000 records.
+#include "BenchFixtures.h"
+
 #include "core/RecordListModel.h"
 #include "core/ReportFile.h"
 
@@ -9,34 +11,11 @@
 
 namespace {
 
-QList<RecordPtr> makeRecords(int count)
-{
-    QList<RecordPtr> records;
-    records.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        auto record = RecordPtr::create();
-        record->id = QString::number(i + 1);
-        record->stoneName = QStringLiteral("Sapphire");
-        if (i % 2) {
-            record->shape = QStringLiteral("Oval");
-            record->maxDia = QStringLiteral("8.12");
-            record->minDia = QStringLiteral("6.05");
-        } else {
-            record->shape = QStringLiteral("Round");
-            record->diameter = QStringLiteral("6.50");
-        }
-        record->depth = QStringLiteral("4.21");
-        record->weight = QStringLiteral("1.53");
-        records.append(record);
-    }
-    return records;
-}
-
 const QString separator = QStringLiteral(",");
 
 void BM_SaveReport(benchmark::State& state)
 {
-    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    const QList<RecordPtr> records = BenchFixtures::reportRecords(int(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath("report.csv");
     for (auto _ : state) {
@@ -49,19 +28,36 @@ void BM_SaveReport(benchmark::State& state)
 }
 BENCHMARK(BM_SaveReport)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_ImportReport(benchmark::State& state)
+// The file is left where bench/run asks (GEMGAUGE_BENCH_FILES) so that Python's csv module and
+// cat read the same bytes. Imports in fresh memory (the first import of a session) and in memory
+// kept from the previous turn (the conditions of Python's timing loop), see
+// BenchFixtures::FreedMemory.
+template <BenchFixtures::FreedMemory policy> void importReport(benchmark::State& state)
 {
+    BenchFixtures::setFreedMemory(policy);
     QTemporaryDir dir;
-    const QString path = dir.filePath("report.csv");
-    ReportFile::saveCSV(path, ReportFile::makeCSVText(makeRecords(int(state.range(0))),
-                                                      RecordListModel::columnTitles(), std::nullopt,
-                                                      separator));
+    const QString path = BenchFixtures::sharedFilePath(
+        dir.path(), QStringLiteral("report-%1.csv").arg(state.range(0)));
+    ReportFile::saveCSV(
+        path, ReportFile::makeCSVText(BenchFixtures::reportRecords(int(state.range(0))),
+                                      RecordListModel::columnTitles(), std::nullopt, separator));
     for (auto _ : state) {
         const auto result = ReportFile::importCSV(path, RecordListModel::columnTitles(), separator);
         if (result.records.size() != state.range(0))
             state.SkipWithError("wrong record count");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ImportReportFreshMemory(benchmark::State& state)
+{
+    importReport<BenchFixtures::FreedMemory::Returned>(state);
+}
+BENCHMARK(BM_ImportReportFreshMemory)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportReport(benchmark::State& state)
+{
+    importReport<BenchFixtures::FreedMemory::Kept>(state);
 }
 BENCHMARK(BM_ImportReport)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +88,7 @@ BENCHMARK(BM_ImportRandomBytes)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_ModelAppend(benchmark::State& state)
 {
-    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    const QList<RecordPtr> records = BenchFixtures::reportRecords(int(state.range(0)));
     for (auto _ : state) {
         RecordListModel model;
         for (const RecordPtr& record : records)
@@ -107,7 +103,7 @@ BENCHMARK(BM_ModelAppend)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_ModelPresentScreenful(benchmark::State& state)
 {
     RecordListModel model;
-    model.replaceAll(makeRecords(int(state.range(0))));
+    model.replaceAll(BenchFixtures::reportRecords(int(state.range(0))));
     const int first = model.rowCount() - 40;
     for (auto _ : state) {
         for (int row = first; row < model.rowCount(); ++row)
@@ -120,7 +116,7 @@ BENCHMARK(BM_ModelPresentScreenful)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ModelRemoveFirstRow(benchmark::State& state)
 {
-    const QList<RecordPtr> records = makeRecords(int(state.range(0)));
+    const QList<RecordPtr> records = BenchFixtures::reportRecords(int(state.range(0)));
     RecordListModel model;
     model.replaceAll(records);
     for (auto _ : state) {

@@ -9,26 +9,12 @@ import re
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 build, results = sys.argv[1], sys.argv[2]
 
 TITLES = ["StoneID", "StoneName", "Shape", "Length(mm.)", "Width(mm.)", "Diameter(mm.)",
           "MaxDia(mm.)", "MinDia(mm.)", "Depth(mm.)", "Weight(ct.)"]
-
-
-def report_text(count):
-    """Byte for byte the file BM_ImportReport reads: the same 100,000 records as written by
-    the application (header, then ten values each padded with four spaces)."""
-    lines = [",".join(TITLES)]
-    for i in range(count):
-        if i % 2:
-            values = [str(i + 1), "Sapphire", "Oval", "", "", "", "8.12", "6.05", "4.21", "1.53"]
-        else:
-            values = [str(i + 1), "Sapphire", "Round", "", "", "6.50", "", "", "4.21", "1.53"]
-        lines.append(",".join("    " + v for v in values))
-    return "\n".join(lines) + "\n"
 
 
 def python_import(path):
@@ -91,17 +77,19 @@ for path in sorted(glob.glob(os.path.join(results, "bench_*.json"))):
         data = json.load(f)
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     for b in data.get("benchmarks", []):
-        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+        # Single runs, and the medians of repeated ones (the record book's commits).
+        kind = b.get("run_type", "iteration")
+        if b.get("error_occurred") or (kind != "iteration" and b.get("aggregate_name") != "median"):
             continue
         figures[b["name"]] = (b["real_time"] * scale[b["time_unit"]], os.path.basename(path)[:-5])
 
-with tempfile.TemporaryDirectory() as tmp:
-    path = os.path.join(tmp, "report.csv")
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(report_text(100000))
-    assert len(python_import(path)) == 100000
-    figures["Python csv import/100000"] = (best_of(lambda: python_import(path)) * 1e3, "python3")
-    figures["cat report/100000"] = (best_of(lambda: cat(path)) * 1e3, "cat")
+# The report file BM_ImportReport wrote and read.
+report_path = os.path.join(results, "report-100000.csv")
+if os.path.exists(report_path):
+    assert len(python_import(report_path)) == 100000
+    figures["Python csv import/100000"] = (best_of(lambda: python_import(report_path)) * 1e3,
+                                           "python3")
+    figures["cat report/100000"] = (best_of(lambda: cat(report_path)) * 1e3, "cat")
 
 # The catalogue file BM_LoadCatalogueFile wrote and read.
 catalogue_path = os.path.join(results, "catalogue-10000.csv")
@@ -212,5 +200,6 @@ row("sorting 10,000 matches by name (en_US collation)",
     ["BM_Obvious_ShowSortedMatchesEnUs/matches:10000/sortColumn:0"])
 row("report import, 100,000 records", r"BM_ImportReport/100000", None,
     ["Python csv import/100000", "cat report/100000"], [15, -10])
-row("identification over 10,000 rows, every property given", r"(?i)\w*identif\w*/?.*", 2)
-row("adding one record with its record-book commit", r"(?i)\w*(recordbook|bookcommit)\w*/?.*", 16)
+row("identification over 10,000 rows, every property given", r"BM_RankEveryProperty/10000", 2)
+row("adding one record with its record-book commit (median)",
+    r"BM_AddRecordWithBook/repeats:5/real_time_median", 16, ["BM_AddRecordInMemory/repeats:5/real_time_median"])

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -79,35 +80,52 @@ private:
 };
 
 // Where the fields of one kept line start in the text, and where the line ends; each field is
-// followed by the '\0' that replaced its ',' or line break.
-using FieldStarts = std::array<qsizetype, kFieldCount + 1>;
+// followed by the '\0' that replaced its ',' or line break. 32-bit offsets (the text is at most
+// maxFileSize units long): at 10,000 rows the table is then 600 KB instead of 1.2 MB, and most of
+// a load's time is the first touch of fresh memory.
+using FieldStarts = std::array<qint32, kFieldCount + 1>;
 
-// One line: quotes deleted and fields ended by '\0', in place (the result is never longer than
-// the line). Returns false unless it has exactly kFieldCount fields.
-bool splitLineInPlace(char16_t* data, qsizetype begin, qsizetype end, FieldStarts& starts)
+// Splits the text into lines and fields in one pass, in place: quotes deleted, each field ended
+// by a '\0' written over its ',' or line break (the result is never longer than the line). The
+// first line is the header. Calls keep(starts) for every line of exactly kFieldCount fields.
+template <typename Keep> void splitInPlace(char16_t* data, qsizetype size, Keep&& keep)
 {
-    qsizetype out = begin;
-    int count = 0;
-    starts[0] = begin;
-    for (qsizetype in = begin; in != end; ++in) {
-        const char16_t c = data[in];
+    FieldStarts starts;
+    qsizetype out = 0;
+    int count = 0; // separators seen on this line
+    bool header = true;
+    starts[0] = 0;
+    for (qsizetype in = 0; in <= size; ++in) {
+        // The end of the text ends the last line; there `out` may reach `size`, the string's own
+        // terminator.
+        const char16_t c = in < size ? data[in] : u'\n';
+        // Most characters are none of quote, comma or a line break.
+        if (c > u',' && c < 0x85) {
+            data[out++] = c;
+            continue;
+        }
         if (c == u'"')
             continue;
         if (c == u',') {
-            if (count == kFieldCount - 1)
-                return false;
             data[out++] = u'\0';
-            starts[++count] = out;
+            if (++count < kFieldCount)
+                starts[count] = qint32(out);
             continue;
         }
-        data[out++] = c;
+        if (!isLineBreak(QChar(c))) {
+            data[out++] = c;
+            continue;
+        }
+        if (!header && count == kFieldCount - 1) {
+            data[out++] = u'\0';
+            starts[kFieldCount] = qint32(out);
+            keep(starts);
+        }
+        header = false;
+        out = in + 1;
+        count = 0;
+        starts[0] = qint32(out);
     }
-    if (count != kFieldCount - 1)
-        return false;
-    // At the end of the text this is the string's own terminator.
-    data[out++] = u'\0';
-    starts[kFieldCount] = out;
-    return true;
 }
 
 void logError(const QString& description)
@@ -125,30 +143,19 @@ QList<Gemstone> parseOwned(QString&& text)
 {
     if (text.isEmpty())
         return {};
+    if (text.size() > std::numeric_limits<qint32>::max()) {
+        logError(QStringLiteral("The catalogue is too large and was not read."));
+        return {};
+    }
     SharedText shared(std::move(text));
     char16_t* const data = reinterpret_cast<char16_t*>(shared.text().data());
     const qsizetype size = shared.text().size();
 
-    qsizetype lineCount = 1;
-    for (qsizetype i = 0; i < size; ++i)
-        lineCount += isLineBreak(QChar(data[i]));
+    // A kept line holds at least kFieldCount characters (its separators and its line break):
+    // the bound reserves address space, and only the rows written are ever touched.
     std::vector<FieldStarts> rows;
-    rows.reserve(size_t(lineCount));
-    FieldStarts starts;
-    qsizetype lineStart = 0;
-    bool firstLine = true;
-    for (qsizetype i = 0; i <= size; ++i) {
-        if (i < size && !isLineBreak(QChar(data[i])))
-            continue;
-        const qsizetype begin = lineStart;
-        lineStart = i + 1;
-        if (firstLine) {
-            firstLine = false;
-            continue;
-        }
-        if (splitLineInPlace(data, begin, i, starts))
-            rows.push_back(starts);
-    }
+    rows.reserve(size_t(size / kFieldCount + 1));
+    splitInPlace(data, size, [&rows](const FieldStarts& starts) { rows.push_back(starts); });
 
     // Rows are sorted as line numbers and built once, in order: moving fourteen-string rows
     // through a merge sort cost more than the sort's comparisons.

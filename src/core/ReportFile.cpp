@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 // Per-record trace of the text being built. It repeats the whole text so far for every record,
@@ -269,6 +270,28 @@ private:
     qsizetype m_line = 1;
 };
 
+// The last few distinct values of one column. Lists repeat names, shapes and sizes, often
+// alternating (an oval, then a round), so equal values share one string instead of one each.
+class RecentValues
+{
+public:
+    const QString& get(QStringView value)
+    {
+        for (const QString& known : m_values) {
+            if (known == value)
+                return known;
+        }
+        QString& slot = m_values[m_next];
+        m_next = (m_next + 1) % m_values.size();
+        slot = value.toString();
+        return slot;
+    }
+
+private:
+    std::array<QString, 4> m_values;
+    size_t m_next = 0;
+};
+
 bool isNumberField(int field)
 {
     return field >= int(RecordField::Length) && field <= int(RecordField::Weight);
@@ -318,13 +341,16 @@ QString decodeText(const QByteArray& bytes)
 
 QString notTextReason(QStringView text)
 {
+    if (text.contains(QChar(u'\0')))
+        return QStringLiteral("it is not a text file (it holds NUL characters)");
+    // A branch-free count over the units: this scan reads the whole file.
     qsizetype controls = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0)
-            return QStringLiteral("it is not a text file (it holds NUL characters)");
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u < 0xA0))
-            ++controls;
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = units[i];
+        const bool c0 = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        const bool c1 = u >= 0x7F && u < 0xA0;
+        controls += qsizetype(c0 | c1);
     }
     // Text a person or a spreadsheet wrote has next to no control characters.
     if (controls * 10 > text.size())
@@ -400,14 +426,13 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
     }
     result.separator = QString(fileSeparator);
 
-    // Equal values in a column share one string: lists repeat names, shapes and sizes.
     const qsizetype width = columnField.size();
-    QList<QString> previous(width);
+    std::vector<RecentValues> recent(static_cast<size_t>(width));
     const bool commaDecimals = fileSeparator == u';';
     // Refined figures follow the ten columns in lists that have them.
-    const bool hasRefinedColumns = std::any_of(headerTitles.cbegin(), headerTitles.cend(), [](const QString& title) {
-        return RefinedColumns::titles().contains(title);
-    });
+    const bool hasRefinedColumns =
+        std::any_of(headerTitles.cbegin(), headerTitles.cend(),
+                    [](const QString& title) { return RefinedColumns::titles().contains(title); });
     while (!reader.atEnd()) {
         const qsizetype line = reader.line();
         const RowReader::Status status = reader.read(fileSeparator, fields, owned);
@@ -441,10 +466,7 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
                     continue;
                 }
             }
-            QString& shared = previous[column];
-            if (shared != value)
-                shared = value.toString();
-            target = shared;
+            target = recent[size_t(column)].get(value);
         }
         if (hasRefinedColumns) {
             QList<QStringView> values;

@@ -298,6 +298,16 @@ void tst_ReportFile::importReadsLines_data()
                        "~|Spinel|Oval|~|~|~|~|~|4.1|n/a"};
     QTest::newRow("blank lines are not records")
         << QByteArray("StoneName\n\nRuby\r\n\r\n") << "," << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
+    // Repeated values share strings: a column cycling through more values than are remembered
+    // must still give each row its own.
+    QTest::newRow("repeating values")
+        << QByteArray("StoneName,Shape\nA,Oval\nB,Round\nC,Oval\nD,Pear\nE,Heart\nF,Round\n"
+                      "A,Marquise\nB,Oval\nB,Oval\n")
+        << "," << QStringList{"~|A|Oval|~|~|~|~|~|~|~",     "~|B|Round|~|~|~|~|~|~|~",
+                              "~|C|Oval|~|~|~|~|~|~|~",     "~|D|Pear|~|~|~|~|~|~|~",
+                              "~|E|Heart|~|~|~|~|~|~|~",    "~|F|Round|~|~|~|~|~|~|~",
+                              "~|A|Marquise|~|~|~|~|~|~|~", "~|B|Oval|~|~|~|~|~|~|~",
+                              "~|B|Oval|~|~|~|~|~|~|~"};
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n")
                                            << "," << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~"};
 }
