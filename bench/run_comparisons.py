@@ -120,6 +120,8 @@ PAIRS = [
     (r"BM_ImportReport/100000", "BM_Obvious_ImportReport/100000"),
     (r"BM_ImportReport/100000", "Python csv import/100000"),
     (r"BM_ImportReport/100000", "cat report/100000"),
+    (r"BM_LoadCatalogueFileFreshMemory/10000", "Python csv catalogue/10000"),
+    (r"BM_ImportReportFreshMemory/100000", "Python csv import/100000"),
     (r"showSortedMatches(EnUs)?/.*", None),
     (r"BM_ModelAppend/100000", "BM_Obvious_ModelAppend/100000"),
     (r"BM_ModelPresentScreenful/100000", "BM_Obvious_ModelPresentScreenful/100000"),
@@ -182,8 +184,10 @@ print(f"  {'start-up to first paint':52} {app_ms:9.1f} ms  bare Qt window {min_m
 print(f"  {'idle RSS':52} {app_rss:9d} KiB bare Qt window {min_rss} KiB,"
       f" ratio ours/bare {app_rss / min_rss:.2f} (goal <= 1.2)"
       + ("" if app_rss / min_rss <= 1.2 else "   NOT MET"))
-row("catalogue load, 10,000 rows (file)", r"BM_LoadCatalogueFile/10000", 4,
+row("catalogue load, 10,000 rows (file, memory reused)", r"BM_LoadCatalogueFile/10000", 4,
     ["Python csv catalogue/10000", "cat catalogue/10000"], [4, None])
+row("catalogue load, 10,000 rows (file, fresh memory)", r"BM_LoadCatalogueFileFreshMemory/10000",
+    None, ["Python csv catalogue/10000"])
 row("catalogue parse, 10,000 rows (text in memory)", r"BM_ParseCatalogue/10000", 4,
     ["BM_Obvious_ParseCatalogue/10000"])
 row("dictionary filter by Name over 10,000", r"dictionaryFilter10000/1", 0.3,
@@ -198,8 +202,10 @@ for column, title in (("1", "S.G."), ("3", "Hardness"), ("0", "name")):
 row("sorting 10,000 matches by name (en_US collation)",
     r"showSortedMatchesEnUs/matches:10000/sortColumn:0", 3,
     ["BM_Obvious_ShowSortedMatchesEnUs/matches:10000/sortColumn:0"])
-row("report import, 100,000 records", r"BM_ImportReport/100000", None,
+row("report import, 100,000 records (memory reused)", r"BM_ImportReport/100000", None,
     ["Python csv import/100000", "cat report/100000"], [15, -10])
+row("report import, 100,000 records (fresh memory)", r"BM_ImportReportFreshMemory/100000", None,
+    ["Python csv import/100000", "cat report/100000"])
 row("identification over 10,000 rows, every property given", r"BM_RankEveryProperty/10000", 2)
 row("adding one record with its record-book commit (median)",
     r"BM_AddRecordWithBook/repeats:5/real_time_median", 16, ["BM_AddRecordInMemory/repeats:5/real_time_median"])
