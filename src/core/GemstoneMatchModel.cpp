@@ -11,9 +11,7 @@ namespace {
 // that is not a number is 0); empty fields sort last.
 double numericSortKey(const QString& field)
 {
-    const QStringList ends = RangeText::pieces(field);
-    return ends.isEmpty() ? std::numeric_limits<double>::max()
-                          : RangeText::pieceValue(ends.constFirst());
+    return RangeText::firstPieceValue(field).value_or(std::numeric_limits<double>::max());
 }
 
 const QString& numericField(const Gemstone& stone, int column)

@@ -20,26 +20,6 @@ template <typename Less> void sortRows(std::vector<int>& rows, Qt::SortOrder ord
         std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
 }
 
-// Names in the order QString::localeAwareCompare gives under the default locale. In the C
-// locale that is a plain comparison of the texts; elsewhere the collator's sort keys give the
-// collator's order and are built once per name instead of once per comparison.
-void sortByName(std::vector<int>& rows, Qt::SortOrder order, const QList<Gemstone>& stones)
-{
-    const QLocale locale;
-    if (locale.language() == QLocale::C) {
-        sortRows(rows, order, [&stones](int a, int b) {
-            return stones.at(a).StoneName.compare(stones.at(b).StoneName) < 0;
-        });
-        return;
-    }
-    const QCollator collator(locale);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(stones.size());
-    for (const Gemstone& stone : stones)
-        keys.push_back(collator.sortKey(stone.StoneName));
-    sortRows(rows, order, [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
-}
-
 } // namespace
 
 GemstoneMatchSortModel::GemstoneMatchSortModel(QObject* parent) : QAbstractProxyModel(parent) {}
@@ -90,6 +70,36 @@ void GemstoneMatchSortModel::sort(int column, Qt::SortOrder order)
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+// Names in the order QString::localeAwareCompare gives under the default locale. In the C locale
+// that is a plain comparison of the texts; elsewhere the collator's sort keys give the
+// collator's order. A key costs far more than a comparison of two keys, and the matches of one
+// catalogue repeat their names from list to list, so keys are kept by name for the next list.
+void GemstoneMatchSortModel::sortByName(std::vector<int>& rows) const
+{
+    const QList<Gemstone>& stones = m_matches->gemstones();
+    const QLocale locale;
+    if (locale.language() == QLocale::C) {
+        sortRows(rows, m_sortOrder, [&stones](int a, int b) {
+            return stones.at(a).StoneName.compare(stones.at(b).StoneName) < 0;
+        });
+        return;
+    }
+    if (!m_nameKeys || m_nameKeys->locale != locale ||
+        m_nameKeys->keys.size() > 4 * stones.size() + 1000)
+        m_nameKeys = std::make_unique<NameKeys>(locale);
+    QHash<QString, QCollatorSortKey>& known = m_nameKeys->keys;
+    for (const Gemstone& stone : stones) {
+        if (!known.contains(stone.StoneName))
+            known.insert(stone.StoneName, m_nameKeys->collator.sortKey(stone.StoneName));
+    }
+    // Taken once every key is in: an insertion may move the others.
+    std::vector<const QCollatorSortKey*> keys;
+    keys.reserve(size_t(stones.size()));
+    for (const Gemstone& stone : stones)
+        keys.push_back(&known.constFind(stone.StoneName).value());
+    sortRows(rows, m_sortOrder, [&keys](int a, int b) { return keys[a]->compare(*keys[b]) < 0; });
+}
+
 std::vector<int> GemstoneMatchSortModel::sortedRows() const
 {
     const int count = m_matches ? m_matches->rowCount() : 0;
@@ -98,7 +108,7 @@ std::vector<int> GemstoneMatchSortModel::sortedRows() const
     if (count == 0 || m_sortColumn < 0)
         return rows;
     if (m_sortColumn == GemstoneMatchModel::StoneName) {
-        sortByName(rows, m_sortOrder, m_matches->gemstones());
+        sortByName(rows);
     } else {
         const GemstoneMatchModel& matches = *m_matches;
         const int column = m_sortColumn;

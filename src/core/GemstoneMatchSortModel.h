@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QAbstractProxyModel>
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class GemstoneMatchModel;
@@ -39,6 +43,7 @@ public:
 private:
     // The list rows in shown order for the current column and direction.
     std::vector<int> sortedRows() const;
+    void sortByName(std::vector<int>& rows) const;
     void setRows(std::vector<int> rows);
 
     QPointer<GemstoneMatchModel> m_matches;
@@ -47,4 +52,14 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<QMetaObject::Connection> m_sourceConnections;
+
+    // Collation keys of names already sorted, for one locale.
+    struct NameKeys
+    {
+        explicit NameKeys(const QLocale& locale) : locale(locale), collator(locale) {}
+        QLocale locale;
+        QCollator collator;
+        QHash<QString, QCollatorSortKey> keys;
+    };
+    mutable std::unique_ptr<NameKeys> m_nameKeys;
 };

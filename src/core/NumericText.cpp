@@ -30,7 +30,7 @@ bool isAsciiSpace(QChar c)
 
 // The longest plain decimal number starting at `from`, as ASCII without a leading "+".
 // Returns the index just past it; `from` when there is none.
-qsizetype scanNumber(const QString& text, qsizetype from, std::string& out)
+qsizetype scanNumber(QStringView text, qsizetype from, std::string& out)
 {
     out.clear();
     qsizetype i = from;
@@ -209,7 +209,7 @@ double leadingDouble(const QString& text)
     return leading<double>(text);
 }
 
-std::optional<double> wholeNumber(const QString& text)
+std::optional<double> wholeNumber(QStringView text)
 {
     std::string number;
     if (text.isEmpty() || scanNumber(text, 0, number) != text.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -32,7 +33,7 @@ double leadingDouble(const QString& text);
 
 // Whole-number reading: the value when the entire text is one decimal number (no surrounding
 // white space, nothing after it), otherwise nothing.
-std::optional<double> wholeNumber(const QString& text);
+std::optional<double> wholeNumber(QStringView text);
 
 // Replaces every occurrence of separator by "." (the callers' step before reading a number).
 QString withDotDecimal(const QString& text, const QString& separator);

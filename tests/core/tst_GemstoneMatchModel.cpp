@@ -174,6 +174,13 @@ void tst_GemstoneMatchModel::sortModelSortsAsTheStockProxy()
 
     model.setGemstones(makeStones(45, 5));
     QCOMPARE(sourceRows(fast), sourceRows(stock));
+
+    // Names sorted before are remembered; another locale must not reuse their order.
+    QLocale::setDefault(
+        QLocale(localeName == u"sv_SE" ? QStringLiteral("de_DE") : QStringLiteral("sv_SE")));
+    stock.invalidate();
+    fast.sort(sortColumn, order);
+    QCOMPARE(sourceRows(fast), sourceRows(stock));
 }
 
 // A selected row stays selected on the same stone when a header click re-sorts the table.
