@@ -343,14 +343,22 @@ QString notTextReason(QStringView text)
 {
     if (text.contains(QChar(u'\0')))
         return QStringLiteral("it is not a text file (it holds NUL characters)");
-    // A branch-free count over the units: this scan reads the whole file.
+    // This scan reads the whole file: a branch-free count over blocks, in 32-bit lanes, that the
+    // compiler turns into vector code.
     qsizetype controls = 0;
-    const char16_t* const units = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = units[i];
-        const bool c0 = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
-        const bool c1 = u >= 0x7F && u < 0xA0;
-        controls += qsizetype(c0 | c1);
+    const char16_t* units = text.utf16();
+    for (qsizetype left = text.size(); left > 0;) {
+        const qsizetype block = std::min<qsizetype>(left, 1 << 20);
+        quint32 count = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            const quint32 u = units[i];
+            count +=
+                quint32(u < 0x20) & quint32(u != u'\t') & quint32(u != u'\n') & quint32(u != u'\r');
+            count += quint32(u - 0x7F < 0x21);
+        }
+        controls += count;
+        units += block;
+        left -= block;
     }
     // Text a person or a spreadsheet wrote has next to no control characters.
     if (controls * 10 > text.size())
