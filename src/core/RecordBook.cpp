@@ -33,13 +33,29 @@ constexpr std::array<std::pair<RecordField, const char*>, recordFieldCount> colu
     {RecordField::Weight, "weight"},
 }};
 
+// The refined weight figures of a weight estimator record, columns since the book's second
+// layout.
+constexpr std::array<std::pair<std::optional<QString> RefinedRecordFields::*, const char*>, 5>
+    refinedColumns{{
+        {&RefinedRecordFields::weight, "refined_weight"},
+        {&RefinedRecordFields::rangeLow, "refined_range_low"},
+        {&RefinedRecordFields::rangeHigh, "refined_range_high"},
+        {&RefinedRecordFields::girdle, "refined_girdle"},
+        {&RefinedRecordFields::adjust, "refined_adjust"},
+    }};
+
+// Every stored column of a record, in table order.
 QString columnList()
 {
     QStringList names;
     for (const auto& column : columns)
         names << QLatin1String(column.second);
+    for (const auto& column : refinedColumns)
+        names << QLatin1String(column.second);
     return names.join(QLatin1Char(','));
 }
+
+constexpr int storedColumnCount = recordFieldCount + int(refinedColumns.size());
 
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 bool isCorruption(const QSqlError& error)
@@ -199,13 +215,21 @@ RecordBook::Outcome RecordBook::migrate(int fromVersion)
     QSqlQuery query(db);
     QStringList steps;
     switch (fromVersion) {
-    case 0:
+    case 0: {
+        QStringList fields;
+        for (const auto& column : columns)
+            fields << QStringLiteral("%1 TEXT").arg(QLatin1String(column.second));
         steps << QStringLiteral("CREATE TABLE records (ord REAL NOT NULL, saved INTEGER NOT NULL "
                                 "DEFAULT 0, %1)")
-                     .arg(columnList().replace(QLatin1Char(','), QStringLiteral(" TEXT,")) +
-                          QStringLiteral(" TEXT"))
+                     .arg(fields.join(QLatin1Char(',')))
               << QStringLiteral("CREATE INDEX records_by_order ON records (ord)")
               << QStringLiteral("CREATE TABLE report (name TEXT PRIMARY KEY, value TEXT)");
+        [[fallthrough]];
+    }
+    case 1:
+        for (const auto& column : refinedColumns)
+            steps << QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT")
+                         .arg(QLatin1String(column.second));
         [[fallthrough]];
     default:
         steps << QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion);
@@ -245,6 +269,11 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
             const QVariant value = query.value(i + 2);
             if (!value.isNull())
                 record->field(columns[size_t(i)].first) = value.toString();
+        }
+        for (size_t i = 0; i < refinedColumns.size(); ++i) {
+            const QVariant value = query.value(int(i) + 2 + recordFieldCount);
+            if (!value.isNull())
+                record->refined.*refinedColumns[i].first = value.toString();
         }
         contents.keys.append(query.value(0).toDouble());
         if (!query.value(1).toBool())
@@ -371,7 +400,7 @@ bool RecordBook::insertRow(int row, const Record& record, bool saved)
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     QString placeholders = QStringLiteral("?,?");
-    for (int i = 0; i < recordFieldCount; ++i)
+    for (int i = 0; i < storedColumnCount; ++i)
         placeholders += QStringLiteral(",?");
     query.prepare(QStringLiteral("INSERT INTO records (ord, saved, %1) VALUES (%2)")
                       .arg(columnList(), placeholders));
@@ -379,6 +408,8 @@ bool RecordBook::insertRow(int row, const Record& record, bool saved)
     query.addBindValue(saved ? 1 : 0);
     for (const auto& column : columns)
         query.addBindValue(fieldValue(record.field(column.first)));
+    for (const auto& column : refinedColumns)
+        query.addBindValue(fieldValue(record.refined.*column.first));
     if (!query.exec()) {
         m_error = errorText(query.lastError());
         return false;

@@ -27,7 +27,7 @@ class RecordBook : public QObject
 
 public:
     // Raised by a migration step whenever the layout of the file changes.
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     enum class Status {
         Closed, // never opened, or closed after a clean end of the session

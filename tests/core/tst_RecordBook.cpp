@@ -4,8 +4,11 @@
 #include "core/RecordBook.h"
 #include "core/RecordListModel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +47,10 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
             const auto& field = record->field(RecordField(i));
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
         }
+        const RefinedRecordFields& refined = record->refined;
+        for (const auto& field :
+             {refined.weight, refined.rangeLow, refined.rangeHigh, refined.girdle, refined.adjust})
+            row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
         rows << row;
     }
     return rows;
@@ -64,6 +71,7 @@ private Q_SLOTS:
     void editsInTheMiddleKeepTheOrder();
     void secondApplicationKeepsItsReportInMemory();
     void newerBookIsLeftAlone();
+    void firstLayoutBookKeepsItsRecords();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -110,7 +118,11 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
         auto bare = RecordPtr::create(); // only what an import of two columns leaves
         bare->depth = QStringLiteral("");
         bare->weight = QStringLiteral("0.5");
-        const QList<RecordPtr> stones{stone(QStringLiteral("Ruby"), 1), bare,
+        // A weight estimator record carries its refined figures.
+        auto refined = stone(QStringLiteral("Diamond"), 4);
+        refined->refined = {QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
+                            QStringLiteral("Medium"), QStringLiteral("")};
+        const QList<RecordPtr> stones{refined, stone(QStringLiteral("Ruby"), 1), bare,
                                       stone(QStringLiteral("Spinel; \"red\", 2"), 3)};
         for (int i = 0; i < added; ++i)
             first.records.appendRecord(stones.at(i % stones.size()));
@@ -240,6 +252,48 @@ void tst_RecordBook::newerBookIsLeftAlone()
     QVERIFY(QFile::exists(m_path));
     second.records.appendRecord(stone(QStringLiteral("Opal"), 2));
     QCOMPARE(second.records.rowCount(), 1);
+}
+
+// A book written before records carried refined figures opens with its records, and from then
+// on keeps the figures too.
+void tst_RecordBook::firstLayoutBookKeepsItsRecords()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "first");
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char* step :
+             {"CREATE TABLE records (ord REAL NOT NULL, saved INTEGER NOT NULL DEFAULT 0, id TEXT,"
+              "stone_name TEXT,shape TEXT,length TEXT,width TEXT,diameter TEXT,max_dia TEXT,"
+              "min_dia TEXT,depth TEXT,weight TEXT)",
+              "CREATE INDEX records_by_order ON records (ord)",
+              "CREATE TABLE report (name TEXT PRIMARY KEY, value TEXT)",
+              "INSERT INTO records (ord, saved, id, stone_name, shape, depth, weight) "
+              "VALUES (1, 0, '1', 'Ruby', 'Oval', '4.1', '1.5')",
+              "PRAGMA user_version=1"})
+            QVERIFY2(query.exec(QString::fromLatin1(step)), qPrintable(query.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("first");
+
+    AlertRecorder alerts;
+    auto refined = stone(QStringLiteral("Diamond"), 2);
+    refined->refined.weight = QStringLiteral("0.90");
+    refined->refined.girdle = QStringLiteral("Thick");
+    {
+        Session first(m_path);
+        QCOMPARE(first.book.status(), RecordBook::Status::Open);
+        QCOMPARE(first.book.restoredCount(), 1);
+        QCOMPARE(contents(first.records.recordList()).value(0).mid(1, 2),
+                 (QStringList{"=Ruby", "=Oval"}));
+        first.records.appendRecord(refined);
+    }
+    Session second(m_path);
+    QCOMPARE(second.book.restoredCount(), 2);
+    QCOMPARE(contents({second.records.recordAt(1)}), contents({refined}));
+    QCOMPARE(alerts.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordBook)
