@@ -164,6 +164,10 @@ QStringList tst_RecordBookKillDrill::runChild(QProcess& process, const QString& 
     return lines;
 }
 
+// A clean quit writes the settings file and closes the book, each flushed to the disk: on a
+// disk busy with other work that alone can take seconds.
+constexpr int quitMs = 30000;
+
 void tst_RecordBookKillDrill::killedSessionComesBack()
 {
     QVERIFY(m_data.isValid());
@@ -192,7 +196,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{
                             QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
                             "NOTE", "END"}));
-        QVERIFY(gemgauge.waitForFinished(10000));
+        QVERIFY(gemgauge.waitForFinished(quitMs));
     }
     {
         QProcess gemgauge;
@@ -200,7 +204,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{QStringLiteral("MODE %1").arg(int(HomeViewController::Report)),
                                      "NOTE Restored 1 unsaved records from the last session",
                                      QStringLiteral("ROW ") + added, "END"}));
-        QVERIFY(gemgauge.waitForFinished(10000));
+        QVERIFY(gemgauge.waitForFinished(quitMs));
         QCOMPARE(gemgauge.exitStatus(), QProcess::NormalExit);
     }
     {
@@ -209,7 +213,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{
                             QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
                             "NOTE", "END"}));
-        QVERIFY(gemgauge.waitForFinished(10000));
+        QVERIFY(gemgauge.waitForFinished(quitMs));
     }
 }
 
