@@ -80,7 +80,12 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent)
     tapNavigationAction(Report);
     QMetaObject::invokeMethod(
         this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
-    // Records the record book restored after a crash: the report opens with them and says so.
+    // A book opened before the home screen; the application opens it after the first paint.
+    showRestoredRecords();
+}
+
+void HomeViewController::showRestoredRecords()
+{
     if (const int restored = m_context.recordBook.restoredCount(); restored > 0) {
         reportViewController()->showRestoredNote(restored);
         QMetaObject::invokeMethod(
