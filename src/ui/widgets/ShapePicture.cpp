@@ -13,8 +13,11 @@ void ShapePicture::setResource(const QString& resource)
         return;
     m_resource = resource;
     m_parsed = false;
-    if (!QFile::exists(resource))
+    if (!QFile::exists(resource)) {
+        // Settled at once, with the messages of a picture that cannot be read.
+        renderer();
         qWarning().noquote() << "missing shape picture" << resource;
+    }
     update();
 }
 
@@ -23,6 +26,7 @@ QSvgRenderer& ShapePicture::renderer() const
     if (!m_parsed) {
         m_parsed = true;
         m_renderer.load(m_resource);
+        // A resource that is there but cannot be read (a missing one was reported when set).
         if (!m_renderer.isValid() && QFile::exists(m_resource))
             qWarning().noquote() << "missing shape picture" << m_resource;
     }
