@@ -6,7 +6,6 @@
 #include "device/monitors/DeviceListing.h"
 #include "device/monitors/DeviceWatch.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
 #include "ui/home/SimulatedGaugeWindow.h"
 #include "ui/home/WindowController.h"
 #include "ui/widgets/MessageBoxAlert.h"
@@ -14,14 +13,10 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
 #include <QStyleFactory>
-#include <QTimer>
-
-#include <utility>
 
 AppDelegate::AppDelegate(QApplication& app) : m_app(app)
 {
@@ -106,16 +101,11 @@ int AppDelegate::run()
 
     m_context =
         std::make_unique<AppContext>(AppContext::SettingsFile{AppSettings::standardFilePath()});
+    // Loaded before any screen exists, so every screen starts from the restored report. A demo
+    // on the simulated gauge keeps its own book: it never mixes with real work.
+    if (!parser.isSet(noRecordBook) && m_context->settings.recordBookEnabled())
+        m_context->openRecordBook(RecordBook::defaultPath(parser.isSet(simulatedGauge)));
     m_window = std::make_unique<WindowController>(*m_context);
-    // Opening the book (the SQLite driver, the file, the restore) takes longer than building the
-    // window: it follows the window's first paint, before the user can have added a record. A
-    // window that is never painted (started minimised) gets its book a moment later all the
-    // same. A demo on the simulated gauge keeps its own book: it never mixes with real work.
-    if (!parser.isSet(noRecordBook) && m_context->settings.recordBookEnabled()) {
-        m_pendingRecordBook = RecordBook::defaultPath(parser.isSet(simulatedGauge));
-        m_window->installEventFilter(this);
-        QTimer::singleShot(1000, this, &AppDelegate::openPendingRecordBook);
-    }
     m_window->show();
 
     if (parser.isSet(simulatedGauge)) {
@@ -128,26 +118,6 @@ int AppDelegate::run()
         gaugeWindow->show();
     }
     return m_app.exec();
-}
-
-bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Paint && watched == m_window.get()) {
-        m_window->removeEventFilter(this);
-        // Queued: the paint, and the flush of the whole window, come first.
-        QMetaObject::invokeMethod(this, &AppDelegate::openPendingRecordBook, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void AppDelegate::openPendingRecordBook()
-{
-    if (m_pendingRecordBook.isEmpty() || !m_context || !m_window)
-        return;
-    const QString path = std::exchange(m_pendingRecordBook, QString());
-    m_window->removeEventFilter(this);
-    m_context->openRecordBook(path);
-    m_window->homeViewController()->showRestoredRecords();
 }
 
 void AppDelegate::applicationWillTerminate()

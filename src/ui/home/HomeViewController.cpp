@@ -81,12 +81,7 @@ HomeViewController::HomeViewController(AppContext& context, QWidget* parent)
     tapNavigationAction(Report);
     QMetaObject::invokeMethod(
         this, [this] { tapNavigationAction(WeightEstimator); }, Qt::QueuedConnection);
-    // A book opened before the home screen; the application opens it after the first paint.
-    showRestoredRecords();
-}
-
-void HomeViewController::showRestoredRecords()
-{
+    // Records the record book restored after a crash: the report opens with them and says so.
     if (const int restored = m_context.recordBook.restoredCount(); restored > 0) {
         reportViewController()->showRestoredNote(restored);
         QMetaObject::invokeMethod(

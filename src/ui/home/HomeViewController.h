@@ -43,8 +43,6 @@ public:
     // Navigation entry of the given tag (0..6); any other tag only writes "No Item selected".
     void tapNavigationAction(int tag);
     void showInformation();
-    // Records the record book restored after a crash: the report opens with them and says so.
-    void showRestoredRecords();
     // Applies the enabling rules for the current tool and the gauge's state.
     void enableViews();
     // The screen the reading panel's Enter goes to; none outside the measuring tools.
