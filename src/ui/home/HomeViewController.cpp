@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -389,7 +390,12 @@ QAbstractButton* HomeViewController::addNavigationEntry(QHBoxLayout* bar, const 
     // The border marks the current tool: an accent bar under its entry.
     auto* frame = new QFrame(entry);
     frame->setFixedHeight(3);
-    frame->setStyleSheet(QStringLiteral("background-color: #1f6fd1; border: none;"));
+    // Filled from the palette: a style sheet here would restyle the bar through the slower
+    // style-sheet engine for one flat colour.
+    frame->setAutoFillBackground(true);
+    QPalette accent = frame->palette();
+    accent.setColor(QPalette::Window, QColor(0x1f, 0x6f, 0xd1));
+    frame->setPalette(accent);
     QSizePolicy keepSpace = frame->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);
     frame->setSizePolicy(keepSpace);

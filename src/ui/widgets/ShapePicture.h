@@ -6,7 +6,8 @@
 
 // The picture of a cut, drawn from its vector resource as large as the widget allows (less the
 // margin), in proportion and centred, sharp at any pixel ratio. Blank until a resource is set or
-// when the resource is missing.
+// when the resource is missing. The picture is parsed when it is first drawn or asked about, so
+// a screen that is built but not shown costs no parsing.
 class ShapePicture : public QWidget
 {
     Q_OBJECT
@@ -16,7 +17,7 @@ public:
     QString resource() const { return m_resource; }
     void setResource(const QString& resource);
     // Whether a picture is drawn.
-    bool hasPicture() const { return m_renderer.isValid(); }
+    bool hasPicture() const { return renderer().isValid(); }
 
     int margin() const { return m_margin; }
     void setMargin(int margin);
@@ -25,7 +26,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QSvgRenderer m_renderer;
+    QSvgRenderer& renderer() const;
+
+    mutable QSvgRenderer m_renderer;
+    mutable bool m_parsed = false;
     QString m_resource;
     int m_margin = 0;
 };
