@@ -37,7 +37,6 @@ void GemstoneMatchSortModel::setSourceModel(QAbstractItemModel* model)
                                        this, &GemstoneMatchSortModel::beginResetModel)
                             << connect(m_matches.data(), &QAbstractItemModel::modelReset, this,
                                        [this] {
-                                           m_sourceRowOf.clear();
                                            setRows(sortedRows());
                                            endResetModel();
                                        });

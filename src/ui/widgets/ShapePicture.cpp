@@ -13,11 +13,9 @@ void ShapePicture::setResource(const QString& resource)
         return;
     m_resource = resource;
     m_parsed = false;
-    if (!QFile::exists(resource)) {
-        // Settled at once, with the messages of a picture that cannot be read.
+    // A missing picture is reported when it is set, not when (or whether) it is drawn.
+    if (!QFile::exists(resource))
         renderer();
-        qWarning().noquote() << "missing shape picture" << resource;
-    }
     update();
 }
 
@@ -26,8 +24,7 @@ QSvgRenderer& ShapePicture::renderer() const
     if (!m_parsed) {
         m_parsed = true;
         m_renderer.load(m_resource);
-        // A resource that is there but cannot be read (a missing one was reported when set).
-        if (!m_renderer.isValid() && QFile::exists(m_resource))
+        if (!m_renderer.isValid())
             qWarning().noquote() << "missing shape picture" << m_resource;
     }
     return m_renderer;
