@@ -5,7 +5,30 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QThread>
+
+namespace {
+
+// QSettings writes the file under "<file>.lock", which names the writing process. A program
+// killed between creating that lock and writing its name into it leaves an empty lock that
+// nothing can tell from a live one but its age, and the next write waits 30 s for that age
+// with the window frozen. A live writer fills its lock at once: one still empty a moment later
+// was abandoned, and is removed before this run writes.
+void removeAbandonedLock(const QString& filePath)
+{
+    QFileInfo lock(filePath + QStringLiteral(".lock"));
+    if (!lock.exists() || lock.size() > 0)
+        return;
+    QThread::msleep(100);
+    lock.refresh();
+    if (lock.exists() && lock.size() == 0)
+        QFile::remove(lock.filePath());
+}
+
+} // namespace
 
 QString AppSettings::standardFilePath()
 {
@@ -21,6 +44,7 @@ AppSettings::AppSettings(const QString& filePath) : m_filePath(filePath)
 {
     if (filePath.isEmpty())
         return;
+    removeAbandonedLock(filePath);
     auto file = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     switch (file->status()) {
     case QSettings::NoError:

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void valuesOfTheWrongKind_data();
     void valuesOfTheWrongKind();
     void corruptFileIsReplacedOnTheNextChange();
+    void lockLeftEmptyByAKilledWriterIsRemoved();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -155,6 +156,31 @@ void tst_AppSettings::corruptFileIsReplacedOnTheNextChange()
     const AppSettings reread(path);
     QCOMPARE(reread.saveFolder(), QStringLiteral("/data/reports"));
     QVERIFY(!reread.manualEntry());
+}
+
+// A writer killed between creating its lock and naming itself in it leaves an empty lock, which
+// would hold the next write up for 30 s. A lock that names its process is left to QSettings.
+void tst_AppSettings::lockLeftEmptyByAKilledWriterIsRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    const QString lock = path + QStringLiteral(".lock");
+    writeFile(path, QByteArray("[estimators]\ntypeWithoutGauge=true\n"));
+    writeFile(lock, QByteArray());
+    {
+        AppSettings settings(path);
+        QVERIFY(!QFile::exists(lock));
+        QVERIFY(settings.manualEntry());
+        settings.setSaveFolder(QStringLiteral("/data/reports"));
+    }
+    QCOMPARE(AppSettings(path).saveFolder(), QStringLiteral("/data/reports"));
+
+    const QByteArray named = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+    writeFile(lock, named);
+    const AppSettings reread(path);
+    QFile kept(lock);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), named);
 }
 
 QTEST_GUILESS_MAIN(tst_AppSettings)

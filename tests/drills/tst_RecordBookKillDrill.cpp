@@ -164,9 +164,12 @@ QStringList tst_RecordBookKillDrill::runChild(QProcess& process, const QString& 
     return lines;
 }
 
-// A clean quit writes the settings file and closes the book, each flushed to the disk: on a
-// disk busy with other work that alone can take seconds.
-constexpr int quitMs = 30000;
+// Whether the child has ended, waiting up to 10 s. A child that ended while its last lines were
+// read is no longer running, and waitForFinished() says false for it.
+bool hasEnded(QProcess& process)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
+}
 
 void tst_RecordBookKillDrill::killedSessionComesBack()
 {
@@ -180,7 +183,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         added = lines.last().mid(6);
         QVERIFY(added.startsWith(QStringLiteral("Ruby|")));
         ::kill(pid_t(gemgauge.processId()), SIGKILL);
-        QVERIFY(gemgauge.waitForFinished(10000));
+        QVERIFY(hasEnded(gemgauge));
         QCOMPARE(gemgauge.exitStatus(), QProcess::CrashExit);
     }
     // The demonstration went into its own book, not into the user's real one.
@@ -196,7 +199,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{
                             QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
                             "NOTE", "END"}));
-        QVERIFY(gemgauge.waitForFinished(quitMs));
+        QVERIFY(hasEnded(gemgauge));
     }
     {
         QProcess gemgauge;
@@ -204,7 +207,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{QStringLiteral("MODE %1").arg(int(HomeViewController::Report)),
                                      "NOTE Restored 1 unsaved records from the last session",
                                      QStringLiteral("ROW ") + added, "END"}));
-        QVERIFY(gemgauge.waitForFinished(quitMs));
+        QVERIFY(hasEnded(gemgauge));
         QCOMPARE(gemgauge.exitStatus(), QProcess::NormalExit);
     }
     {
@@ -213,7 +216,7 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QCOMPARE(lines, (QStringList{
                             QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
                             "NOTE", "END"}));
-        QVERIFY(gemgauge.waitForFinished(quitMs));
+        QVERIFY(hasEnded(gemgauge));
     }
 }
 
