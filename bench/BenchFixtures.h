@@ -3,8 +3,8 @@
 // Inputs shared by the benchmark programs, so that a product benchmark and its obvious-way
 // comparison in bench_obvious always work on the same data.
 
-#include "core/Gemstone.h"
-#include "core/Record.h"
+#include "core/base/Gemstone.h"
+#include "core/report/Record.h"
 
 #include <QDir>
 #include <QList>

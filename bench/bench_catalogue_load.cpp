@@ -1,6 +1,6 @@
 #include "BenchFixtures.h"
 
-#include "core/CatalogueLoader.h"
+#include "core/catalogue/CatalogueLoader.h"
 
 #include <benchmark/benchmark.h>
 

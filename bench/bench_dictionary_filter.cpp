@@ -3,9 +3,9 @@
 // as plain loops over the same stones.
 #include "BenchFixtures.h"
 
-#include "core/Catalogue.h"
-#include "core/DictionaryFilter.h"
-#include "core/GemstoneMatching.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DictionaryFilter.h"
+#include "core/catalogue/GemstoneMatching.h"
 
 #include <benchmark/benchmark.h>
 

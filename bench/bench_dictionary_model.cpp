@@ -1,6 +1,6 @@
-#include "core/CatalogueLoader.h"
-#include "core/DictionaryFilter.h"
-#include "core/DictionaryTableModel.h"
+#include "core/catalogue/CatalogueLoader.h"
+#include "core/catalogue/DictionaryFilter.h"
+#include "core/catalogue/DictionaryTableModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "core/SgEstimator.h"
-#include "core/WeightEstimator.h"
+#include "core/estimate/SgEstimator.h"
+#include "core/estimate/WeightEstimator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "core/GemstoneMatchModel.h"
-#include "core/GemstoneMatchSortModel.h"
+#include "core/catalogue/GemstoneMatchModel.h"
+#include "core/catalogue/GemstoneMatchSortModel.h"
 
 #include <QLocale>
 #include <QSortFilterProxyModel>

@@ -1,8 +1,8 @@
 // Ranking a catalogue against every property the identification takes. The goal: 10,000 rows
 // ranked in under 2 ms.
-#include "core/Catalogue.h"
-#include "core/Identification.h"
-#include "core/StoneOptics.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/StoneOptics.h"
+#include "core/identify/Identification.h"
 
 #include <benchmark/benchmark.h>
 

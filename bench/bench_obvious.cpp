@@ -2,7 +2,7 @@
 // bench/run can print how the product code compares. Inputs mirror the product benchmarks.
 #include "BenchFixtures.h"
 
-#include "core/Gemstone.h"
+#include "core/base/Gemstone.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 // Wall-clock time: the commit waits for the disk, not for the processor.
 #include "BenchFixtures.h"
 
-#include "core/RecordBook.h"
-#include "core/RecordListModel.h"
+#include "core/report/RecordBook.h"
+#include "core/report/RecordListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

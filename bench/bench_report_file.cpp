@@ -1,8 +1,8 @@
 // Report file writing and reading, and the record list model, at 100,000 records.
 #include "BenchFixtures.h"
 
-#include "core/RecordListModel.h"
-#include "core/ReportFile.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // what the plain reading of the format gives: lines split at every line break, the header
 // dropped, quotes deleted, fields split at commas, lines of fourteen fields kept, stably sorted
 // by StoneName in code-point order.
-#include "core/CatalogueLoader.h"
+#include "core/catalogue/CatalogueLoader.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

@@ -2,7 +2,7 @@
 // number that the core reads whole to the same value, and never holds a ",".
 #include "../src/tools/gemcalc/NumberOption.h"
 
-#include "core/NumericText.h"
+#include "core/base/NumericText.h"
 
 #include <QString>
 

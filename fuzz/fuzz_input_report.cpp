@@ -1,7 +1,7 @@
 // Gauge input reports, including short and over-long ones and zero-point changes between them.
 // Every report of two bytes or more must give a well-formed reading text that reads back as the
 // value it stands for.
-#include "core/NumericText.h"
+#include "core/base/NumericText.h"
 #include "device/GaugeBackend.h"
 #include "device/HIDDeviceConnector.h"
 

@@ -1,6 +1,6 @@
 // Number texts from the user and the gauge. Besides not crashing, the readers must agree with
 // each other and, on plain ASCII, with the C library's strtod.
-#include "core/NumericText.h"
+#include "core/base/NumericText.h"
 
 #include <QString>
 

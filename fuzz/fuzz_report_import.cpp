@@ -1,8 +1,8 @@
 // Report files picked by the user. Besides not crashing: what the import reads, saved again
 // and read back, must come back unchanged (nothing lost on a save after an import), and every
 // record-bearing line is either read or listed as skipped.
-#include "core/RecordListModel.h"
-#include "core/ReportFile.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
 
 #include <QByteArray>
 

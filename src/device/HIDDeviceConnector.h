@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GaugeDescription.h"
+#include "core/app/GaugeDescription.h"
 
 #include <QObject>
 

@@ -2,8 +2,8 @@
 // disk. Each time the report goes on in memory with every record, and the user is told once.
 #include "AlertRecorder.h"
 #include "FileSizeCap.h"
-#include "core/RecordBook.h"
-#include "core/RecordListModel.h"
+#include "core/report/RecordBook.h"
+#include "core/report/RecordListModel.h"
 
 #include <QDir>
 #include <QFile>

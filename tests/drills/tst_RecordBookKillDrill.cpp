@@ -4,8 +4,8 @@
 // quit after that leaves nothing to restore.
 //
 // The child is this program run with --as-gemgauge, so that it can drive its own screens.
-#include "core/Alert.h"
-#include "core/RecordBook.h"
+#include "core/base/Alert.h"
+#include "core/report/RecordBook.h"
 #include "device/HIDDeviceConnector.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/home/AppDelegate.h"

@@ -1,8 +1,8 @@
 // Report files in places that refuse them: a save that cannot be written must say so and leave
 // any previous file as it was; an import of a file that is gone must fail without a result.
 #include "FileSizeCap.h"
-#include "core/RecordListModel.h"
-#include "core/ReportFile.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

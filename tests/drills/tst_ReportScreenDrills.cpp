@@ -2,8 +2,8 @@
 // and tells the user; an import of a file that vanished after it was picked changes nothing.
 #include "AlertRecorder.h"
 #include "FileSizeCap.h"
-#include "core/AppEvents.h"
-#include "core/DimensionValues.h"
+#include "core/app/AppEvents.h"
+#include "core/app/DimensionValues.h"
 #include "ui/report/ReportViewController.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Alert.h"
+#include "core/base/Alert.h"
 
 #include <QList>
 #include <QString>

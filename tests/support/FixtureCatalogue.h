@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Gemstone.h"
-#include "core/Shape.h"
+#include "core/base/Gemstone.h"
+#include "core/base/Shape.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "CheckedCatalogue.h"
 
-#include "core/CatalogueLoader.h"
+#include "core/catalogue/CatalogueLoader.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -2,9 +2,9 @@
 
 #include "NumberOption.h"
 
-#include "core/Catalogue.h"
-#include "core/Identification.h"
-#include "core/StoneOptics.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/StoneOptics.h"
+#include "core/identify/Identification.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 
 #include "NumberOption.h"
 
-#include "core/RefinedEstimate.h"
+#include "core/estimate/RefinedEstimate.h"
 
 #include <QCommandLineParser>
 

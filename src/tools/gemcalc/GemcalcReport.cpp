@@ -3,8 +3,8 @@
 // standard error.
 #include "GemcalcTool.h"
 
-#include "core/RecordListModel.h"
-#include "core/ReportFile.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
 
 int GemcalcTool::runReport(const QStringList& arguments)
 {

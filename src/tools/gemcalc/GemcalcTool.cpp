@@ -2,15 +2,15 @@
 
 #include "CheckedCatalogue.h"
 #include "CsvLine.h"
-#include "NumberOption.h"
 #include "GemcalcIdentify.h"
+#include "NumberOption.h"
 
-#include "core/CatalogueLoader.h"
-#include "core/DictionaryFilter.h"
-#include "core/GemstoneMatching.h"
-#include "core/SgEstimator.h"
-#include "core/Shape.h"
-#include "core/WeightEstimator.h"
+#include "core/base/Shape.h"
+#include "core/catalogue/CatalogueLoader.h"
+#include "core/catalogue/DictionaryFilter.h"
+#include "core/catalogue/GemstoneMatching.h"
+#include "core/estimate/SgEstimator.h"
+#include "core/estimate/WeightEstimator.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Catalogue.h"
-#include "core/Gemstone.h"
-#include "core/WeightEstimator.h"
+#include "core/base/Gemstone.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/estimate/WeightEstimator.h"
 
 #include <QHash>
 #include <QList>

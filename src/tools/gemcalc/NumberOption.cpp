@@ -1,6 +1,6 @@
 #include "NumberOption.h"
 
-#include "core/NumericText.h"
+#include "core/base/NumericText.h"
 
 #include <cmath>
 
@@ -32,7 +32,8 @@ QString problem(const QString& option, const QString& text, Kind kind)
 
 namespace {
 
-std::optional<double> checked(const QString& option, const QString& text, Kind kind, QString& problemText)
+std::optional<double> checked(const QString& option, const QString& text, Kind kind,
+                              QString& problemText)
 {
     problemText = problem(option, text, kind);
     if (!problemText.isEmpty())
@@ -52,7 +53,8 @@ std::optional<double> positive(const QString& option, const QString& text, QStri
     return checked(option, text, Kind::Positive, problemText);
 }
 
-std::optional<double> read(const QString& optionName, const QString& text, QString& problemText, Zero zero)
+std::optional<double> read(const QString& optionName, const QString& text, QString& problemText,
+                           Zero zero)
 {
     const QString option = QStringLiteral("--") + optionName;
     const std::optional<double> value = number(option, text, problemText);

@@ -1,12 +1,12 @@
 #include "ui/dictionary/DictionaryDataViewController.h"
 
-#include "core/Alert.h"
-#include "core/AppEvents.h"
-#include "core/Catalogue.h"
-#include "core/DictionaryFilter.h"
-#include "core/DictionarySelection.h"
-#include "core/DictionaryTableModel.h"
-#include "core/NumericText.h"
+#include "core/app/AppEvents.h"
+#include "core/app/DictionarySelection.h"
+#include "core/base/Alert.h"
+#include "core/base/NumericText.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DictionaryFilter.h"
+#include "core/catalogue/DictionaryTableModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -79,8 +79,7 @@ void DictionaryDataViewController::filterGemstones(const QString& filterType,
 {
     // The rows are replaced before the list is announced: the side menu's answer selects a row
     // of the new list, and a later reset would drop that selection again.
-    m_model->setGemstones(
-        DictionaryFilter::filter(m_catalogue, filterType, searchValue));
+    m_model->setGemstones(DictionaryFilter::filter(m_catalogue, filterType, searchValue));
     Q_EMIT m_events.dictionaryItemsFiltered(m_model->gemstones());
     if (!searchValue.isEmpty() && m_model->gemstones().isEmpty())
         showAlert(QStringLiteral("Result"), QStringLiteral("Not Found in Record"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Gemstone.h"
+#include "core/base/Gemstone.h"
 
 #include <QList>
 #include <QString>

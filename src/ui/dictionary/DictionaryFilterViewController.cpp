@@ -1,7 +1,7 @@
 #include "ui/dictionary/DictionaryFilterViewController.h"
 
-#include "core/AppEvents.h"
-#include "core/NumericText.h"
+#include "core/app/AppEvents.h"
+#include "core/base/NumericText.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "ui/dictionary/SideDictionaryMenuViewController.h"
 
-#include "core/AppEvents.h"
-#include "core/Catalogue.h"
-#include "core/DictionaryFilter.h"
-#include "core/DictionarySelection.h"
-#include "core/NumericText.h"
+#include "core/app/AppEvents.h"
+#include "core/app/DictionarySelection.h"
+#include "core/base/NumericText.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/DictionaryFilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>

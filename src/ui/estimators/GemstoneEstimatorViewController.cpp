@@ -1,8 +1,8 @@
 #include "ui/estimators/GemstoneEstimatorViewController.h"
 
-#include "core/DimensionValues.h"
-#include "core/GemstoneMatchModel.h"
-#include "core/GemstoneMatchSortModel.h"
+#include "core/app/DimensionValues.h"
+#include "core/catalogue/GemstoneMatchModel.h"
+#include "core/catalogue/GemstoneMatchSortModel.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/RankedStonesTable.h"

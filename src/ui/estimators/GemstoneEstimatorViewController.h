@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/DimensionType.h"
-#include "core/Gemstone.h"
-#include "core/Shape.h"
-#include "core/StoneRanker.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Gemstone.h"
+#include "core/base/Shape.h"
+#include "core/identify/StoneRanker.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>

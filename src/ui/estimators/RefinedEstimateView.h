@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/RefinedEstimate.h"
-#include "core/RefinedRecordFields.h"
-#include "core/WeightCorrections.h"
+#include "core/estimate/RefinedEstimate.h"
+#include "core/estimate/WeightCorrections.h"
+#include "core/report/RefinedRecordFields.h"
 
 #include <QStringList>
 #include <QWidget>

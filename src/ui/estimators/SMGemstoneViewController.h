@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DimensionType.h"
-#include "core/Gemstone.h"
-#include "core/Identification.h"
-#include "core/RecordBuilder.h"
-#include "core/Shape.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Gemstone.h"
+#include "core/base/Shape.h"
+#include "core/identify/Identification.h"
+#include "core/report/RecordBuilder.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QList>

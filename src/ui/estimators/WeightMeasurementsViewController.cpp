@@ -1,6 +1,6 @@
 #include "ui/estimators/WeightMeasurementsViewController.h"
 
-#include "core/DimensionValues.h"
+#include "core/app/DimensionValues.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/ShapePicture.h"

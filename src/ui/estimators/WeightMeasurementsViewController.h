@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DimensionType.h"
-#include "core/Shape.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Shape.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QWidget>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/AppEvents.h"
-#include "core/AppSettings.h"
-#include "core/Catalogue.h"
-#include "core/DictionarySelection.h"
-#include "core/DimensionValues.h"
-#include "core/GaugeReading.h"
-#include "core/RecordBook.h"
-#include "core/RecordListModel.h"
-#include "core/StoneOptics.h"
-#include "core/StoneRanker.h"
+#include "core/app/AppEvents.h"
+#include "core/app/AppSettings.h"
+#include "core/app/DictionarySelection.h"
+#include "core/app/DimensionValues.h"
+#include "core/app/GaugeReading.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/StoneOptics.h"
+#include "core/identify/StoneRanker.h"
+#include "core/report/RecordBook.h"
+#include "core/report/RecordListModel.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "ui/home/ConfirmationNotice.h"
 
-#include "core/Alert.h"
-#include "core/AppSettings.h"
+#include "core/app/AppSettings.h"
+#include "core/base/Alert.h"
 
 #include <QStatusBar>
 

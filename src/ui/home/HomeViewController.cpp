@@ -1,6 +1,6 @@
 #include "ui/home/HomeViewController.h"
 
-#include "core/AppSettings.h"
+#include "core/app/AppSettings.h"
 
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDataViewController.h"

@@ -1,7 +1,7 @@
 #include "ui/home/MeasurementsViewController.h"
 
-#include "core/GaugeReading.h"
-#include "core/NumericText.h"
+#include "core/app/GaugeReading.h"
+#include "core/base/NumericText.h"
 #include "device/HIDDeviceConnector.h"
 
 #include <QAbstractSpinBox>

@@ -1,8 +1,8 @@
 #include "ui/home/SMDeviceStatusViewController.h"
 
-#include "core/AppEvents.h"
-#include "core/GaugeReading.h"
-#include "core/NumericText.h"
+#include "core/app/AppEvents.h"
+#include "core/app/GaugeReading.h"
+#include "core/base/NumericText.h"
 #include "device/HIDDeviceConnector.h"
 #include "ui/home/StatusPanelControls.h"
 

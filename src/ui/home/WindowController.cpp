@@ -1,6 +1,6 @@
 #include "ui/home/WindowController.h"
 
-#include "core/AppSettings.h"
+#include "core/app/AppSettings.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/ConfirmationNotice.h"
 #include "ui/home/HomeViewController.h"

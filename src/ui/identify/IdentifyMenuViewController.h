@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DimensionType.h"
-#include "core/DimensionValues.h"
-#include "core/Identification.h"
-#include "core/Shape.h"
-#include "core/StoneRanker.h"
+#include "core/app/DimensionValues.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Shape.h"
+#include "core/identify/Identification.h"
+#include "core/identify/StoneRanker.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ui/identify/IdentifyViewController.h"
 
-#include "core/NumericText.h"
-#include "core/StoneOptics.h"
+#include "core/base/NumericText.h"
+#include "core/catalogue/StoneOptics.h"
 #include "ui/widgets/RankedStonesTable.h"
 
 #include <QLabel>

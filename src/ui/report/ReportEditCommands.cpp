@@ -1,6 +1,6 @@
 #include "ui/report/ReportEditCommands.h"
 
-#include "core/RecordListModel.h"
+#include "core/report/RecordListModel.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "ui/report/ReportHistory.h"
 
-#include "core/RecordListModel.h"
+#include "core/report/RecordListModel.h"
 #include "ui/report/ReportEditCommands.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Record.h"
+#include "core/report/Record.h"
 
 #include <QObject>
 

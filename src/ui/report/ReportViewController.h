@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/DimensionType.h"
-#include "core/RecordListModel.h"
-#include "core/ReportFile.h"
-#include "core/Shape.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Shape.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
 
 #include <QWidget>
 

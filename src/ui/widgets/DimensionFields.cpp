@@ -1,6 +1,6 @@
 #include "ui/widgets/DimensionFields.h"
 
-#include "core/DimensionValues.h"
+#include "core/app/DimensionValues.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DimensionType.h"
+#include "core/base/DimensionType.h"
 #include "ui/widgets/FocusAwareTextFieldDelegate.h"
 
 #include <QObject>

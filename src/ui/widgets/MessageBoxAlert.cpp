@@ -1,6 +1,6 @@
 #include "ui/widgets/MessageBoxAlert.h"
 
-#include "core/Alert.h"
+#include "core/base/Alert.h"
 
 #include <QApplication>
 #include <QCheckBox>

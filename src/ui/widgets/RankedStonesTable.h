@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StoneRanker.h"
+#include "core/identify/StoneRanker.h"
 
 #include <QList>
 #include <QTableWidget>

@@ -1,8 +1,8 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
-#include "core/AppEvents.h"
-#include "core/DictionarySelection.h"
+#include "core/app/AppEvents.h"
+#include "core/app/DictionarySelection.h"
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDataViewController.h"
 #include "ui/dictionary/DictionaryFilterViewController.h"

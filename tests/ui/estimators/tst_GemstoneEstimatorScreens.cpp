@@ -1,8 +1,8 @@
 #include "AlertRecorder.h"
 #include "FixtureCatalogue.h"
 
-#include "core/GemstoneMatchModel.h"
-#include "core/Record.h"
+#include "core/catalogue/GemstoneMatchModel.h"
+#include "core/report/Record.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/GemstoneEstimatorViewController.h"

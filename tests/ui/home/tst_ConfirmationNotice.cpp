@@ -1,5 +1,5 @@
-#include "core/Alert.h"
-#include "core/AppSettings.h"
+#include "core/app/AppSettings.h"
+#include "core/base/Alert.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/ConfirmationNotice.h"
 #include "ui/home/WindowController.h"

@@ -1,4 +1,4 @@
-#include "core/Alert.h"
+#include "core/base/Alert.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/dictionary/DictionaryDataViewController.h"

@@ -1,5 +1,5 @@
 #include "AlertRecorder.h"
-#include "core/AppSettings.h"
+#include "core/app/AppSettings.h"
 #include "ui/estimators/SMWeightEstimatorViewController.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"

@@ -1,4 +1,4 @@
-#include "core/GaugeReading.h"
+#include "core/app/GaugeReading.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/AppContext.h"

@@ -1,5 +1,5 @@
 #include "AlertRecorder.h"
-#include "core/RecordListModel.h"
+#include "core/report/RecordListModel.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/RefinedEstimateView.h"

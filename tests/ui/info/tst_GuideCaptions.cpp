@@ -1,4 +1,4 @@
-#include "core/Shape.h"
+#include "core/base/Shape.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/ConfirmationNotice.h"
@@ -98,8 +98,9 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // Screens are built when their tool is first shown.
-    for (int tool : {int(HomeViewController::Dictionary), int(HomeViewController::GemstoneEstimator),
-                     int(HomeViewController::WeightEstimator)})
+    for (int tool :
+         {int(HomeViewController::Dictionary), int(HomeViewController::GemstoneEstimator),
+          int(HomeViewController::WeightEstimator)})
         home.tapNavigationAction(tool);
     QCoreApplication::processEvents();
     SimulatedGaugeBackend gauge;

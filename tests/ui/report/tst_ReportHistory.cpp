@@ -2,9 +2,9 @@
 // sequence ends with the exact records (the same objects, ids as they arrived), the heading, and
 // a book that says the same.
 #include "AlertRecorder.h"
-#include "core/AppEvents.h"
-#include "core/DimensionValues.h"
-#include "core/RecordBook.h"
+#include "core/app/AppEvents.h"
+#include "core/app/DimensionValues.h"
+#include "core/report/RecordBook.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeViewController.h"
 #include "ui/home/WindowController.h"

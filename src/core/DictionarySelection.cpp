@@ -1,7 +1,0 @@
-#include "core/DictionarySelection.h"
-
-void DictionarySelection::setGemstoneIndex(int index)
-{
-    m_gemstoneIndex = index;
-    Q_EMIT indexChanged(index);
-}

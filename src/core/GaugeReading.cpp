@@ -1,7 +1,0 @@
-#include "core/GaugeReading.h"
-
-void GaugeReading::setText(const QString& text)
-{
-    m_text = text;
-    Q_EMIT changed(m_text);
-}

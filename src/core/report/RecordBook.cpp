@@ -1,0 +1,525 @@
+#include "core/report/RecordBook.h"
+
+#include "core/base/Alert.h"
+#include "core/report/RecordListModel.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <array>
+
+namespace {
+
+// Record fields and their columns, in the column order of the table.
+constexpr std::array<std::pair<RecordField, const char*>, recordFieldCount> columns{{
+    {RecordField::Id, "id"},
+    {RecordField::StoneName, "stone_name"},
+    {RecordField::Shape, "shape"},
+    {RecordField::Length, "length"},
+    {RecordField::Width, "width"},
+    {RecordField::Diameter, "diameter"},
+    {RecordField::MaxDia, "max_dia"},
+    {RecordField::MinDia, "min_dia"},
+    {RecordField::Depth, "depth"},
+    {RecordField::Weight, "weight"},
+}};
+
+// The refined weight figures of a weight estimator record, columns since the book's second
+// layout.
+constexpr std::array<std::pair<std::optional<QString> RefinedRecordFields::*, const char*>, 5>
+    refinedColumns{{
+        {&RefinedRecordFields::weight, "refined_weight"},
+        {&RefinedRecordFields::rangeLow, "refined_range_low"},
+        {&RefinedRecordFields::rangeHigh, "refined_range_high"},
+        {&RefinedRecordFields::girdle, "refined_girdle"},
+        {&RefinedRecordFields::adjust, "refined_adjust"},
+    }};
+
+// Every stored column of a record, in table order.
+QString columnList()
+{
+    QStringList names;
+    for (const auto& column : columns)
+        names << QLatin1String(column.second);
+    for (const auto& column : refinedColumns)
+        names << QLatin1String(column.second);
+    return names.join(QLatin1Char(','));
+}
+
+constexpr int storedColumnCount = recordFieldCount + int(refinedColumns.size());
+
+// SQLite's primary result codes for a file that is not, or no longer, a database.
+bool isCorruption(const QSqlError& error)
+{
+    constexpr int sqliteCorrupt = 11;
+    constexpr int sqliteNotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == sqliteCorrupt || code == sqliteNotADatabase;
+}
+
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+// A present field is stored as text even when empty, so that it reads back as present.
+QVariant fieldValue(const std::optional<QString>& field)
+{
+    if (!field)
+        return QVariant(QMetaType::fromType<QString>());
+    return field->isNull() ? QVariant(QStringLiteral("")) : QVariant(*field);
+}
+
+const QString headingKey = QStringLiteral("heading");
+
+} // namespace
+
+RecordBook::RecordBook(QObject* parent)
+    : QObject(parent),
+      m_connection(QStringLiteral("gemgauge-record-book-%1").arg(quintptr(this), 0, 16))
+{
+}
+
+RecordBook::~RecordBook()
+{
+    close();
+}
+
+QString RecordBook::defaultPath(bool simulatedGauge)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(simulatedGauge ? QStringLiteral("demo-records.sqlite")
+                                                : QStringLiteral("records.sqlite"));
+}
+
+bool RecordBook::open(const QString& path, RecordListModel& model)
+{
+    close();
+    m_path = path;
+    m_restoredCount = 0;
+    m_setAsidePath.clear();
+    m_problem.clear();
+
+    const QFileInfo file(path);
+    if (!QDir().mkpath(file.absolutePath())) {
+        fail(Status::Failed, tr("its folder cannot be created"));
+        return false;
+    }
+    // SQLite would let two applications write one book in turn, each over the other's report.
+    m_lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
+    if (!m_lock->tryLock(0)) {
+        const bool held = m_lock->error() == QLockFile::LockFailedError;
+        m_lock.reset();
+        if (held)
+            fail(Status::InUse, tr("another GemGauge window is using it"));
+        else
+            fail(Status::Failed, tr("its folder cannot be written"));
+        return false;
+    }
+
+    Contents contents;
+    Outcome outcome = openDatabase(contents);
+    if (outcome == Outcome::Corrupt) {
+        closeDatabase();
+        m_setAsidePath = moveAside();
+        if (m_setAsidePath.isEmpty()) {
+            fail(Status::Failed, tr("it is damaged and cannot be moved aside"));
+            return false;
+        }
+        contents = Contents();
+        outcome = openDatabase(contents);
+        if (outcome == Outcome::Ok)
+            showAlert(QStringLiteral("Warning"),
+                      tr("The record book was damaged. It was moved aside as %1 and a new book "
+                         "was started.")
+                          .arg(QDir::toNativeSeparators(m_setAsidePath)));
+    }
+    if (outcome != Outcome::Ok) {
+        closeDatabase();
+        fail(Status::Failed, m_error);
+        return false;
+    }
+
+    m_status = Status::Open;
+    m_model = &model;
+    if (contents.unsavedCount > 0) {
+        // The last session ended without saving or discarding them.
+        m_keys = contents.keys;
+        model.replaceAll(contents.records, false);
+        model.setHeading(contents.heading);
+        m_restoredCount = contents.unsavedCount;
+    } else {
+        // Everything in the book was saved: the book starts from the report as it is.
+        commit([this] { return writeAll(); });
+    }
+    if (m_status == Status::Open)
+        attach(model);
+    else
+        m_model = nullptr;
+    return m_status == Status::Open;
+}
+
+RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!db.isValid()) {
+        m_error = tr("the SQLite driver of Qt is not installed");
+        return Outcome::Failed;
+    }
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        return failedWith(db.lastError());
+
+    QSqlQuery query(db);
+    // WAL keeps the file whole through a crash; FULL makes each commit reach the disk, so a
+    // power cut loses nothing that was on the screen.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failedWith(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        return failedWith(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failedWith(query.lastError());
+    const int version = query.value(0).toInt();
+    if (version > schemaVersion) {
+        m_error = tr("it was written by a newer GemGauge");
+        return Outcome::Failed;
+    }
+    if (version < schemaVersion) {
+        const Outcome migrated = migrate(version);
+        if (migrated != Outcome::Ok)
+            return migrated;
+    }
+    return load(contents);
+}
+
+// Brings a book of any earlier layout to the current one, in one transaction: a later field
+// (lot, certificate, identification) becomes one more step here, and old books keep their
+// records.
+RecordBook::Outcome RecordBook::migrate(int fromVersion)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return failedWith(db.lastError());
+    QSqlQuery query(db);
+    QStringList steps;
+    switch (fromVersion) {
+    case 0: {
+        QStringList fields;
+        for (const auto& column : columns)
+            fields << QStringLiteral("%1 TEXT").arg(QLatin1String(column.second));
+        steps << QStringLiteral("CREATE TABLE records (ord REAL NOT NULL, saved INTEGER NOT NULL "
+                                "DEFAULT 0, %1)")
+                     .arg(fields.join(QLatin1Char(',')))
+              << QStringLiteral("CREATE INDEX records_by_order ON records (ord)")
+              << QStringLiteral("CREATE TABLE report (name TEXT PRIMARY KEY, value TEXT)");
+        [[fallthrough]];
+    }
+    case 1:
+        for (const auto& column : refinedColumns)
+            steps << QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT")
+                         .arg(QLatin1String(column.second));
+        [[fallthrough]];
+    default:
+        steps << QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion);
+        break;
+    }
+    for (const QString& step : std::as_const(steps)) {
+        if (!query.exec(step)) {
+            const Outcome outcome = failedWith(query.lastError());
+            db.rollback();
+            return outcome;
+        }
+    }
+    if (!db.commit()) {
+        const Outcome outcome = failedWith(db.lastError());
+        db.rollback();
+        return outcome;
+    }
+    return Outcome::Ok;
+}
+
+RecordBook::Outcome RecordBook::load(Contents& contents)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT value FROM report WHERE name = '%1'").arg(headingKey)))
+        return failedWith(query.lastError());
+    if (query.next())
+        contents.heading = query.value(0).toString();
+
+    if (!query.exec(
+            QStringLiteral("SELECT ord, saved, %1 FROM records ORDER BY ord").arg(columnList())))
+        return failedWith(query.lastError());
+    while (query.next()) {
+        auto record = RecordPtr::create();
+        for (int i = 0; i < recordFieldCount; ++i) {
+            const QVariant value = query.value(i + 2);
+            if (!value.isNull())
+                record->field(columns[size_t(i)].first) = value.toString();
+        }
+        for (size_t i = 0; i < refinedColumns.size(); ++i) {
+            const QVariant value = query.value(int(i) + 2 + recordFieldCount);
+            if (!value.isNull())
+                record->refined.*refinedColumns[i].first = value.toString();
+        }
+        contents.keys.append(query.value(0).toDouble());
+        if (!query.value(1).toBool())
+            ++contents.unsavedCount;
+        contents.records.append(record);
+    }
+    // A damaged page shows up as an error part way through the rows.
+    if (query.lastError().isValid())
+        return failedWith(query.lastError());
+    return Outcome::Ok;
+}
+
+RecordBook::Outcome RecordBook::failedWith(const QSqlError& error)
+{
+    m_error = errorText(error);
+    return isCorruption(error) ? Outcome::Corrupt : Outcome::Failed;
+}
+
+QString RecordBook::moveAside()
+{
+    const QString aside =
+        m_path + QStringLiteral(".corrupt-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+    if (!QFile::rename(m_path, aside))
+        return QString();
+    // The journal belongs to the damaged file; the shared-memory index is rebuilt from it.
+    QFile::rename(m_path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    return aside;
+}
+
+void RecordBook::closeDatabase()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+void RecordBook::close()
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = nullptr;
+    m_keys.clear();
+    closeDatabase();
+    m_lock.reset();
+    if (m_status == Status::Open)
+        m_status = Status::Closed;
+}
+
+void RecordBook::endSession()
+{
+    if (isOpen()) {
+        commit([this] {
+            QSqlQuery query(QSqlDatabase::database(m_connection, false));
+            return query.exec(QStringLiteral("DELETE FROM records")) &&
+                   query.exec(QStringLiteral("DELETE FROM report"));
+        });
+    }
+    close();
+}
+
+void RecordBook::fail(Status status, const QString& reason)
+{
+    m_status = status;
+    m_problem = tr("The record book %1 cannot be used: %2.\n\nGemGauge goes on without it: the "
+                   "report is kept in memory only, so save it as a file before you quit.")
+                    .arg(QDir::toNativeSeparators(m_path), reason);
+    qWarning().noquote() << "record book:" << reason;
+    showAlert(QStringLiteral("Warning"), m_problem);
+}
+
+// ---- following the model ------------------------------------------------------------------
+
+void RecordBook::attach(RecordListModel& model)
+{
+    // Connected before any view: the change is on disk before a view shows it.
+    connect(&model, &RecordListModel::rowsInserted, this, &RecordBook::rowsInserted);
+    connect(&model, &RecordListModel::rowsRemoved, this, &RecordBook::rowsRemoved);
+    connect(&model, &RecordListModel::modelReset, this, &RecordBook::modelReset);
+    connect(&model, &RecordListModel::headingChanged, this, &RecordBook::headingChanged);
+    connect(&model, &RecordListModel::saved, this, &RecordBook::markSaved);
+}
+
+template <typename Change> void RecordBook::commit(Change&& change)
+{
+    if (!isOpen())
+        return;
+    const QList<double> keys = m_keys;
+    m_error.clear();
+    QString detail;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.transaction() && change() && db.commit())
+            return;
+        detail = m_error.isEmpty() ? errorText(db.lastError()) : m_error;
+        db.rollback();
+    }
+    m_keys = keys;
+    // The book no longer matches the report: leave it rather than write half of a change.
+    close();
+    fail(Status::Failed, tr("it could not be written (%1)").arg(detail));
+}
+
+bool RecordBook::insertRow(int row, const Record& record, bool saved)
+{
+    double key = 1;
+    if (row >= m_keys.size())
+        key = m_keys.isEmpty() ? 1 : m_keys.last() + 1;
+    else if (row == 0)
+        key = m_keys.first() - 1;
+    else {
+        key = (m_keys.at(row - 1) + m_keys.at(row)) / 2;
+        // Halved as far as a double goes: space the keys out again.
+        if (key <= m_keys.at(row - 1) || key >= m_keys.at(row)) {
+            if (!renumber())
+                return false;
+            key = (m_keys.at(row - 1) + m_keys.at(row)) / 2;
+        }
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QString placeholders = QStringLiteral("?,?");
+    for (int i = 0; i < storedColumnCount; ++i)
+        placeholders += QStringLiteral(",?");
+    query.prepare(QStringLiteral("INSERT INTO records (ord, saved, %1) VALUES (%2)")
+                      .arg(columnList(), placeholders));
+    query.addBindValue(key);
+    query.addBindValue(saved ? 1 : 0);
+    for (const auto& column : columns)
+        query.addBindValue(fieldValue(record.field(column.first)));
+    for (const auto& column : refinedColumns)
+        query.addBindValue(fieldValue(record.refined.*column.first));
+    if (!query.exec()) {
+        m_error = errorText(query.lastError());
+        return false;
+    }
+    m_keys.insert(std::min<qsizetype>(row, m_keys.size()), key);
+    return true;
+}
+
+bool RecordBook::renumber()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("UPDATE records SET ord = ? WHERE ord = ?"));
+    // Upwards from above the largest key, so that no new key meets an old one.
+    const double base = m_keys.isEmpty() ? 0 : std::max(m_keys.last(), 0.0) + 1;
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        query.addBindValue(base + double(i));
+        query.addBindValue(m_keys.at(i));
+        if (!query.exec()) {
+            m_error = errorText(query.lastError());
+            return false;
+        }
+        m_keys[i] = base + double(i);
+    }
+    return true;
+}
+
+bool RecordBook::writeAll()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("DELETE FROM records"))) {
+        m_error = errorText(query.lastError());
+        return false;
+    }
+    m_keys.clear();
+    const bool saved = !m_model->isDirty();
+    const QList<RecordPtr>& records = m_model->recordList();
+    for (int row = 0; row < records.size(); ++row) {
+        if (!insertRow(row, *records.at(row), saved))
+            return false;
+    }
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO report (name, value) VALUES (?, ?)"));
+    query.addBindValue(headingKey);
+    query.addBindValue(m_model->heading());
+    if (!query.exec()) {
+        m_error = errorText(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+void RecordBook::rowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    commit([&] {
+        for (int row = first; row <= last; ++row) {
+            if (!insertRow(row, *m_model->recordAt(row), false))
+                return false;
+        }
+        return true;
+    });
+}
+
+void RecordBook::rowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || last >= m_keys.size())
+        return;
+    commit([&] {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("DELETE FROM records WHERE ord = ?"));
+        for (int row = first; row <= last; ++row) {
+            query.addBindValue(m_keys.at(row));
+            if (!query.exec()) {
+                m_error = errorText(query.lastError());
+                return false;
+            }
+        }
+        m_keys.remove(first, last - first + 1);
+        return true;
+    });
+}
+
+void RecordBook::modelReset()
+{
+    commit([this] { return writeAll(); });
+}
+
+void RecordBook::headingChanged(const QString& heading)
+{
+    commit([&] {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("INSERT OR REPLACE INTO report (name, value) VALUES (?, ?)"));
+        query.addBindValue(headingKey);
+        query.addBindValue(heading);
+        if (!query.exec()) {
+            m_error = errorText(query.lastError());
+            return false;
+        }
+        return true;
+    });
+}
+
+void RecordBook::markSaved()
+{
+    commit([this] {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!query.exec(QStringLiteral("UPDATE records SET saved = 1 WHERE saved = 0"))) {
+            m_error = errorText(query.lastError());
+            return false;
+        }
+        return true;
+    });
+}

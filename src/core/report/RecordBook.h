@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/report/Record.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+class QSqlError;
+class RecordListModel;
+
+// The record book: the report between saves, kept in one SQLite file so that a crash, a power
+// cut or a killed session loses no measured stone. Once open it mirrors every change of the
+// record list (add, remove, clear, import, heading) as one committed transaction, made before
+// the views of the list hear of the change.
+//
+// A book that cannot be used never stops the application: the user is told once, and the report
+// goes on in memory as it did before there was a book. One book serves one running application:
+// a second one finds it locked and keeps its report in memory.
+class RecordBook : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Raised by a migration step whenever the layout of the file changes.
+    static constexpr int schemaVersion = 2;
+
+    enum class Status {
+        Closed, // never opened, or closed after a clean end of the session
+        Open,
+        InUse,  // another running application holds the book
+        Failed, // could not be opened or written; the report lives in memory
+    };
+
+    explicit RecordBook(QObject* parent = nullptr);
+    ~RecordBook() override;
+
+    // records.sqlite in the user's data folder; the simulated gauge keeps its demonstrations
+    // in a book of its own beside it.
+    static QString defaultPath(bool simulatedGauge);
+
+    // Opens (or creates) the book at the path. Records that were never saved to a report file
+    // are put into the model, as unsaved; otherwise the book starts from the model as it is.
+    // From then on the book follows the model. False, with the user told, when the book cannot
+    // be used.
+    bool open(const QString& path, RecordListModel& model);
+    // Leaves nothing to restore (a clean quit: the report was saved or discarded) and closes.
+    void endSession();
+    void close();
+
+    Status status() const { return m_status; }
+    bool isOpen() const { return m_status == Status::Open; }
+    const QString& path() const { return m_path; }
+    // Unsaved records found in the book when it was opened.
+    int restoredCount() const { return m_restoredCount; }
+    // Where a damaged book was moved aside, empty when none was.
+    const QString& setAsidePath() const { return m_setAsidePath; }
+    // What the user was told when the book could not be used.
+    const QString& problem() const { return m_problem; }
+
+private:
+    struct Contents
+    {
+        QString heading;
+        QList<RecordPtr> records;
+        QList<double> keys;
+        int unsavedCount = 0;
+    };
+    enum class Outcome { Ok, Corrupt, Failed };
+
+    Outcome openDatabase(Contents& contents);
+    Outcome migrate(int fromVersion);
+    Outcome load(Contents& contents);
+    Outcome failedWith(const QSqlError& error);
+    QString moveAside();
+    void closeDatabase();
+    void fail(Status status, const QString& reason);
+
+    void attach(RecordListModel& model);
+    void rowsInserted(const QModelIndex& parent, int first, int last);
+    void rowsRemoved(const QModelIndex& parent, int first, int last);
+    void modelReset();
+    void headingChanged(const QString& heading);
+    void markSaved();
+
+    // One transaction around the change; a failure rolls back and leaves the book.
+    template <typename Change> void commit(Change&& change);
+    bool insertRow(int row, const Record& record, bool saved);
+    bool writeAll();
+    bool renumber();
+
+    QString m_connection;
+    QString m_path;
+    Status m_status = Status::Closed;
+    int m_restoredCount = 0;
+    QString m_setAsidePath;
+    QString m_problem;
+    QString m_error;
+    std::unique_ptr<QLockFile> m_lock;
+    RecordListModel* m_model = nullptr;
+    // The order key of each row of the model, in row order.
+    QList<double> m_keys;
+};

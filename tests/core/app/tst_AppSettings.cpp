@@ -1,0 +1,187 @@
+#include "core/app/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_AppSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void defaultsWithoutFile();
+    void roundTripThroughFile();
+    void unusableFile_data();
+    void unusableFile();
+    void valuesOfTheWrongKind_data();
+    void valuesOfTheWrongKind();
+    void corruptFileIsReplacedOnTheNextChange();
+    void lockLeftEmptyByAKilledWriterIsRemoved();
+
+private:
+    static void writeFile(const QString& path, const QByteArray& bytes);
+};
+
+void tst_AppSettings::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void tst_AppSettings::defaultsWithoutFile()
+{
+    QTemporaryDir dir;
+    const AppSettings settings(dir.filePath(QStringLiteral("none.ini")));
+    QVERIFY(settings.windowGeometry().isEmpty());
+    QVERIFY(settings.saveFolder().isEmpty());
+    QVERIFY(settings.importFolder().isEmpty());
+    QVERIFY(!settings.manualEntry());
+    QVERIFY(!settings.successAlertHidden());
+    QVERIFY(settings.girdleClass().isEmpty());
+    QVERIFY(settings.pricePerCarat(QStringLiteral("weightEstimator")).isEmpty());
+}
+
+void tst_AppSettings::roundTripThroughFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00", 8);
+    {
+        AppSettings settings(path);
+        settings.setWindowGeometry(geometry);
+        settings.setSaveFolder(QStringLiteral("/data/reports"));
+        settings.setImportFolder(QStringLiteral("/data/lab, 2024"));
+        settings.setManualEntry(true);
+        settings.setSuccessAlertHidden(true);
+        settings.setGirdleClass(QStringLiteral("thick"));
+        settings.setPricePerCarat(QStringLiteral("weightEstimator"), QStringLiteral("1250.5"));
+        settings.setPricePerCarat(QStringLiteral("otherTool"), QStringLiteral("80"));
+        // Read back in the same run, before the file is written.
+        QVERIFY(settings.manualEntry());
+    }
+    const AppSettings reread(path);
+    QCOMPARE(reread.windowGeometry(), geometry);
+    QCOMPARE(reread.saveFolder(), QStringLiteral("/data/reports"));
+    QCOMPARE(reread.importFolder(), QStringLiteral("/data/lab, 2024"));
+    QVERIFY(reread.manualEntry());
+    QVERIFY(reread.successAlertHidden());
+    QCOMPARE(reread.girdleClass(), QStringLiteral("thick"));
+    QCOMPARE(reread.pricePerCarat(QStringLiteral("weightEstimator")), QStringLiteral("1250.5"));
+    QCOMPARE(reread.pricePerCarat(QStringLiteral("otherTool")), QStringLiteral("80"));
+
+    // Turning a choice off is remembered as well.
+    {
+        AppSettings settings(path);
+        settings.setManualEntry(false);
+    }
+    QVERIFY(!AppSettings(path).manualEntry());
+}
+
+void tst_AppSettings::unusableFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QString>("console");
+    QTest::newRow("binary garbage")
+        << QByteArray("\x00\xff\xfe[[[garbage\n=\n[a\nk=@ByteArray(\n", 30) << false
+        << "is corrupt";
+    QTest::newRow("a folder where the file should be") << QByteArray() << true << "cannot be read";
+}
+
+// Defaults, one console line, and the application keeps working for the run.
+void tst_AppSettings::unusableFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isFolder);
+    QFETCH(QString, console);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    if (isFolder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        writeFile(path, bytes);
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(console)));
+    AppSettings settings(path);
+    QVERIFY(!settings.manualEntry());
+    QVERIFY(settings.windowGeometry().isEmpty());
+    settings.setManualEntry(true);
+    QVERIFY(settings.manualEntry());
+}
+
+void tst_AppSettings::valuesOfTheWrongKind_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("toggle not a yes or no")
+        << QByteArray("[estimators]\ntypeWithoutGauge=banana\n") << "estimators/typeWithoutGauge";
+    QTest::newRow("price not a number") << QByteArray("[pricePerCarat]\nweightEstimator=12 USD\n")
+                                        << "pricePerCarat/weightEstimator";
+    QTest::newRow("geometry as text")
+        << QByteArray("[window]\ngeometry=large\n") << "window/geometry";
+    QTest::newRow("folder as a list")
+        << QByteArray("[report]\nsaveFolder=a, b\n") << "report/saveFolder";
+}
+
+// A hand-edited value that cannot be meant gives the default; the other values still count.
+void tst_AppSettings::valuesOfTheWrongKind()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    writeFile(path, ini + "[alerts]\nsuccessHidden=true\n");
+
+    const AppSettings settings(path);
+    QVERIFY(settings.successAlertHidden());
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable("[INFO] Settings: ignoring the unreadable value of " + key));
+    QVERIFY(!settings.manualEntry());
+    QVERIFY(settings.pricePerCarat(QStringLiteral("weightEstimator")).isEmpty());
+    QVERIFY(settings.windowGeometry().isEmpty());
+    QVERIFY(settings.saveFolder().isEmpty());
+}
+
+void tst_AppSettings::corruptFileIsReplacedOnTheNextChange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    writeFile(path, QByteArray("\x00\xff\xfe[[[garbage\n=\n[a\nk=@ByteArray(\n", 30));
+    {
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("is corrupt")));
+        AppSettings settings(path);
+        settings.setSaveFolder(QStringLiteral("/data/reports"));
+    }
+    const AppSettings reread(path);
+    QCOMPARE(reread.saveFolder(), QStringLiteral("/data/reports"));
+    QVERIFY(!reread.manualEntry());
+}
+
+// A writer killed between creating its lock and naming itself in it leaves an empty lock, which
+// would hold the next write up for 30 s. A lock that names its process is left to QSettings.
+void tst_AppSettings::lockLeftEmptyByAKilledWriterIsRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    const QString lock = path + QStringLiteral(".lock");
+    writeFile(path, QByteArray("[estimators]\ntypeWithoutGauge=true\n"));
+    writeFile(lock, QByteArray());
+    {
+        AppSettings settings(path);
+        QVERIFY(!QFile::exists(lock));
+        QVERIFY(settings.manualEntry());
+        settings.setSaveFolder(QStringLiteral("/data/reports"));
+    }
+    QCOMPARE(AppSettings(path).saveFolder(), QStringLiteral("/data/reports"));
+
+    const QByteArray named = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+    writeFile(lock, named);
+    const AppSettings reread(path);
+    QFile kept(lock);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), named);
+}
+
+QTEST_GUILESS_MAIN(tst_AppSettings)
+#include "tst_AppSettings.moc"

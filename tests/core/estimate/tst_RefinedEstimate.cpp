@@ -1,0 +1,332 @@
+#include "core/estimate/RefinedEstimate.h"
+
+#include "core/estimate/WeightEstimator.h"
+
+#include <QObject>
+#include <QTest>
+
+using WeightCorrections::GirdleClass;
+
+Q_DECLARE_METATYPE(ShapeType)
+Q_DECLARE_METATYPE(WeightCorrections::GirdleClass)
+Q_DECLARE_METATYPE(RefinedInput)
+
+namespace {
+
+Gemstone stone(const QString& name, const QString& sg, const QString& sgMin, const QString& sgMax)
+{
+    Gemstone g;
+    g.StoneName = name;
+    g.SgAverage = sg;
+    g.SgMin = sgMin;
+    g.SgMax = sgMax;
+    return g;
+}
+
+// As the shipped catalogue has them.
+Gemstone diamond()
+{
+    return stone("Diamond", "3.52", "3.50", "3.53");
+}
+Gemstone sapphire()
+{
+    return stone("Sapphire", "4.00", "3.95", "4.03");
+}
+
+RefinedInput input(ShapeType shape, const Gemstone& gem, double l, double w, double d)
+{
+    RefinedInput in;
+    in.shape = shape;
+    in.stone = gem;
+    in.length = l;
+    in.width = w;
+    in.depth = d;
+    return in;
+}
+
+bool near(double a, double b, double relative = 1e-9)
+{
+    return qAbs(a - b) <= relative * qMax(qAbs(a), qAbs(b));
+}
+
+} // namespace
+
+class tst_RefinedEstimate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void ratioAwareRows_data();
+    void ratioAwareRows();
+    void ratioOutsideTheTable();
+    void girdleAndAdjustment_data();
+    void girdleAndAdjustment();
+    void fixedFactorShapesFollowTheEstimator_data();
+    void fixedFactorShapesFollowTheEstimator();
+    void rangeHoldsEverySourceOfError();
+    void rangeStraddlingOneCaratWarns();
+    void noEstimateWithoutItsInputs_data();
+    void noEstimateWithoutItsInputs();
+    void texts();
+};
+
+void tst_RefinedEstimate::ratioAwareRows_data()
+{
+    QTest::addColumn<ShapeType>("shape");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("depth");
+    QTest::addColumn<double>("factor");
+
+    // Each published row reached through measured dimensions at the row's ratio.
+    QTest::newRow("emerald 1.00") << ShapeType::Emerald << 6.0 << 6.0 << 4.0 << 0.0080;
+    QTest::newRow("emerald 1.50") << ShapeType::Emerald << 7.5 << 5.0 << 3.4 << 0.0092;
+    QTest::newRow("emerald 2.00") << ShapeType::Emerald << 10.0 << 5.0 << 3.3 << 0.0100;
+    QTest::newRow("emerald 2.50") << ShapeType::Emerald << 10.0 << 4.0 << 2.7 << 0.0106;
+    QTest::newRow("marquise 1.50") << ShapeType::Marquise << 9.0 << 6.0 << 3.6 << 0.00565;
+    QTest::newRow("marquise 2.00") << ShapeType::Marquise << 10.0 << 5.0 << 3.0 << 0.00580;
+    QTest::newRow("marquise 2.50") << ShapeType::Marquise << 12.5 << 5.0 << 3.0 << 0.00585;
+    QTest::newRow("marquise 3.00") << ShapeType::Marquise << 12.0 << 4.0 << 2.5 << 0.00595;
+    QTest::newRow("pear 1.25") << ShapeType::Pear << 7.5 << 6.0 << 3.6 << 0.00615;
+    QTest::newRow("pear 1.50") << ShapeType::Pear << 9.0 << 6.0 << 3.6 << 0.00600;
+    QTest::newRow("pear 2.00") << ShapeType::Pear << 10.0 << 5.0 << 3.0 << 0.00575;
+    QTest::newRow("pear between, 1.75") << ShapeType::Pear << 8.75 << 5.0 << 3.0 << 0.005875;
+}
+
+void tst_RefinedEstimate::ratioAwareRows()
+{
+    QFETCH(ShapeType, shape);
+    QFETCH(double, length);
+    QFETCH(double, width);
+    QFETCH(double, depth);
+    QFETCH(double, factor);
+
+    const auto refined = RefinedEstimator::estimate(input(shape, diamond(), length, width, depth));
+    QVERIFY(refined);
+    QVERIFY(refined->ratioAware);
+    QVERIFY(!refined->ratioOutsideTable);
+    QVERIFY(near(refined->ratio, length / width));
+    QVERIFY(near(refined->factor, factor));
+    // The table's factor includes diamond's S.G.: with Medium and no adjustment it is the weight.
+    const double expected = length * width * depth * factor;
+    QVERIFY2(near(refined->weight, expected), qPrintable(QString::number(refined->weight)));
+    QCOMPARE(refined->weightHundredths, WeightCorrections::tradeRoundedHundredths(expected));
+    QCOMPARE(refined->uncertainty, 0.05);
+}
+
+void tst_RefinedEstimate::ratioOutsideTheTable()
+{
+    // A 3.4 : 1 marquise takes the 3.00 row and says so.
+    const auto refined =
+        RefinedEstimator::estimate(input(ShapeType::Marquise, diamond(), 13.6, 4.0, 2.4));
+    QVERIFY(refined);
+    QVERIFY(refined->ratioOutsideTable);
+    QCOMPARE(refined->tableRatio, 3.0);
+    QVERIFY(near(refined->factor, 0.00595));
+    QVERIFY(near(refined->weight, 13.6 * 4.0 * 2.4 * 0.00595));
+    // A sapphire marquise keeps the estimator's fixed factor: no ratio is used.
+    const auto other =
+        RefinedEstimator::estimate(input(ShapeType::Marquise, sapphire(), 13.6, 4.0, 2.4));
+    QVERIFY(other);
+    QVERIFY(!other->ratioAware);
+    QCOMPARE(other->uncertainty, 0.08);
+}
+
+void tst_RefinedEstimate::girdleAndAdjustment_data()
+{
+    QTest::addColumn<ShapeType>("shape");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<GirdleClass>("girdle");
+    QTest::addColumn<double>("adjust");
+    QTest::addColumn<double>("multiplier");
+
+    QTest::newRow("medium changes nothing")
+        << ShapeType::Round << 6.5 << GirdleClass::Medium << 0.0 << 1.0;
+    QTest::newRow("thick, 4.10 small band")
+        << ShapeType::Round << 4.10 << GirdleClass::Thick << 0.0 << 1.04;
+    QTest::newRow("thick, 4.15 middle band")
+        << ShapeType::Round << 4.15 << GirdleClass::Thick << 0.0 << 1.03;
+    QTest::newRow("very thick, 6.90 middle band")
+        << ShapeType::Round << 6.90 << GirdleClass::VeryThick << 0.0 << 1.05;
+    QTest::newRow("very thick, 7.00 large band")
+        << ShapeType::Round << 7.00 << GirdleClass::VeryThick << 0.0 << 1.035;
+    QTest::newRow("thin pear by its width")
+        << ShapeType::Pear << 5.0 << GirdleClass::Thin << 0.0 << 0.98;
+    QTest::newRow("custom +6 % for a bulge")
+        << ShapeType::Oval << 6.0 << GirdleClass::Medium << 6.0 << 1.06;
+    QTest::newRow("girdle and custom together")
+        << ShapeType::Emerald << 5.0 << GirdleClass::SlightlyThick << 5.0 << 1.02 * 1.05;
+    QTest::newRow("custom -3 %") << ShapeType::Round << 6.5 << GirdleClass::Medium << -3.0 << 0.97;
+    QTest::newRow("a cabochon has no girdle")
+        << ShapeType::Cabochon << 8.0 << GirdleClass::Thick << 0.0 << 1.0;
+}
+
+void tst_RefinedEstimate::girdleAndAdjustment()
+{
+    QFETCH(ShapeType, shape);
+    QFETCH(double, width);
+    QFETCH(GirdleClass, girdle);
+    QFETCH(double, adjust);
+    QFETCH(double, multiplier);
+
+    const Gemstone gem = shape == ShapeType::Cabochon ? sapphire() : diamond();
+    RefinedInput plain = input(shape, gem, width * 1.5, width, width * 0.6);
+    const auto base = RefinedEstimator::estimate(plain);
+    RefinedInput corrected = plain;
+    corrected.girdle = girdle;
+    corrected.adjustPercent = adjust;
+    const auto refined = RefinedEstimator::estimate(corrected);
+    QVERIFY(base && refined);
+    QVERIFY2(near(refined->weight, base->weight * multiplier),
+             qPrintable(QString::number(refined->weight / base->weight, 'g', 12)));
+    QVERIFY(near(refined->low, base->low * multiplier));
+    QVERIFY(near(refined->high, base->high * multiplier));
+}
+
+void tst_RefinedEstimate::fixedFactorShapesFollowTheEstimator_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("stoneName");
+    QTest::addColumn<QString>("sg");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("depth");
+
+    // The worked examples of the estimator, refined with Medium and no adjustment.
+    QTest::newRow("round diamond") << "Round"
+                                   << "Diamond"
+                                   << "3.52" << 0.0 << 6.5 << 3.9;
+    QTest::newRow("round other") << "Round"
+                                 << "Topaz"
+                                 << "3.52" << 0.0 << 6.5 << 3.9;
+    QTest::newRow("oval other") << "Oval"
+                                << "Spinel"
+                                << "4.00" << 8.0 << 6.0 << 4.0;
+    QTest::newRow("oval diamond") << "Oval"
+                                  << "Diamond"
+                                  << "3.52" << 8.0 << 6.0 << 4.0;
+    QTest::newRow("emerald other") << "Emerald"
+                                   << "Beryl"
+                                   << "2.72" << 8.0 << 6.0 << 4.0;
+    QTest::newRow("heart diamond") << "Heart"
+                                   << "Diamond"
+                                   << "3.52" << 7.0 << 7.5 << 4.2;
+}
+
+void tst_RefinedEstimate::fixedFactorShapesFollowTheEstimator()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, stoneName);
+    QFETCH(QString, sg);
+    QFETCH(double, length);
+    QFETCH(double, width);
+    QFETCH(double, depth);
+
+    const QList<Shape> shapes = makeWeightShapes();
+    const auto it =
+        std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) { return s.name == shape; });
+    QVERIFY(it != shapes.end());
+    const Gemstone gem = stone(stoneName, sg, sg, sg);
+
+    WeightInput plain;
+    plain.shape = *it;
+    plain.stone = gem;
+    plain.length = plain.lengthField = length > 0 ? QString::number(length) : QString();
+    plain.width = plain.widthField = QString::number(width);
+    plain.depth = plain.depthField = QString::number(depth);
+    plain.lengthEditable = shape != u"Round";
+    const WeightResult result = WeightEstimator::calculate(plain);
+    QVERIFY(!result.alert);
+
+    const auto refined = RefinedEstimator::estimate(
+        input(static_cast<ShapeType>(it->id), gem, length, width, depth));
+    QVERIFY(refined);
+    QVERIFY(!refined->ratioAware);
+    // The same figure before rounding: the hundredths agree with the estimator's weight.
+    QVERIFY2(qAbs(refined->weight - double(result.weight)) <= 0.005 + 1e-6,
+             qPrintable(QString::number(refined->weight)));
+    QCOMPARE(refined->uncertainty, shape == u"Round" ? 0.05 : 0.08);
+}
+
+void tst_RefinedEstimate::rangeHoldsEverySourceOfError()
+{
+    // Round diamond 6.50 × 3.90: the dimensions at ±0.01 mm, S.G. 3.50–3.53, then ±5 %.
+    const auto refined =
+        RefinedEstimator::estimate(input(ShapeType::Round, diamond(), 0, 6.5, 3.9));
+    QVERIFY(refined);
+    const double k = 0.001732f;
+    const double low = 6.49 * 6.49 * 3.89 * 3.50 * k * 0.95;
+    const double high = 6.51 * 6.51 * 3.91 * 3.53 * k * 1.05;
+    QVERIFY2(near(refined->low, low, 1e-6), qPrintable(QString::number(refined->low, 'g', 10)));
+    QVERIFY2(near(refined->high, high, 1e-6), qPrintable(QString::number(refined->high, 'g', 10)));
+    QVERIFY(refined->low < refined->weight && refined->weight < refined->high);
+
+    // A stone without a catalogue minimum and maximum keeps its average at both ends.
+    const auto noRange = RefinedEstimator::estimate(
+        input(ShapeType::Round, stone("Diamond", "3.52", "", ""), 0, 6.5, 3.9));
+    QVERIFY(noRange);
+    QVERIFY(noRange->high < refined->high && noRange->low > refined->low);
+}
+
+void tst_RefinedEstimate::rangeStraddlingOneCaratWarns()
+{
+    RefinedInput in = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
+    in.pricePerCarat = 5000;
+    const auto refined = RefinedEstimator::estimate(in);
+    QVERIFY(refined);
+    QCOMPARE(refined->weightHundredths, 100LL);
+    QCOMPARE(refined->lowHundredths, 94LL);
+    QCOMPARE(refined->highHundredths, 106LL);
+    QCOMPARE(refined->priceBreaks, QList<double>{1.00});
+    QCOMPARE(RefinedEstimator::rangeText(*refined), QStringLiteral("0.94 – 1.06 ct"));
+    QCOMPARE(RefinedEstimator::priceRangeText(*refined), QStringLiteral("4700.00 – 5300.00"));
+    QCOMPARE(RefinedEstimator::priceBreakWarning(*refined),
+             QStringLiteral(
+                 "The range crosses the 1.00 ct price break: weigh the stone before pricing it."));
+
+    // Well inside 1.10–1.40 ct: no break, no warning.
+    const auto clear = RefinedEstimator::estimate(input(ShapeType::Round, diamond(), 0, 7.2, 4.3));
+    QVERIFY(clear);
+    QVERIFY(clear->priceBreaks.isEmpty());
+    QVERIFY(RefinedEstimator::priceBreakWarning(*clear).isEmpty());
+}
+
+void tst_RefinedEstimate::noEstimateWithoutItsInputs_data()
+{
+    QTest::addColumn<RefinedInput>("in");
+    QTest::newRow("no S.G.") << input(ShapeType::Round, stone("Diamond", "", "", ""), 0, 6.5, 3.9);
+    QTest::newRow("no width") << input(ShapeType::Round, diamond(), 0, 0, 3.9);
+    QTest::newRow("no depth") << input(ShapeType::Oval, diamond(), 8, 6, 0);
+    QTest::newRow("no length") << input(ShapeType::Marquise, diamond(), 0, 5, 3);
+    RefinedInput all = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
+    all.adjustPercent = -100;
+    QTest::newRow("adjustment of -100 %") << all;
+    QTest::newRow("overflowing dimensions") << input(ShapeType::Oval, diamond(), 1e30, 1e30, 1e30);
+}
+
+void tst_RefinedEstimate::noEstimateWithoutItsInputs()
+{
+    QFETCH(RefinedInput, in);
+    QVERIFY(!RefinedEstimator::estimate(in));
+}
+
+void tst_RefinedEstimate::texts()
+{
+    RefinedEstimate e;
+    e.lowHundredths = 96;
+    e.highHundredths = 105;
+    e.priceLow = 4800;
+    e.priceHigh = 5250.5;
+    e.priceBreaks = {0.50, 1.00};
+    QCOMPARE(RefinedEstimator::caratText(101), QStringLiteral("1.01"));
+    QCOMPARE(RefinedEstimator::caratText(100, ","), QStringLiteral("1,00"));
+    QCOMPARE(RefinedEstimator::rangeText(e), QStringLiteral("0.96 – 1.05 ct"));
+    QCOMPARE(RefinedEstimator::rangeText(e, ","), QStringLiteral("0,96 – 1,05 ct"));
+    QCOMPARE(RefinedEstimator::priceRangeText(e), QStringLiteral("4800.00 – 5250.50"));
+    QCOMPARE(RefinedEstimator::ratioText(2.0 / 3.0 * 3), QStringLiteral("2.00"));
+    QCOMPARE(RefinedEstimator::priceBreakWarning(e),
+             QStringLiteral("The range crosses the price breaks 0.50 ct, 1.00 ct: weigh the "
+                            "stone before pricing it."));
+}
+
+QTEST_APPLESS_MAIN(tst_RefinedEstimate)
+#include "tst_RefinedEstimate.moc"

@@ -1,0 +1,566 @@
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QStringList titles = RecordListModel::columnTitles();
+
+// A record written as its ten fields in report order, "~" for an absent field.
+QString describe(const RecordPtr& record)
+{
+    QStringList fields;
+    for (int f = 0; f < recordFieldCount; ++f)
+        fields << record->field(static_cast<RecordField>(f)).value_or(QStringLiteral("~"));
+    return fields.join(u'|');
+}
+
+QStringList describeAll(const QList<RecordPtr>& records)
+{
+    QStringList out;
+    for (const RecordPtr& record : records)
+        out << describe(record);
+    return out;
+}
+
+// Every record's ten field texts (absent and empty alike), as a save writes them.
+QStringList texts(const QList<RecordPtr>& records)
+{
+    QStringList out;
+    for (const RecordPtr& record : records) {
+        for (int f = 0; f < recordFieldCount; ++f)
+            out << record->text(static_cast<RecordField>(f));
+    }
+    return out;
+}
+
+// A number text with the given decimal separator in place of ".".
+QString inLocale(const char* number, const QString& decimal)
+{
+    return QString::fromLatin1(number).replace(u'.', decimal);
+}
+
+RecordPtr ovalRecord(const QString& decimal)
+{
+    auto record = RecordPtr::create();
+    record->id = QStringLiteral("12");
+    record->stoneName = QStringLiteral("Ruby");
+    record->shape = QStringLiteral("Oval");
+    record->maxDia = inLocale("8.1", decimal);
+    record->minDia = inLocale("6.0", decimal);
+    record->depth = inLocale("4.2", decimal);
+    record->weight = inLocale("1.5", decimal);
+    return record;
+}
+
+RecordPtr roundRecord(const QString& decimal)
+{
+    auto record = RecordPtr::create();
+    record->shape = QStringLiteral("Round");
+    record->diameter = inLocale("6.5", decimal);
+    record->depth = inLocale("3.9", decimal);
+    record->weight = inLocale("1.02", decimal);
+    return record;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_ReportFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldSeparatorFollowsDecimalSeparator_data();
+    void fieldSeparatorFollowsDecimalSeparator();
+    void writtenText_data();
+    void writtenText();
+    void saveAndImportRoundTrip();
+    void saveReplacesWholeFile();
+    void failedSaveKeepsOldFile();
+    void saveIntoReadOnlyFolderKeepsOldFile();
+    void importReadsLines_data();
+    void importReadsLines();
+    void importOfExportedFileReadsItsRecords();
+    void unreadableLinesAreCounted_data();
+    void unreadableLinesAreCounted();
+    void notAReportIsRefused_data();
+    void notAReportIsRefused();
+    void quotedValuesSurviveASave();
+    void decodingIsTotalAndStable_data();
+    void decodingIsTotalAndStable();
+    void unreadablePathFails_data();
+    void unreadablePathFails();
+    void headingFromFileName_data();
+    void headingFromFileName();
+    void nonUtf8FileKeepsAccents_data();
+    void nonUtf8FileKeepsAccents();
+    void hostileInputIsBounded_data();
+    void hostileInputIsBounded();
+};
+
+void tst_ReportFile::fieldSeparatorFollowsDecimalSeparator_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("dot") << "."
+                         << ",";
+    QTest::newRow("comma") << ","
+                           << ";";
+    QTest::newRow("other") << "\u066B"
+                           << ",";
+}
+
+void tst_ReportFile::fieldSeparatorFollowsDecimalSeparator()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, separator);
+    QCOMPARE(ReportFile::fieldSeparator(decimal), separator);
+}
+
+void tst_ReportFile::writtenText_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<bool>("withRecords");
+    QTest::addColumn<QVariant>("heading");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray dotHeader = "StoneID,StoneName,Shape,Length(mm.),Width(mm.),Diameter(mm.),"
+                                 "MaxDia(mm.),MinDia(mm.),Depth(mm.),Weight(ct.)\n";
+    const QByteArray commaHeader = "StoneID;StoneName;Shape;Length(mm.);Width(mm.);Diameter(mm.);"
+                                   "MaxDia(mm.);MinDia(mm.);Depth(mm.);Weight(ct.)\n";
+
+    QTest::newRow("empty save") << "." << false << QVariant() << dotHeader;
+    QTest::newRow("empty export") << "." << false << QVariant("Lot 7") << "Lot 7\n\n" + dotHeader;
+    QTest::newRow("blank heading export") << "." << false << QVariant("  ") << "  \n\n" + dotHeader;
+    QTest::newRow("dot save")
+        << "." << true << QVariant()
+        << dotHeader + "    12,    Ruby,    Oval,    ,    ,    ,    8.1,    6.0,    4.2,    1.5\n"
+                       "    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n";
+    QTest::newRow("comma export")
+        << "," << true << QVariant("Rubis d\u00E9c")
+        << "Rubis d\xC3\xA9"
+           "c\n\n" +
+               commaHeader +
+               "    12;    Ruby;    Oval;    ;    ;    ;    8,1;    6,0;    4,2;    1,5\n"
+               "    ;    ;    Round;    ;    ;    6,5;    ;    ;    3,9;    1,02\n";
+}
+
+void tst_ReportFile::writtenText()
+{
+    QFETCH(QString, decimal);
+    QFETCH(bool, withRecords);
+    QFETCH(QVariant, heading);
+    QFETCH(QByteArray, expected);
+
+    QList<RecordPtr> records;
+    if (withRecords)
+        records = {ovalRecord(decimal), roundRecord(decimal)};
+    const std::optional<QString> headingText =
+        heading.isValid() ? std::optional(heading.toString()) : std::nullopt;
+    const QString text =
+        ReportFile::makeCSVText(records, titles, headingText, ReportFile::fieldSeparator(decimal));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("out.csv");
+    QVERIFY(ReportFile::saveCSV(path, text).ok);
+    QCOMPARE(readFile(path), expected); // UTF-8, no byte-order mark, LF line ends
+}
+
+void tst_ReportFile::saveAndImportRoundTrip()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString decimal : {".", ","}) {
+        auto partial = RecordPtr::create(); // only depth and weight: still ten values
+        partial->depth = inLocale("2.5", decimal);
+        partial->weight = inLocale("0.9", decimal);
+        const QList<RecordPtr> records{ovalRecord(decimal), roundRecord(decimal), partial};
+        const QString separator = ReportFile::fieldSeparator(decimal);
+
+        const QString path = dir.filePath("Lot of June.csv");
+        QVERIFY(ReportFile::saveCSV(
+                    path, ReportFile::makeCSVText(records, titles, std::nullopt, separator))
+                    .ok);
+        const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, separator);
+        QVERIFY(result.ok);
+        QCOMPARE(result.heading, QStringLiteral("Lot of June"));
+        // Written absent fields come back as empty texts, which show and write the same.
+        QStringList expected = describeAll(records);
+        expected.replaceInStrings(QStringLiteral("~"), QString());
+        QCOMPARE(describeAll(result.records), expected);
+    }
+}
+
+void tst_ReportFile::saveReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    QVERIFY(writeFile(path, QByteArray(10000, 'x')));
+    QVERIFY(ReportFile::saveCSV(path, QStringLiteral("A\n")).ok);
+    QCOMPARE(readFile(path), QByteArray("A\n"));
+}
+
+void tst_ReportFile::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("plain");
+    QVERIFY(writeFile(notAFolder, "old content"));
+    const ReportFile::SaveResult result =
+        ReportFile::saveCSV(notAFolder + "/report.csv", QStringLiteral("new\n"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(readFile(notAFolder), QByteArray("old content"));
+}
+
+void tst_ReportFile::saveIntoReadOnlyFolderKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("locked");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/report.csv";
+    QVERIFY(writeFile(path, "old content\n"));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
+    if (::access(folder.toLocal8Bit().constData(), W_OK) == 0)
+        QSKIP("permissions do not restrict this user (running as root)");
+
+    QVERIFY(!ReportFile::saveCSV(path, QStringLiteral("new\n")).ok);
+    QCOMPARE(readFile(path), QByteArray("old content\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"report.csv"});
+}
+
+void tst_ReportFile::importReadsLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("records");
+
+    const QByteArray header = "StoneID,StoneName,Shape,Length(mm.),Width(mm.),Diameter(mm.),"
+                              "MaxDia(mm.),MinDia(mm.),Depth(mm.),Weight(ct.)";
+    const QByteArray round =
+        "    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02";
+    const QStringList roundFields{"1|Ruby|Round|||6.5|||3.9|1.02"};
+
+    QTest::newRow("LF") << header + "\n" + round + "\n"
+                        << "," << roundFields;
+    QTest::newRow("CR LF") << header + "\r\n" + round + "\r\n"
+                           << "," << roundFields;
+    QTest::newRow("CR only, no final newline") << header + "\r" + round << "," << roundFields;
+    QTest::newRow("reordered columns")
+        << QByteArray("Weight(ct.),Shape,StoneName,Diameter(mm.)\n 1.02\t, Round ,\tRuby,6.5\n")
+        << "," << QStringList{"~|Ruby|Round|~|~|6.5|~|~|~|1.02"};
+    QTest::newRow("header titles trimmed") << QByteArray("StoneID ,StoneName\n7,Ruby\n") << ","
+                                           << QStringList{"7|Ruby|~|~|~|~|~|~|~|~"};
+    QTest::newRow("later duplicate title wins") << QByteArray("StoneName,StoneName\nRuby,Spinel\n")
+                                                << "," << QStringList{"~|Spinel|~|~|~|~|~|~|~|~"};
+    QTest::newRow("wrong value counts skipped")
+        << QByteArray("StoneName,Shape\nRuby,Oval,extra\nSapphire\nSpinel,Round\n") << ","
+        << QStringList{"~|Spinel|Round|~|~|~|~|~|~|~"};
+    QTest::newRow("quoted values keep separators, quotes and line breaks")
+        << QByteArray("\"StoneName\",\"Shape\"\n\"Ruby\",\"Oval\"\n\"Ruby, Spinel\",Oval\n"
+                      "\"Star \"\"Rosa\"\"\nlot 2\",  \"Pear\"  \n")
+        << ","
+        << QStringList{"~|Ruby|Oval|~|~|~|~|~|~|~", "~|Ruby, Spinel|Oval|~|~|~|~|~|~|~",
+                       "~|Star \"Rosa\"\nlot 2|Pear|~|~|~|~|~|~|~"};
+    QTest::newRow("comma file under a semicolon locale")
+        << QByteArray("StoneName,Depth(mm.)\nRuby,3.9\n") << ";"
+        << QStringList{"~|Ruby|~|~|~|~|~|~|3,9|~"};
+    QTest::newRow("semicolon file with decimal commas")
+        << QByteArray("Shape;Depth(mm.)\nRound;3,9\n") << ";"
+        << QStringList{"~|~|Round|~|~|~|~|~|3,9|~"};
+    QTest::newRow("semicolon file with decimal commas under a dot locale")
+        << QByteArray("StoneName;Shape;Depth(mm.);Weight(ct.)\nRuby, Burma;Round;3,9;-1,25\n"
+                      "Spinel;Oval;4.1;n/a\n")
+        << ","
+        << QStringList{"~|Ruby, Burma|Round|~|~|~|~|~|3.9|-1.25",
+                       "~|Spinel|Oval|~|~|~|~|~|4.1|n/a"};
+    QTest::newRow("blank lines are not records")
+        << QByteArray("StoneName\n\nRuby\r\n\r\n") << "," << QStringList{"~|Ruby|~|~|~|~|~|~|~|~"};
+    // Repeated values share strings: a column cycling through more values than are remembered
+    // must still give each row its own.
+    QTest::newRow("repeating values")
+        << QByteArray("StoneName,Shape\nA,Oval\nB,Round\nC,Oval\nD,Pear\nE,Heart\nF,Round\n"
+                      "A,Marquise\nB,Oval\nB,Oval\n")
+        << "," << QStringList{"~|A|Oval|~|~|~|~|~|~|~",     "~|B|Round|~|~|~|~|~|~|~",
+                              "~|C|Oval|~|~|~|~|~|~|~",     "~|D|Pear|~|~|~|~|~|~|~",
+                              "~|E|Heart|~|~|~|~|~|~|~",    "~|F|Round|~|~|~|~|~|~|~",
+                              "~|A|Marquise|~|~|~|~|~|~|~", "~|B|Oval|~|~|~|~|~|~|~",
+                              "~|B|Oval|~|~|~|~|~|~|~"};
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFStoneName\nGr\xC3\xBCn\n")
+                                           << "," << QStringList{"~|Gr\u00FCn|~|~|~|~|~|~|~|~"};
+}
+
+void tst_ReportFile::importReadsLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, separator);
+    QFETCH(QStringList, records);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.csv");
+    QVERIFY(writeFile(path, content));
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, separator);
+    QVERIFY(result.ok);
+    QCOMPARE(result.heading, QStringLiteral("in"));
+    QCOMPARE(describeAll(result.records), records);
+}
+
+void tst_ReportFile::importOfExportedFileReadsItsRecords()
+{
+    // The exported copy starts with the heading and an empty line; the header follows.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("temp.csv");
+    const QList<RecordPtr> records{ovalRecord("."), roundRecord(".")};
+    QVERIFY(ReportFile::saveCSV(
+                path, ReportFile::makeCSVText(records, titles, QStringLiteral("June lot"), ","))
+                .ok);
+
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(result.ok);
+    QCOMPARE(result.heading, QStringLiteral("temp"));
+    QCOMPARE(describeAll(result.records),
+             QStringList({"12|Ruby|Oval||||8.1|6.0|4.2|1.5", "||Round|||6.5|||3.9|1.02"}));
+    QVERIFY(result.skipped.isEmpty());
+}
+
+void tst_ReportFile::unreadableLinesAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<int>("lineCount");
+
+    const QByteArray header = "StoneID;StoneName;Shape;Length(mm.);Width(mm.);Diameter(mm.);"
+                              "MaxDia(mm.);MinDia(mm.);Depth(mm.);Weight(ct.)\r\n";
+    QTest::newRow("CRLF with a mark, cut off in the middle of a line")
+        << QByteArray("\xEF\xBB\xBF") + header +
+               "1;Ruby;Oval;;;;8,1;6,0;4,2;1,5\r\n2;Spinel;Round;;;6,5;;;3,9;1,02\r\n3;Gar"
+        << QStringList{"1|Ruby|Oval||||8.1|6.0|4.2|1.5", "2|Spinel|Round|||6.5|||3.9|1.02"}
+        << QStringList{"4: 2 values where the header has 10"} << 3;
+    QTest::newRow("quote left open: only its line is lost")
+        << QByteArray("StoneName,Shape\n\"Ruby,Oval\nSpinel,Round\n")
+        << QStringList{"~|Spinel|Round|~|~|~|~|~|~|~"}
+        << QStringList{"2: a quoted value is not closed"} << 2;
+    QTest::newRow("wrong widths, line numbers after a multi-line value")
+        << QByteArray("StoneName,Shape\n\"A\nB\",Oval\nRuby,Oval,extra\nSapphire\n")
+        << QStringList{"~|A\nB|Oval|~|~|~|~|~|~|~"}
+        << QStringList{"4: 3 values where the header has 2", "5: 1 value where the header has 2"}
+        << 3;
+}
+
+void tst_ReportFile::unreadableLinesAreCounted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, skipped);
+    QFETCH(int, lineCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("partial.csv");
+    QVERIFY(writeFile(path, content));
+    // Read for a "." locale: the ";" file's decimal commas come back as ".".
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(result.ok);
+    QCOMPARE(describeAll(result.records), records);
+    QStringList lines;
+    for (const ReportFile::SkippedLine& line : result.skipped)
+        lines << QStringLiteral("%1: %2").arg(line.line).arg(line.reason);
+    QCOMPARE(lines, skipped);
+    QCOMPARE(result.lineCount, qsizetype(lineCount));
+}
+
+void tst_ReportFile::notAReportIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no known title") << QByteArray("a,b\n1,2\n");
+    QTest::newRow("NUL bytes") << QByteArray("StoneName,Shape\nRuby\0\0\0,Oval\n", 29);
+    QTest::newRow("PNG header") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("control characters")
+        << QByteArray("StoneName\n") +
+               QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\n", 9).repeated(20);
+}
+
+void tst_ReportFile::notAReportIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picked.csv");
+    QVERIFY(writeFile(path, content));
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.records.isEmpty());
+}
+
+void tst_ReportFile::quotedValuesSurviveASave()
+{
+    // Values that hold the separator, a quote or a line break are quoted on save; everything
+    // else is written exactly as before.
+    auto record = roundRecord(".");
+    record->stoneName = QStringLiteral("Ruby, \"pigeon blood\"\nBurma");
+    const QString text =
+        ReportFile::makeCSVText({record, roundRecord(".")}, titles, std::nullopt, ",");
+    QVERIFY(text.contains(QStringLiteral("\"    Ruby, \"\"pigeon blood\"\"\nBurma\"")));
+    QVERIFY(text.endsWith(
+        QStringLiteral("    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n")));
+    const QList<RecordPtr> again = ReportFile::parseRecords(text, titles, ",");
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.first()->stoneName, record->stoneName);
+}
+
+void tst_ReportFile::decodingIsTotalAndStable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The fuzz finding: UTF-16 with an unpaired surrogate among the values.
+    QTest::newRow("UTF-16, lone surrogate") << QByteArray::fromBase64(
+        "//5TAHUAbwBuAGUATgBhAG0AZQAsAFMAaABhAHAAZQAKAFIAdQBiAHkALABPAHYAYQC5ubm5"
+        "ubm5ubm5ubm5ubm5ubm5ubm5bt25ubm5ubm5ubm5ublsAAoA");
+    QTest::newRow("UTF-16 BE, lone low surrogate")
+        << QByteArray("\xFE\xFF\0S\0t\0o\0n\0e\0N\0a\0m\0e\0\n\xDC\x00\0x\0\n", 28);
+    QTest::newRow("UTF-8 with mark, broken sequence")
+        << QByteArray("\xEF\xBB\xBFStoneName\nRub\xC3y\xF0\x9F\n");
+    QTest::newRow("Windows-1252 undefined bytes")
+        << QByteArray("StoneName\nR\x81\x8D\x8F\x90\x9D\n");
+}
+
+void tst_ReportFile::decodingIsTotalAndStable()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = ReportFile::decodeText(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            QVERIFY2(!text.at(i).isSurrogate(), "an unpaired surrogate stayed in the text");
+    }
+    const QList<RecordPtr> records = ReportFile::parseRecords(text, titles, ",");
+    QVERIFY(!records.isEmpty());
+    const QString saved = ReportFile::makeCSVText(records, titles, std::nullopt, ",");
+    const QList<RecordPtr> again =
+        ReportFile::parseRecords(ReportFile::decodeText(saved.toUtf8()), titles, ",");
+    QCOMPARE(texts(again), texts(records));
+}
+
+void tst_ReportFile::unreadablePathFails_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("missing") << "nowhere/report.csv";
+    QTest::newRow("folder") << ".";
+}
+
+void tst_ReportFile::unreadablePathFails()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    const ReportFile::ImportResult result =
+        ReportFile::importCSV(dir.filePath(relativePath), titles, ",");
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.records.isEmpty());
+}
+
+void tst_ReportFile::headingFromFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("plain") << "/home/u/Lot A.csv"
+                           << "Lot A";
+    QTest::newRow("two dots") << "/home/u/lot.v2.csv"
+                              << "lot.v2";
+    QTest::newRow("no extension") << "/home/u/lot"
+                                  << "lot";
+    QTest::newRow("percent escapes") << "/home/u/Lot%20B%C3%A9.csv"
+                                     << "Lot B\u00E9";
+    QTest::newRow("escape not UTF-8 kept") << "/home/u/Lot%FF.csv"
+                                           << "Lot%FF";
+    QTest::newRow("broken escape kept") << "/home/u/100%.csv"
+                                        << "100%";
+}
+
+void tst_ReportFile::headingFromFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, heading);
+    QCOMPARE(ReportFile::headingFromPath(path), heading);
+}
+
+void tst_ReportFile::nonUtf8FileKeepsAccents_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Latin-1") << QByteArray("StoneName,Shape\nCitrin\xE9,Oval\n") << "Citrin\u00E9";
+    QTest::newRow("Windows-1252") << QByteArray("StoneName,Shape\nSpinel \x96 Burma,Oval\n")
+                                  << "Spinel \u2013 Burma";
+    QTest::newRow("UTF-16 with mark")
+        << QByteArray("\xFF\xFES\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0\xE9\0\n\0", 26) << "\u00E9";
+}
+
+void tst_ReportFile::nonUtf8FileKeepsAccents()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("legacy.csv");
+    QVERIFY(writeFile(path, content));
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(result.ok);
+    QVERIFY(!result.records.isEmpty());
+    QCOMPARE(result.records.first()->stoneName, std::optional<QString>(name));
+}
+
+void tst_ReportFile::hostileInputIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("records");
+
+    QRandomGenerator random(20240611);
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QTest::newRow("random bytes, refused") << noise << -1;
+
+    QByteArray wide = QByteArray("StoneName") + QByteArray(",x").repeated(9999) + '\n';
+    wide += (QByteArray("Ruby") + QByteArray(",1").repeated(9999) + '\n').repeated(50);
+    QTest::newRow("10000 columns") << wide << 50;
+
+    const QByteArray longLine = QByteArray("a,").repeated(1 << 19);
+    QTest::newRow("1 MB lines") << QByteArray("StoneName,Shape\n") + (longLine + '\n').repeated(8)
+                                << 0;
+}
+
+void tst_ReportFile::hostileInputIsBounded()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.csv");
+    QVERIFY(writeFile(path, content));
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QCOMPARE(result.ok, records >= 0);
+    if (records >= 0)
+        QCOMPARE(result.records.size(), records);
+}
+
+QTEST_GUILESS_MAIN(tst_ReportFile)
+#include "tst_ReportFile.moc"
