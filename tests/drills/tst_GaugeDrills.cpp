@@ -4,7 +4,7 @@
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,7 +33,7 @@ private:
 
     std::optional<AppContext> m_context;
     SimulatedGaugeBackend* m_gauge = nullptr;
-    std::unique_ptr<SMDeviceStatusViewController> m_panel;
+    std::unique_ptr<GaugeStatusPanel> m_panel;
     QStringList m_readings;
     int m_disconnections = 0;
 };
@@ -44,8 +44,8 @@ void tst_GaugeDrills::init()
     auto gauge = std::make_unique<SimulatedGaugeBackend>();
     m_gauge = gauge.get();
     connector().setBackend(std::move(gauge));
-    m_panel = std::make_unique<SMDeviceStatusViewController>(connector(), m_context->events,
-                                                             m_context->reading);
+    m_panel =
+        std::make_unique<GaugeStatusPanel>(connector(), m_context->events, m_context->reading);
     m_readings.clear();
     m_disconnections = 0;
     AppEvents& events = m_context->events;

@@ -7,13 +7,13 @@
 #include "core/base/Alert.h"
 #include "core/report/RecordBook.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppDelegate.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeScreen.h"
 #include "ui/home/WindowController.h"
 #include "ui/report/ReportNote.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,25 +37,25 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-HomeViewController* home()
+HomeScreen* home()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<WindowController*>(widget))
-            return window->homeViewController();
+            return window->homeScreen();
     }
     return nullptr;
 }
 
 // Connect, fill the weight estimator, Calculate, then the status panel's Report button.
-void measureOneStone(HomeViewController& screens)
+void measureOneStone(HomeScreen& screens)
 {
-    SMDeviceStatusViewController* status = screens.smDeviceStatusViewController();
+    GaugeStatusPanel* status = screens.gaugeStatusPanel();
     status->btnConnect->click();
     if (!QTest::qWaitFor([&] { return status->btnReport->isEnabled(); }, 10000)) {
         say(QStringLiteral("FAILED no connection"));
         return;
     }
-    SMWeightEstimatorViewController* menu = screens.smWeightEstimatorViewController();
+    WeightEstimatorInputs* menu = screens.weightEstimatorInputs();
     menu->dropdownGemstone->setCurrentIndex(menu->dropdownGemstone->findText("Ruby"));
     for (QLineEdit* field :
          {static_cast<QLineEdit*>(menu->txtfLength), static_cast<QLineEdit*>(menu->txtfDiameter),
@@ -67,7 +67,7 @@ void measureOneStone(HomeViewController& screens)
     QTest::keyClicks(menu->txtfPricePerCarat, QStringLiteral("100"));
     menu->btnCalculate->click();
     status->btnReport->click();
-    const QList<RecordPtr>& records = screens.reportViewController()->recordList();
+    const QList<RecordPtr>& records = screens.reportScreen()->recordList();
     if (records.size() != 1) {
         say(QStringLiteral("FAILED %1 records").arg(records.size()));
         return;
@@ -77,9 +77,9 @@ void measureOneStone(HomeViewController& screens)
                  records.first()->text(RecordField::Weight)));
 }
 
-void describeReport(HomeViewController& screens)
+void describeReport(HomeScreen& screens)
 {
-    ReportViewController* report = screens.reportViewController();
+    ReportScreen* report = screens.reportScreen();
     say(QStringLiteral("MODE %1").arg(screens.mode()));
     say(QStringLiteral("NOTE %1").arg(report->noteBar->isHidden() ? QString()
                                                                   : report->noteBar->text()));
@@ -103,7 +103,7 @@ int runAsGemgauge(int argc, char** argv, bool drive)
             return false;
         });
     QTimer::singleShot(200, &app, [drive] {
-        HomeViewController* screens = home();
+        HomeScreen* screens = home();
         if (!screens) {
             say(QStringLiteral("FAILED no window"));
             return;
@@ -113,8 +113,8 @@ int runAsGemgauge(int argc, char** argv, bool drive)
         } else {
             describeReport(*screens);
             // A clean quit: the user discards the restored records at the quit prompt.
-            screens->reportViewController()->askToSaveChanges = [] {
-                return ReportViewController::UnsavedChoice::Discard;
+            screens->reportScreen()->askToSaveChanges = [] {
+                return ReportScreen::UnsavedChoice::Discard;
             };
             screens->window()->close();
         }
@@ -196,15 +196,15 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
         QProcess gemgauge;
         const QStringList lines =
             runChild(gemgauge, QStringLiteral("--report"), {QStringLiteral("--no-record-book")});
-        QCOMPARE(lines, (QStringList{
-                            QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
-                            "NOTE", "END"}));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("MODE %1").arg(int(HomeScreen::WeightEstimator)),
+                              "NOTE", "END"}));
         QVERIFY(hasEnded(gemgauge));
     }
     {
         QProcess gemgauge;
         const QStringList lines = runChild(gemgauge, QStringLiteral("--report"));
-        QCOMPARE(lines, (QStringList{QStringLiteral("MODE %1").arg(int(HomeViewController::Report)),
+        QCOMPARE(lines, (QStringList{QStringLiteral("MODE %1").arg(int(HomeScreen::Report)),
                                      "NOTE Restored 1 unsaved records from the last session",
                                      QStringLiteral("ROW ") + added, "END"}));
         QVERIFY(hasEnded(gemgauge));
@@ -213,9 +213,9 @@ void tst_RecordBookKillDrill::killedSessionComesBack()
     {
         QProcess gemgauge;
         const QStringList lines = runChild(gemgauge, QStringLiteral("--report"));
-        QCOMPARE(lines, (QStringList{
-                            QStringLiteral("MODE %1").arg(int(HomeViewController::WeightEstimator)),
-                            "NOTE", "END"}));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("MODE %1").arg(int(HomeScreen::WeightEstimator)),
+                              "NOTE", "END"}));
         QVERIFY(hasEnded(gemgauge));
     }
 }

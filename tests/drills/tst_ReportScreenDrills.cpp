@@ -4,7 +4,7 @@
 #include "FileSizeCap.h"
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ private:
     AppEvents m_events;
     DimensionValues m_dimensions;
     std::unique_ptr<RecordListModel> m_list;
-    std::unique_ptr<ReportViewController> m_screen;
+    std::unique_ptr<ReportScreen> m_screen;
     QList<RecordPtr> m_records;
 };
 
@@ -60,8 +60,8 @@ void tst_ReportScreenDrills::init()
     QVERIFY(QDir(m_dir->path()).mkdir("afolder.csv"));
 
     m_list = std::make_unique<RecordListModel>();
-    m_screen = std::make_unique<ReportViewController>(*m_list, m_dimensions, m_events);
-    m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Cancel; };
+    m_screen = std::make_unique<ReportScreen>(*m_list, m_dimensions, m_events);
+    m_screen->askToSaveChanges = [] { return ReportScreen::UnsavedChoice::Cancel; };
     m_screen->chooseSavePath = [](const QString&) { return QString(); };
     m_screen->chooseImportPath = [](const QString&) { return QString(); };
     m_screen->txtfHeading->setText(QStringLiteral("Lot 7"));
@@ -106,7 +106,7 @@ void tst_ReportScreenDrills::refusedSaveKeepsTheReport()
         FileSizeCap cap(target == "full" ? 1024 : RLIM_INFINITY);
         QVERIFY(cap.active());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".+"));
-        m_screen->exportAction(ReportViewController::SaveFile);
+        m_screen->exportAction(ReportScreen::SaveFile);
     }
 
     QCOMPARE(alerts.count(), 1);
@@ -137,12 +137,12 @@ void tst_ReportScreenDrills::vanishedImportChangesNothing()
         file.write("StoneID,StoneName\n1,Quartz\n");
     }
     if (saveFirstFails) {
-        m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Save; };
+        m_screen->askToSaveChanges = [] { return ReportScreen::UnsavedChoice::Save; };
         m_screen->chooseSavePath = [this](const QString&) {
             return m_dir->filePath("afile/report.csv");
         };
     } else {
-        m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Discard; };
+        m_screen->askToSaveChanges = [] { return ReportScreen::UnsavedChoice::Discard; };
     }
     // The file disappears between the dialog and the read.
     m_screen->chooseImportPath = [picked](const QString&) {
@@ -152,7 +152,7 @@ void tst_ReportScreenDrills::vanishedImportChangesNothing()
 
     AlertRecorder alerts;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".+"));
-    m_screen->exportAction(ReportViewController::ImportFile);
+    m_screen->exportAction(ReportScreen::ImportFile);
 
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(m_screen->recordList(), m_records);

@@ -3,7 +3,7 @@
 #include "core/app/AppSettings.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/ConfirmationNotice.h"
-#include "ui/home/HomeViewController.h"
+#include "ui/home/HomeScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +28,7 @@ WindowController::WindowController(AppContext& context, QWidget* parent)
     : QMainWindow(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("GemGauge"));
-    m_home = new HomeViewController(context);
+    m_home = new HomeScreen(context);
     // On a screen narrower than the home screen's minimum (a small laptop at 200 %), the whole
     // content scrolls sideways rather than being cut off; the side menu and the detail view
     // scroll on their own.

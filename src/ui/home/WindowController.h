@@ -8,7 +8,7 @@
 
 class AppContext;
 class ConfirmationNotice;
-class HomeViewController;
+class HomeScreen;
 
 // The application's only window; its content is the home screen. It opens where it was last
 // closed, or at a size that fits the screen, and its status line carries the confirmations the
@@ -20,7 +20,7 @@ public:
     explicit WindowController(AppContext& context, QWidget* parent = nullptr);
     ~WindowController() override;
 
-    HomeViewController* homeViewController() const { return m_home; }
+    HomeScreen* homeScreen() const { return m_home; }
 
     // A laptop's 1280 x 720 logical screen holds the minimum with room for a title bar.
     static constexpr QSize PreferredSize{1280, 800};
@@ -39,7 +39,7 @@ private:
     void bringIntoSight(QWidget* focused);
 
     AppContext& m_context;
-    HomeViewController* m_home = nullptr;
+    HomeScreen* m_home = nullptr;
     std::unique_ptr<ConfirmationNotice> m_confirmation;
     ConfirmationPresenter m_previousConfirmation;
 };

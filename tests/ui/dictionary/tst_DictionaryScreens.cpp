@@ -4,11 +4,11 @@
 #include "core/app/AppEvents.h"
 #include "core/app/DictionarySelection.h"
 #include "device/HIDDeviceConnector.h"
-#include "ui/dictionary/DictionaryDataViewController.h"
-#include "ui/dictionary/DictionaryFilterViewController.h"
-#include "ui/dictionary/SideDictionaryMenuViewController.h"
+#include "ui/dictionary/DictionaryDetail.h"
+#include "ui/dictionary/DictionaryFilterBar.h"
+#include "ui/dictionary/DictionarySideMenu.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
+#include "ui/home/HomeScreen.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -98,15 +98,15 @@ private Q_SLOTS:
 
 private:
     // A home screen created under the given locale, showing the dictionary.
-    HomeViewController& openDictionary(const QLocale& locale = QLocale(QLocale::English,
-                                                                       QLocale::UnitedStates));
+    HomeScreen& openDictionary(const QLocale& locale = QLocale(QLocale::English,
+                                                               QLocale::UnitedStates));
     void search(const QString& type, const QString& text);
 
     // The lists the table announced since the dictionary was opened.
     QList<QList<Gemstone>> filteredLists() const;
 
     AppContext m_context;
-    std::unique_ptr<HomeViewController> m_home;
+    std::unique_ptr<HomeScreen> m_home;
     std::unique_ptr<QSignalSpy> m_filtered;
 };
 
@@ -124,14 +124,14 @@ void tst_DictionaryScreens::cleanup()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-HomeViewController& tst_DictionaryScreens::openDictionary(const QLocale& locale)
+HomeScreen& tst_DictionaryScreens::openDictionary(const QLocale& locale)
 {
     QLocale::setDefault(locale);
-    m_home = std::make_unique<HomeViewController>(m_context);
+    m_home = std::make_unique<HomeScreen>(m_context);
     m_home->resize(1200, 760);
     m_home->show();
     settle();
-    m_home->tapNavigationAction(HomeViewController::Dictionary);
+    m_home->openTool(HomeScreen::Dictionary);
     settle();
     m_filtered =
         std::make_unique<QSignalSpy>(&m_context.events, &AppEvents::dictionaryItemsFiltered);
@@ -149,7 +149,7 @@ QList<QList<Gemstone>> tst_DictionaryScreens::filteredLists() const
 // Chooses the filter type and enters the text as a whole (no per-keystroke check), then Search.
 void tst_DictionaryScreens::search(const QString& type, const QString& text)
 {
-    DictionaryFilterViewController* panel = m_home->dictionaryViewFilterController();
+    DictionaryFilterBar* panel = m_home->dictionaryFilterBar();
     panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(type));
     panel->txtfSearchValue->setText(text);
     QTest::mouseClick(panel->btnSearch, Qt::LeftButton);
@@ -195,9 +195,9 @@ void tst_DictionaryScreens::filter()
     QFETCH(QStringList, expected);
 
     AlertRecorder alerts;
-    HomeViewController& home = openDictionary();
+    HomeScreen& home = openDictionary();
     if (enter) {
-        DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
+        DictionaryFilterBar* panel = home.dictionaryFilterBar();
         panel->dropDownFilter->setCurrentIndex(panel->dropDownFilter->findText(type));
         panel->txtfSearchValue->setFocus();
         QTest::keyClicks(panel->txtfSearchValue, text);
@@ -206,13 +206,13 @@ void tst_DictionaryScreens::filter()
         search(type, text);
     }
 
-    const DictionaryDataViewController* table = home.dictionaryViewController();
+    const DictionaryDetail* table = home.dictionaryDetail();
     QCOMPARE(tableNames(table->dictionaryTableView), expected);
     QCOMPARE(m_filtered->size(), 1);
     QCOMPARE(stoneNames(filteredLists().first()), expected);
 
     // The side menu takes over the list and shows its first stone, in step with the table.
-    const SideDictionaryMenuViewController* menu = home.sideDictionaryMenuViewController();
+    const DictionarySideMenu* menu = home.dictionarySideMenu();
     QCOMPARE(comboNames(menu->dropDownGemstone), expected);
     if (expected.isEmpty()) {
         QCOMPARE(alerts.count(), 1);
@@ -274,9 +274,9 @@ void tst_DictionaryScreens::searchTextChecks()
     AlertRecorder recorder;
     QLocale::setDefault(locale);
     AppEvents events;
-    DictionaryFilterViewController panel(events);
+    DictionaryFilterBar panel(events);
     panel.show();
-    QSignalSpy requested(&panel, &DictionaryFilterViewController::filterRequested);
+    QSignalSpy requested(&panel, &DictionaryFilterBar::filterRequested);
     panel.dropDownFilter->setCurrentIndex(panel.dropDownFilter->findText(type));
     QTest::keyClicks(panel.txtfSearchValue, typed);
 
@@ -296,14 +296,14 @@ void tst_DictionaryScreens::searchTextChecks()
 
 void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
 {
-    HomeViewController& home = openDictionary();
+    HomeScreen& home = openDictionary();
     search(QStringLiteral("Name"), QStringLiteral("ru"));
-    DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
+    DictionaryFilterBar* panel = home.dictionaryFilterBar();
 
     panel->dropDownFilter->setCurrentIndex(
         panel->dropDownFilter->findText(QStringLiteral("Hardness")));
     QCOMPARE(panel->txtfSearchValue->text(), QString());
-    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView),
+    QCOMPARE(tableNames(home.dictionaryDetail()->dictionaryTableView),
              (QStringList{"Ruby", "Rutile"}));
     QCOMPARE(m_filtered->size(), 1);
 }
@@ -311,15 +311,15 @@ void tst_DictionaryScreens::filterTypeChangeEmptiesTextOnly()
 void tst_DictionaryScreens::clearAllFieldsRestoresCatalogue()
 {
     AlertRecorder alerts;
-    HomeViewController& home = openDictionary();
+    HomeScreen& home = openDictionary();
     search(QStringLiteral("R.I."), QStringLiteral("1.55"));
     Q_EMIT m_context.events.clearAllRequested();
 
-    DictionaryFilterViewController* panel = home.dictionaryViewFilterController();
+    DictionaryFilterBar* panel = home.dictionaryFilterBar();
     QCOMPARE(panel->txtfSearchValue->text(), QString());
     QCOMPARE(panel->dropDownFilter->currentText(), QStringLiteral("R.I."));
-    QCOMPARE(tableNames(home.dictionaryViewController()->dictionaryTableView), allNames());
-    QCOMPARE(comboNames(home.sideDictionaryMenuViewController()->dropDownGemstone), allNames());
+    QCOMPARE(tableNames(home.dictionaryDetail()->dictionaryTableView), allNames());
+    QCOMPARE(comboNames(home.dictionarySideMenu()->dropDownGemstone), allNames());
     QCOMPARE(alerts.count(), 0);
 }
 
@@ -351,11 +351,10 @@ void tst_DictionaryScreens::cellTexts()
     QFETCH(int, column);
     QFETCH(QString, text);
 
-    const QTableView* table =
-        openDictionary(locale).dictionaryViewController()->dictionaryTableView;
+    const QTableView* table = openDictionary(locale).dictionaryDetail()->dictionaryTableView;
     QCOMPARE(table->model()->rowCount(), fixture().size());
     QCOMPARE(table->model()->index(row, column).data().toString(), text);
-    QCOMPARE(table->rowHeight(row), DictionaryDataViewController::RowHeight);
+    QCOMPARE(table->rowHeight(row), DictionaryDetail::RowHeight);
 }
 
 void tst_DictionaryScreens::tableAndComboFollowEachOther_data()
@@ -384,9 +383,9 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
     QFETCH(int, index);
     QFETCH(QStringList, values);
 
-    HomeViewController& home = openDictionary(locale);
-    DictionaryDataViewController* table = home.dictionaryViewController();
-    SideDictionaryMenuViewController* menu = home.sideDictionaryMenuViewController();
+    HomeScreen& home = openDictionary(locale);
+    DictionaryDetail* table = home.dictionaryDetail();
+    DictionarySideMenu* menu = home.dictionarySideMenu();
     QCOMPARE(table->selectedRow(), 0);
     QCOMPARE(menu->dropDownGemstone->currentIndex(), 0);
 
@@ -411,9 +410,9 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
 void tst_DictionaryScreens::indexOutsideListShowsNothingFromOutside()
 {
     AlertRecorder alerts;
-    HomeViewController& home = openDictionary();
-    DictionaryDataViewController* table = home.dictionaryViewController();
-    SideDictionaryMenuViewController* menu = home.sideDictionaryMenuViewController();
+    HomeScreen& home = openDictionary();
+    DictionaryDetail* table = home.dictionaryDetail();
+    DictionarySideMenu* menu = home.dictionarySideMenu();
 
     search(QStringLiteral("Name"), QStringLiteral("ru"));
     QCOMPARE(menu->txtfRI->text(), QStringLiteral("1.762-1.770"));

@@ -5,14 +5,14 @@
 #include "core/report/Record.h"
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
-#include "ui/estimators/GemstoneEstimatorViewController.h"
-#include "ui/estimators/SMGemstoneViewController.h"
+#include "ui/estimators/GemstoneEstimatorDetail.h"
+#include "ui/estimators/GemstoneEstimatorInputs.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/home/ReadingPanel.h"
 #include "ui/home/WindowController.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/report/ReportScreen.h"
 #include "ui/widgets/ShapePicture.h"
 
 #include <QComboBox>
@@ -107,10 +107,10 @@ private:
     QList<RecordPtr> postedRecords() const { return m_posted; }
 
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<HomeViewController> m_home;
+    std::unique_ptr<HomeScreen> m_home;
     std::unique_ptr<AlertRecorder> m_alerts;
-    SMGemstoneViewController* m_menu = nullptr;
-    GemstoneEstimatorViewController* m_detail = nullptr;
+    GemstoneEstimatorInputs* m_menu = nullptr;
+    GemstoneEstimatorDetail* m_detail = nullptr;
     QList<RecordPtr> m_posted;
 };
 
@@ -132,15 +132,15 @@ void tst_GemstoneEstimatorScreens::init()
 void tst_GemstoneEstimatorScreens::createHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>(*m_context);
+    m_home = std::make_unique<HomeScreen>(*m_context);
     m_home->resize(1200, 760);
     m_home->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_home.get()));
     settle();
-    m_home->tapNavigationAction(HomeViewController::GemstoneEstimator);
+    m_home->openTool(HomeScreen::GemstoneEstimator);
     settle();
-    m_menu = m_home->smGemstoneViewController();
-    m_detail = m_home->gemstoneEstimatorViewController();
+    m_menu = m_home->gemstoneEstimatorInputs();
+    m_detail = m_home->gemstoneEstimatorDetail();
     QVERIFY(m_menu->txtfWidth->isEnabled());
     QCOMPARE(m_detail->shape()->name, QStringLiteral("Cushion"));
 }
@@ -422,7 +422,7 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
              (QStringList{"Lower End", "Range Inside", "Upper End", "Open Lower"}));
     QCOMPARE(stoneNames(m_detail->filteredGemstones()), ovalMatches);
 
-    m_home->smDeviceStatusViewController()->btnRecord->click();
+    m_home->gaugeStatusPanel()->btnRecord->click();
     QCOMPARE(postedRecords().size(), 1);
     QCOMPARE(postedRecords().first()->stoneName,
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
@@ -509,7 +509,7 @@ void tst_GemstoneEstimatorScreens::fieldsMirrorBothWays()
 
     // Clear All on the status panel empties both views.
     typeInto(m_menu->txtfWeight, "2");
-    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnClearAll, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnClearAll, Qt::LeftButton);
     for (QLineEdit* field : {static_cast<QLineEdit*>(m_menu->txtfLength),
                              static_cast<QLineEdit*>(m_detail->txtfWidth), m_menu->txtfWeight})
         QCOMPARE(field->text(), QString());
@@ -583,7 +583,7 @@ void tst_GemstoneEstimatorScreens::shapeChoice()
     QCOMPARE(m_detail->imageViewShape->resource(),
              ":/shapes/GE_" + m_menu->selectedShape()->name + ".svg");
 
-    MeasurementsViewController* panel = m_home->measurementsViewController();
+    ReadingPanel* panel = m_home->readingPanel();
     QStringList items;
     for (int i = 0; i < panel->dropdownValues->count(); ++i)
         items << panel->dropdownValues->itemText(i);
@@ -617,7 +617,7 @@ void tst_GemstoneEstimatorScreens::focusPositions()
     m_home->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_home.get()));
     chooseShape(shape);
-    MeasurementsViewController* panel = m_home->measurementsViewController();
+    ReadingPanel* panel = m_home->readingPanel();
     panel->dropdownValues->setCurrentIndex(-1);
     m_menu->dropdownShape->setFocus();
 
@@ -632,12 +632,12 @@ void tst_GemstoneEstimatorScreens::focusPositions()
 void tst_GemstoneEstimatorScreens::readingPanelFollowsTool()
 {
     chooseShape(Round);
-    MeasurementsViewController* panel = m_home->measurementsViewController();
+    ReadingPanel* panel = m_home->readingPanel();
     QCOMPARE(panel->dropdownValues->count(), 2);
     // Another tool sets its own shape on the shared panel; coming back restores the Round list.
     panel->setSelectedShape(makeWeightShapes().at(Oval));
-    m_home->tapNavigationAction(HomeViewController::WeightEstimator);
-    m_home->tapNavigationAction(HomeViewController::GemstoneEstimator);
+    m_home->openTool(HomeScreen::WeightEstimator);
+    m_home->openTool(HomeScreen::GemstoneEstimator);
     settle();
     QCOMPARE(panel->selectedShape()->name, QStringLiteral("Round"));
     QCOMPARE(panel->dropdownValues->itemText(0), QStringLiteral("Diameter"));
@@ -730,13 +730,13 @@ void tst_GemstoneEstimatorScreens::records()
     }
     calculate(shape, typed[0], typed[1], typed[2], typed[3]);
     QCOMPARE(m_alerts->count(), 0);
-    m_home->smDeviceStatusViewController()->btnRecord->click();
+    m_home->gaugeStatusPanel()->btnRecord->click();
 
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
     QCOMPARE(m_alerts->last().message, QStringLiteral("Successfully add to report"));
     // The report list holds the very record that was posted.
-    const QList<RecordPtr>& list = m_home->reportViewController()->recordList();
+    const QList<RecordPtr>& list = m_home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
     QCOMPARE(postedRecords().size(), 1);
     const RecordPtr record = list.first();
@@ -773,15 +773,16 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     settle();
-    HomeViewController* home = window.homeViewController();
-    SMDeviceStatusViewController* status = home->smDeviceStatusViewController();
-    MeasurementsViewController* panel = home->measurementsViewController();
-    SMGemstoneViewController* menu = home->smGemstoneViewController();
-    GemstoneEstimatorViewController* detail = home->gemstoneEstimatorViewController();
+    HomeScreen* home = window.homeScreen();
+    GaugeStatusPanel* status = home->gaugeStatusPanel();
+    ReadingPanel* panel = home->readingPanel();
+    GemstoneEstimatorInputs* menu = home->gemstoneEstimatorInputs();
+    GemstoneEstimatorDetail* detail = home->gemstoneEstimatorDetail();
 
     QTest::mouseClick(status->btnConnect, Qt::LeftButton);
     settle();
-    QTest::mouseClick(home->btnGemstoneEstimator, Qt::LeftButton);
+    QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("navigation1")),
+                      Qt::LeftButton);
     settle();
     QVERIFY(menu->txtfWeight->isEnabled());
     QVERIFY(status->btnRecord->isVisible() && status->btnRecord->isEnabled());
@@ -808,7 +809,7 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
 
     QTest::mouseClick(status->btnRecord, Qt::LeftButton);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
-    const QList<RecordPtr>& list = home->reportViewController()->recordList();
+    const QList<RecordPtr>& list = home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first()->maxDia, std::optional<QString>("8.00"));
     QCOMPARE(list.first()->minDia, std::optional<QString>("6.00"));

@@ -2,13 +2,13 @@
 
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
-#include "ui/estimators/SMWeightEstimatorViewController.h"
-#include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/estimators/WeightEstimatorDetail.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/home/ReadingPanel.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,11 +124,11 @@ private:
                const QString& width, const QString& depth, const QString& pricePerCarat);
 
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<HomeViewController> m_home;
+    std::unique_ptr<HomeScreen> m_home;
     SimulatedGaugeBackend* m_gauge = nullptr;
-    SMWeightEstimatorViewController* m_menu = nullptr;
-    WeightMeasurementsViewController* m_detail = nullptr;
-    MeasurementsViewController* m_panel = nullptr;
+    WeightEstimatorInputs* m_menu = nullptr;
+    WeightEstimatorDetail* m_detail = nullptr;
+    ReadingPanel* m_panel = nullptr;
     std::unique_ptr<QObject> m_recordObserver;
     QList<PostedRecord> m_posted;
 };
@@ -159,16 +159,16 @@ void tst_WeightEstimatorScreens::init()
 void tst_WeightEstimatorScreens::makeHome()
 {
     m_home.reset();
-    m_home = std::make_unique<HomeViewController>(*m_context);
+    m_home = std::make_unique<HomeScreen>(*m_context);
     m_home->resize(1280, 800);
     m_home->show();
     QApplication::setActiveWindow(m_home.get());
     QVERIFY(QTest::qWaitForWindowActive(m_home.get()));
     settle();
     QCOMPARE(m_home->mode(), 0);
-    m_menu = m_home->smWeightEstimatorViewController();
-    m_detail = m_home->weightMeasurementsViewController();
-    m_panel = m_home->measurementsViewController();
+    m_menu = m_home->weightEstimatorInputs();
+    m_detail = m_home->weightEstimatorDetail();
+    m_panel = m_home->readingPanel();
 }
 
 void tst_WeightEstimatorScreens::cleanup()
@@ -437,7 +437,7 @@ void tst_WeightEstimatorScreens::clearAll()
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.63"));
 
-    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnClearAll, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnClearAll, Qt::LeftButton);
     QLineEdit* const emptied[] = {m_menu->txtfLength,  m_menu->txtfDiameter, m_menu->txtfDepth,
                                   m_menu->txtfWeight,  m_menu->txtfPrice,    m_detail->txtfLength,
                                   m_detail->txtfWidth, m_detail->txtfDepth};
@@ -695,14 +695,14 @@ void tst_WeightEstimatorScreens::recordChecks()
     }
 
     AlertRecorder alerts;
-    QPushButton* report = m_home->smDeviceStatusViewController()->btnReport;
+    QPushButton* report = m_home->gaugeStatusPanel()->btnReport;
     QVERIFY(report->isEnabled());
     QTest::mouseClick(report, Qt::LeftButton);
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, passes ? QStringLiteral("Success") : QStringLiteral("Warning"));
     QCOMPARE(alerts.last().message, passes ? QStringLiteral("Successfully add to report")
                                            : QStringLiteral("Please insert all value"));
-    QCOMPARE(m_home->reportViewController()->recordList().size(), passes ? 1 : 0);
+    QCOMPARE(m_home->reportScreen()->recordList().size(), passes ? 1 : 0);
     QCOMPARE(m_posted.size(), passes ? 1 : 0);
     // The fields keep their values either way.
     QCOMPARE(m_menu->txtfDepth->text(), emptied == 2 ? QString() : QStringLiteral("4.2"));
@@ -728,7 +728,7 @@ void tst_WeightEstimatorScreens::recordFieldsByShapeGroup()
     QTest::keyClick(m_menu->txtfDepth, Qt::Key_Enter);
     {
         AlertRecorder alerts;
-        QTest::mouseClick(m_home->smDeviceStatusViewController()->btnReport, Qt::LeftButton);
+        QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
         QCOMPARE(alerts.last().title, QStringLiteral("Success"));
     }
     QCOMPARE(m_posted.size(), 1);
@@ -745,8 +745,8 @@ void tst_WeightEstimatorScreens::recordFieldsByShapeGroup()
                           text(r.diameter)}),
              fields);
     // The report holds the very record that was posted.
-    QCOMPARE(m_home->reportViewController()->recordList().size(), 1);
-    QCOMPARE(m_home->reportViewController()->recordList().first()->shape, r.shape);
+    QCOMPARE(m_home->reportScreen()->recordList().size(), 1);
+    QCOMPARE(m_home->reportScreen()->recordList().first()->shape, r.shape);
 }
 
 void tst_WeightEstimatorScreens::recordWithoutStone()
@@ -770,7 +770,7 @@ void tst_WeightEstimatorScreens::recordWithoutStone()
     QCOMPARE(m_menu->txtfPrice->text(), QStringLiteral("0.0"));
 
     AlertRecorder alerts;
-    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnReport, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
     QCOMPARE(alerts.last().title, QStringLiteral("Success"));
     QCOMPARE(m_posted.size(), 1);
     QVERIFY(!m_posted.first().id);
@@ -781,8 +781,8 @@ void tst_WeightEstimatorScreens::recordWithoutStone()
 
 void tst_WeightEstimatorScreens::twoRecordsInOrderFirstRowSelected()
 {
-    ReportViewController* report = m_home->reportViewController();
-    QPushButton* reportButton = m_home->smDeviceStatusViewController()->btnReport;
+    ReportScreen* report = m_home->reportScreen();
+    QPushButton* reportButton = m_home->gaugeStatusPanel()->btnReport;
     AlertRecorder alerts;
     enter("Garnet", "Heart", "7.0", "7.5", "4.2", "5000");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
@@ -799,18 +799,18 @@ void tst_WeightEstimatorScreens::twoRecordsInOrderFirstRowSelected()
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().row(), 0);
     // Both records were added while the weight estimator was shown; the report shows them.
-    m_home->tapNavigationAction(HomeViewController::Report);
+    m_home->openTool(HomeScreen::Report);
     settle();
     QCOMPARE(report->reportTableView->model()->rowCount(), 2);
 }
 
 void tst_WeightEstimatorScreens::reportModeAddAndRemove()
 {
-    ReportViewController* report = m_home->reportViewController();
+    ReportScreen* report = m_home->reportScreen();
     enter("Garnet", "Round", "", "6.5", "3.9", "300");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
 
-    m_home->tapNavigationAction(HomeViewController::Report);
+    m_home->openTool(HomeScreen::Report);
     settle();
     QVERIFY(m_menu->isReportMode());
     QVERIFY(!m_menu->addRemoveContainer->isHidden());
@@ -838,7 +838,7 @@ void tst_WeightEstimatorScreens::reportModeAddAndRemove()
 
     // Back in the weight estimator the detail view shows the menu's shape again.
     choose(m_menu->dropdownShape, "Pear");
-    m_home->tapNavigationAction(HomeViewController::WeightEstimator);
+    m_home->openTool(HomeScreen::WeightEstimator);
     settle();
     QVERIFY(!m_menu->isReportMode());
     QVERIFY(m_menu->addRemoveContainer->isHidden());
@@ -848,7 +848,7 @@ void tst_WeightEstimatorScreens::reportModeAddAndRemove()
 
 void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
 {
-    SMDeviceStatusViewController* status = m_home->smDeviceStatusViewController();
+    GaugeStatusPanel* status = m_home->gaugeStatusPanel();
     choose(m_menu->dropdownGemstone, "Diamond");
     QCOMPARE(m_menu->selectedShape()->name, QStringLiteral("Round"));
     QCOMPARE(items(m_panel->dropdownValues), (QStringList{"Diameter", "Depth"}));
@@ -879,7 +879,7 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     QCOMPARE(alerts.last().message, QStringLiteral("Successfully add to report"));
     QCOMPARE(alerts.last().style, AlertStyle::Warning);
 
-    const QList<RecordPtr>& list = m_home->reportViewController()->recordList();
+    const QList<RecordPtr>& list = m_home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
     const Record& record = *list.first();
     QCOMPARE(record.stoneName, std::optional<QString>("Diamond"));

@@ -1,11 +1,11 @@
 #include "AlertRecorder.h"
 #include "core/app/AppSettings.h"
-#include "ui/estimators/SMWeightEstimatorViewController.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeScreen.h"
 #include "ui/home/WindowController.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,15 +44,15 @@ void tst_ManualEntry::typedStoneIsCalculatedAndReported()
 {
     QTemporaryDir dir;
     AppContext context(AppContext::SettingsFile{dir.filePath(QStringLiteral("GemGauge.ini"))});
-    HomeViewController home(context);
+    HomeScreen home(context);
     settle();
-    SMWeightEstimatorViewController* menu = home.smWeightEstimatorViewController();
-    SMDeviceStatusViewController* status = home.smDeviceStatusViewController();
-    QVERIFY(!home.actionManualEntry->isChecked());
+    WeightEstimatorInputs* menu = home.weightEstimatorInputs();
+    GaugeStatusPanel* status = home.gaugeStatusPanel();
+    QVERIFY(!home.findChild<QAction*>(QStringLiteral("actionManualEntry"))->isChecked());
     QVERIFY(!menu->txtfDepth->isEnabled());
     QVERIFY(!status->btnReport->isEnabled());
 
-    home.actionManualEntry->trigger();
+    home.findChild<QAction*>(QStringLiteral("actionManualEntry"))->trigger();
     QVERIFY(context.settings.manualEntry());
     QVERIFY(menu->txtfDepth->isEnabled());
     QVERIFY(menu->btnCalculate->isEnabled());
@@ -60,7 +60,8 @@ void tst_ManualEntry::typedStoneIsCalculatedAndReported()
     // Still no gauge: Connect remains the way to it, and the reading panel has nothing to show.
     QVERIFY(status->btnConnect->isEnabled());
     QVERIFY(!status->btnDisconnect->isEnabled());
-    for (QWidget* w : home.measurementReadingContainer->findChildren<QPushButton*>())
+    for (QWidget* w :
+         home.findChild<QWidget*>(QStringLiteral("readingContainer"))->findChildren<QPushButton*>())
         QVERIFY(!w->isEnabled());
 
     AlertRecorder alerts;
@@ -77,7 +78,7 @@ void tst_ManualEntry::typedStoneIsCalculatedAndReported()
     QCOMPARE(context.records.recordList().size(), 1);
 
     // Off again: the table of the gauge-only rules holds.
-    home.actionManualEntry->trigger();
+    home.findChild<QAction*>(QStringLiteral("actionManualEntry"))->trigger();
     QVERIFY(!menu->txtfDepth->isEnabled());
     QVERIFY(!status->btnReport->isEnabled());
 }
@@ -92,15 +93,15 @@ void tst_ManualEntry::choicesRememberedAcrossRuns()
     {
         AppContext context(AppContext::SettingsFile{settingsPath});
         WindowController window(context);
-        HomeViewController* home = window.homeViewController();
+        HomeScreen* home = window.homeScreen();
         settle();
-        home->actionManualEntry->trigger();
-        typeInto(home->smWeightEstimatorViewController()->txtfPricePerCarat, QStringLiteral("250"));
-        ReportViewController* report = home->reportViewController();
+        home->findChild<QAction*>(QStringLiteral("actionManualEntry"))->trigger();
+        typeInto(home->weightEstimatorInputs()->txtfPricePerCarat, QStringLiteral("250"));
+        ReportScreen* report = home->reportScreen();
         report->chooseSavePath = [&reports](const QString&) {
             return QDir(reports).filePath(QStringLiteral("lot 7.csv"));
         };
-        report->exportAction(ReportViewController::SaveFile);
+        report->exportAction(ReportScreen::SaveFile);
         window.show();
         // Smaller than it opened, within the test screen.
         window.resize(window.minimumSize());
@@ -109,21 +110,20 @@ void tst_ManualEntry::choicesRememberedAcrossRuns()
     }
     AppContext context(AppContext::SettingsFile{settingsPath});
     WindowController window(context);
-    HomeViewController* home = window.homeViewController();
+    HomeScreen* home = window.homeScreen();
     settle();
-    QVERIFY(home->actionManualEntry->isChecked());
-    QVERIFY(home->smWeightEstimatorViewController()->txtfDepth->isEnabled());
-    QCOMPARE(home->smWeightEstimatorViewController()->txtfPricePerCarat->text(),
-             QStringLiteral("250"));
+    QVERIFY(home->findChild<QAction*>(QStringLiteral("actionManualEntry"))->isChecked());
+    QVERIFY(home->weightEstimatorInputs()->txtfDepth->isEnabled());
+    QCOMPARE(home->weightEstimatorInputs()->txtfPricePerCarat->text(), QStringLiteral("250"));
     // Where it was closed; the platform may place the frame a few pixels off.
     QCOMPARE(window.size(), closedAt.size());
     QVERIFY((window.pos() - closedAt.topLeft()).manhattanLength() <= 8);
     QString proposed;
-    home->reportViewController()->chooseSavePath = [&proposed](const QString& path) {
+    home->reportScreen()->chooseSavePath = [&proposed](const QString& path) {
         proposed = path;
         return QString();
     };
-    home->reportViewController()->exportAction(ReportViewController::SaveFile);
+    home->reportScreen()->exportAction(ReportScreen::SaveFile);
     // No heading: the panel opens on the folder itself.
     QCOMPARE(QDir(proposed).absolutePath(), QDir(reports).absolutePath());
 }

@@ -3,12 +3,12 @@
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/estimators/RefinedEstimateView.h"
-#include "ui/estimators/SMWeightEstimatorViewController.h"
-#include "ui/estimators/WeightMeasurementsViewController.h"
+#include "ui/estimators/WeightEstimatorDetail.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
-#include "ui/home/MeasurementsViewController.h"
-#include "ui/home/SMDeviceStatusViewController.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/home/ReadingPanel.h"
 #include "ui/home/WindowController.h"
 
 #include <QComboBox>
@@ -38,11 +38,11 @@ private:
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<WindowController> m_window;
-    HomeViewController* m_home = nullptr;
+    HomeScreen* m_home = nullptr;
     SimulatedGaugeBackend* m_gauge = nullptr;
-    MeasurementsViewController* m_panel = nullptr;
-    SMWeightEstimatorViewController* m_menu = nullptr;
-    WeightMeasurementsViewController* m_detail = nullptr;
+    ReadingPanel* m_panel = nullptr;
+    WeightEstimatorInputs* m_menu = nullptr;
+    WeightEstimatorDetail* m_detail = nullptr;
 };
 
 namespace {
@@ -64,13 +64,13 @@ void tst_MeasuringFlow::init()
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_home = m_window->homeViewController();
+    m_home = m_window->homeScreen();
     settle();
-    m_panel = m_home->measurementsViewController();
-    m_menu = m_home->smWeightEstimatorViewController();
-    m_detail = m_home->weightMeasurementsViewController();
+    m_panel = m_home->readingPanel();
+    m_menu = m_home->weightEstimatorInputs();
+    m_detail = m_home->weightEstimatorDetail();
     QCOMPARE(m_home->mode(), 0);
-    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnConnect, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnConnect, Qt::LeftButton);
     settle();
     QVERIFY(m_panel->btnEnter->isEnabled());
 }
@@ -190,7 +190,7 @@ void tst_MeasuringFlow::marquiseDiamondShowsTheRefinedBlock()
     QVERIFY(refined->lblWarning->text().contains("0.90 ct"));
 
     // Report: the record carries the refined figures beside its own.
-    QTest::mouseClick(m_home->smDeviceStatusViewController()->btnReport, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
     QCOMPARE(m_context->records.recordList().size(), 1);
     const RecordPtr record = m_context->records.recordList().constFirst();
     QCOMPARE(record->weight, QStringLiteral("0.83"));

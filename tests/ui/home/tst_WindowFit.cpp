@@ -1,5 +1,5 @@
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
+#include "ui/home/HomeScreen.h"
 #include "ui/home/WindowController.h"
 
 #include <QAbstractButton>
@@ -72,10 +72,10 @@ void tst_WindowFitAtScale::fitsTheScreen()
 void tst_WindowFitAtScale::everyInputReachableByTab_data()
 {
     QTest::addColumn<int>("tool");
-    QTest::newRow("weight estimator") << int(HomeViewController::WeightEstimator);
-    QTest::newRow("gemstone estimator") << int(HomeViewController::GemstoneEstimator);
-    QTest::newRow("dictionary") << int(HomeViewController::Dictionary);
-    QTest::newRow("report") << int(HomeViewController::Report);
+    QTest::newRow("weight estimator") << int(HomeScreen::WeightEstimator);
+    QTest::newRow("gemstone estimator") << int(HomeScreen::GemstoneEstimator);
+    QTest::newRow("dictionary") << int(HomeScreen::Dictionary);
+    QTest::newRow("report") << int(HomeScreen::Report);
 }
 
 // Tab from the first input on: every input of the tool and of the status panel is reached, and
@@ -83,8 +83,8 @@ void tst_WindowFitAtScale::everyInputReachableByTab_data()
 void tst_WindowFitAtScale::everyInputReachableByTab()
 {
     QFETCH(int, tool);
-    HomeViewController* home = m_window->homeViewController();
-    home->tapNavigationAction(tool);
+    HomeScreen* home = m_window->homeScreen();
+    home->openTool(tool);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // Nothing is squeezed below its minimum: what does not fit scrolls.
@@ -95,8 +95,10 @@ void tst_WindowFitAtScale::everyInputReachableByTab()
     QVERIFY(home->minimumSizeHint().height() <= home->height());
 
     QList<QWidget*> inputs;
-    for (QWidget* area : {home->smMeasurementContainer, home->measurementReadingContainer,
-                          home->detailContainer, home->smDeviceStatusContainer}) {
+    for (QWidget* area : {home->findChild<QWidget*>(QStringLiteral("sideMenuContainer")),
+                          home->findChild<QWidget*>(QStringLiteral("readingContainer")),
+                          home->findChild<QWidget*>(QStringLiteral("detailContainer")),
+                          home->findChild<QWidget*>(QStringLiteral("statusContainer"))}) {
         for (QWidget* w : area->findChildren<QWidget*>()) {
             const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                                qobject_cast<QAbstractButton*>(w) ||

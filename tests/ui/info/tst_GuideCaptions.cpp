@@ -2,11 +2,11 @@
 #include "device/SimulatedGaugeBackend.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/ConfirmationNotice.h"
-#include "ui/home/HomeViewController.h"
+#include "ui/home/HomeScreen.h"
 #include "ui/home/SimulatedGaugeWindow.h"
 #include "ui/info/ContactUs.h"
-#include "ui/info/InformationViewController.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/info/InformationScreen.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -94,18 +94,17 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
     const QString markdown = QString::fromUtf8(file.readAll());
 
     AppContext context;
-    HomeViewController home(context);
+    HomeScreen home(context);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // Screens are built when their tool is first shown.
-    for (int tool :
-         {int(HomeViewController::Dictionary), int(HomeViewController::GemstoneEstimator),
-          int(HomeViewController::WeightEstimator)})
-        home.tapNavigationAction(tool);
+    for (int tool : {int(HomeScreen::Dictionary), int(HomeScreen::GemstoneEstimator),
+                     int(HomeScreen::WeightEstimator)})
+        home.openTool(tool);
     QCoreApplication::processEvents();
     SimulatedGaugeBackend gauge;
     SimulatedGaugeWindow simulated(&gauge);
-    InformationViewController information;
+    InformationScreen information;
     ContactUs contact;
     QSet<QString> shown;
     for (const QWidget* screen :
@@ -116,8 +115,8 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
     // Texts that change with the state: the dimension captions of every shape, the simulated
     // gauge's plug button when unplugged.
     for (const Shape& shape : context.catalogue.weightShapes()) {
-        home.reportViewController()->setShape(shape);
-        collectTexts(*home.reportViewController(), shown);
+        home.reportScreen()->setShape(shape);
+        collectTexts(*home.reportScreen(), shown);
     }
     for (QAbstractButton* button : simulated.findChildren<QAbstractButton*>()) {
         if (button->text() == u"Unplug")
@@ -131,7 +130,7 @@ void tst_GuideCaptions::guidesQuoteTheScreensCaptions()
             box->close();
         }
     });
-    QVERIFY(!home.reportViewController()->confirmPartialImport(
+    QVERIFY(!home.reportScreen()->confirmPartialImport(
         QStringLiteral("1 of 2 lines could not be read: line 2 (…)")));
 
     QStringList missing;

@@ -1,4 +1,4 @@
-#include "ui/info/PDFViewController.h"
+#include "ui/info/GuideViewer.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -36,7 +36,7 @@ void tst_GuideResources::guideIsAReadableDocument()
     QFETCH(QString, name);
     QFETCH(QString, titleText);
 
-    const QString path = PDFViewController::resourcePath(name);
+    const QString path = GuideViewer::resourcePath(name);
     QVERIFY2(QFile::exists(path), qPrintable(path));
     QPdfDocument document;
     QCOMPARE(document.load(path), QPdfDocument::Error::None);
@@ -51,7 +51,7 @@ void tst_GuideResources::guideIsAReadableDocument()
 
 void tst_GuideResources::viewerShowsGuide()
 {
-    PDFViewController viewer;
+    GuideViewer viewer;
     QVERIFY(!viewer.pdfName().has_value());
     QCOMPARE(viewer.shownDocument(), nullptr);
 
@@ -74,7 +74,7 @@ void tst_GuideResources::viewerStaysEmptyWithoutReadableGuide_data()
 void tst_GuideResources::viewerStaysEmptyWithoutReadableGuide()
 {
     QFETCH(QString, name);
-    PDFViewController viewer;
+    GuideViewer viewer;
     viewer.setPdfName(QStringLiteral("User's Guide"));
     QVERIFY(viewer.shownDocument());
 
@@ -102,7 +102,7 @@ void tst_GuideResources::viewerStaysEmptyWithUnreadableFile()
     file.write(content);
     file.close();
 
-    PDFViewController viewer;
+    GuideViewer viewer;
     viewer.setGuideFolder(folder.path());
     viewer.setPdfName(QStringLiteral("Broken"));
 

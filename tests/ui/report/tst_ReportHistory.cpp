@@ -6,11 +6,11 @@
 #include "core/app/DimensionValues.h"
 #include "core/report/RecordBook.h"
 #include "ui/home/AppContext.h"
-#include "ui/home/HomeViewController.h"
+#include "ui/home/HomeScreen.h"
 #include "ui/home/WindowController.h"
 #include "ui/report/ReportHistory.h"
 #include "ui/report/ReportNote.h"
-#include "ui/report/ReportViewController.h"
+#include "ui/report/ReportScreen.h"
 
 #include <QAction>
 #include <QFile>
@@ -73,7 +73,7 @@ private:
     DimensionValues m_dimensions;
     std::unique_ptr<RecordListModel> m_records;
     std::unique_ptr<RecordBook> m_book;
-    std::unique_ptr<ReportViewController> m_screen;
+    std::unique_ptr<ReportScreen> m_screen;
 };
 
 void tst_ReportHistory::init()
@@ -84,8 +84,8 @@ void tst_ReportHistory::init()
     m_records = std::make_unique<RecordListModel>();
     m_book = std::make_unique<RecordBook>();
     QVERIFY(m_book->open(m_bookPath, *m_records));
-    m_screen = std::make_unique<ReportViewController>(*m_records, m_dimensions, m_events);
-    m_screen->askToSaveChanges = [] { return ReportViewController::UnsavedChoice::Discard; };
+    m_screen = std::make_unique<ReportScreen>(*m_records, m_dimensions, m_events);
+    m_screen->askToSaveChanges = [] { return ReportScreen::UnsavedChoice::Discard; };
 }
 
 void tst_ReportHistory::cleanup()
@@ -177,7 +177,7 @@ void tst_ReportHistory::editSequences()
             m_screen->reportTableView->selectRow(argument.toInt());
             m_screen->removeSelectedRecord();
         } else if (verb == "clear") {
-            m_screen->exportAction(ReportViewController::ClearList);
+            m_screen->exportAction(ReportScreen::ClearList);
         } else if (verb == "import") {
             QVERIFY(m_screen->importCSV(file));
         } else if (verb == "heading") {
@@ -258,10 +258,10 @@ void tst_ReportHistory::restoredRecordsOpenTheReportWithANote()
     AppContext context;
     QVERIFY(context.openRecordBook(m_bookPath));
     WindowController window(context);
-    HomeViewController* home = window.homeViewController();
-    QTRY_COMPARE(home->mode(), int(HomeViewController::Report));
+    HomeScreen* home = window.homeScreen();
+    QTRY_COMPARE(home->mode(), int(HomeScreen::Report));
 
-    ReportViewController* report = home->reportViewController();
+    ReportScreen* report = home->reportScreen();
     QCOMPARE(rows(report->recordList()),
              (QStringList{"Ruby|id-Ruby", "Opal|id-Opal", "Jade|id-Jade"}));
     QCOMPARE(report->txtfHeading->text(), QStringLiteral("Lot 9"));

@@ -1,0 +1,696 @@
+#include "ui/home/HomeScreen.h"
+
+#include "core/app/AppSettings.h"
+
+#include "device/HIDDeviceConnector.h"
+#include "ui/dictionary/DictionaryDetail.h"
+#include "ui/dictionary/DictionaryFilterBar.h"
+#include "ui/dictionary/DictionarySideMenu.h"
+#include "ui/estimators/GemstoneEstimatorDetail.h"
+#include "ui/estimators/GemstoneEstimatorInputs.h"
+#include "ui/estimators/WeightEstimatorDetail.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/GaugeStatusPanel.h"
+#include "ui/home/HomeControls.h"
+#include "ui/home/ReadingPanel.h"
+#include "ui/identify/IdentifyDetail.h"
+#include "ui/identify/IdentifyInputs.h"
+#include "ui/info/ContactUs.h"
+#include "ui/info/GuideViewer.h"
+#include "ui/info/InformationScreen.h"
+#include "ui/info/ModalPresenter.h"
+#include "ui/report/ReportScreen.h"
+#include "ui/widgets/SubviewsEnabled.h"
+#include "ui/widgets/ViewEmbedder.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QMetaObject>
+
+namespace {
+
+template <typename Screen, typename... Pieces>
+Screen* createOnce(Screen*& slot, QWidget* owner, Pieces&... pieces)
+{
+    if (!slot) {
+        slot = new Screen(pieces..., owner);
+        slot->hide();
+    }
+    return slot;
+}
+
+QString specificationCaption()
+{
+    return QStringLiteral("Gemstone Specification");
+}
+
+QString searchResultsCaption()
+{
+    return QStringLiteral("Search Results");
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("HomeScreen"));
+    buildLayout();
+
+    connect(&m_context.events, &AppEvents::gaugeConnected, this, &HomeScreen::enableViews);
+    connect(&m_context.events, &AppEvents::gaugeDisconnected, this, &HomeScreen::enableViews);
+
+    ViewEmbedder::embed(this, m_statusContainer, gaugeStatusPanel(), nullptr);
+    wireScreens();
+    wireSettings();
+
+    // The report screen must exist from the start so that it receives every record; the user
+    // first sees the weight estimator.
+    openTool(Report);
+    QMetaObject::invokeMethod(
+        this, [this] { openTool(WeightEstimator); }, Qt::QueuedConnection);
+    // Records the record book restored after a crash: the report opens with them and says so.
+    if (const int restored = m_context.recordBook.restoredCount(); restored > 0) {
+        reportScreen()->showRestoredNote(restored);
+        QMetaObject::invokeMethod(
+            this, [this] { openTool(Report); }, Qt::QueuedConnection);
+    }
+}
+
+// The one place where screens meet: each screen's signals reach the screens that show the same
+// things. Screens never look for each other.
+void HomeScreen::wireScreens()
+{
+    ReadingPanel* panel = readingPanel();
+    connect(panel, &ReadingPanel::measurementEntered, this, &HomeScreen::enterMeasurement);
+
+    WeightEstimatorInputs* weightMenu = weightEstimatorInputs();
+    WeightEstimatorDetail* weightDetail = weightEstimatorDetail();
+    ReportScreen* report = reportScreen();
+    connect(weightMenu, &WeightEstimatorInputs::shapeChanged, weightDetail,
+            &WeightEstimatorDetail::setShape);
+    connect(weightMenu, &WeightEstimatorInputs::shapeChanged, report, &ReportScreen::setShape);
+    connect(weightMenu, &WeightEstimatorInputs::shapeChanged, this,
+            [this, panel](const Shape& shape) {
+                if (m_mode == WeightEstimator || m_mode == Report)
+                    panel->setSelectedShape(shape);
+            });
+    connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, report,
+            &ReportScreen::appendRecord);
+    connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, report,
+            &ReportScreen::removeSelectedRecord);
+
+    // A focused dimension field points the reading panel at its dimension.
+    connect(weightMenu, &WeightEstimatorInputs::readingDimensionSelected, panel,
+            &ReadingPanel::selectDimension);
+    connect(weightDetail, &WeightEstimatorDetail::readingDimensionSelected, panel,
+            &ReadingPanel::selectDimension);
+    connect(report, &ReportScreen::readingDimensionSelected, panel, &ReadingPanel::selectDimension);
+}
+
+// The dictionary's and the gemstone estimator's screens are built when their tool is first shown
+// (or first asked for), not before the first window: start-up builds only what it shows.
+void HomeScreen::buildDictionaryScreens()
+{
+    if (m_dictionaryFilterBar)
+        return;
+    createOnce(m_dictionaryFilterBar, this, m_context.events);
+    createOnce(m_dictionaryDetail, this, std::as_const(m_context.catalogue),
+               m_context.dictionarySelection, m_context.events);
+    connect(m_dictionaryFilterBar, &DictionaryFilterBar::filterRequested, m_dictionaryDetail,
+            &DictionaryDetail::filterGemstones);
+}
+
+void HomeScreen::buildGemstoneScreens()
+{
+    if (m_gemstoneInputs)
+        return;
+    ReadingPanel* panel = readingPanel();
+    GemstoneEstimatorInputs* gemstoneMenu =
+        createOnce(m_gemstoneInputs, this, std::as_const(m_context.catalogue),
+                   m_context.gemstoneDimensions, m_context.events);
+    GemstoneEstimatorDetail* gemstoneDetail =
+        createOnce(m_gemstoneDetail, this, m_context.gemstoneDimensions);
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::shapeChanged, gemstoneDetail,
+            &GemstoneEstimatorDetail::setShape);
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::shapeChanged, this,
+            [this, panel](const Shape& shape) {
+                if (m_mode == GemstoneEstimator)
+                    panel->setSelectedShape(shape);
+            });
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::gemstonesMatched, gemstoneDetail,
+            &GemstoneEstimatorDetail::setFilteredGemstones);
+    if (gemstoneMenu->selectedShape())
+        gemstoneDetail->setShape(*gemstoneMenu->selectedShape());
+    // The closest stones follow every calculation; a shape-less one leaves none.
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::gemstonesMatched, gemstoneDetail,
+            [gemstoneDetail] { gemstoneDetail->setClosestStones({}); });
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::measurementCalculated, gemstoneDetail,
+            [this, gemstoneDetail](const Identification::Input& input) {
+                gemstoneDetail->setClosestStones(m_context.ranker.rank(input, 10));
+            });
+
+    IdentifyInputs* identifyMenu = identifyInputs();
+    IdentifyDetail* detail = identifyDetail();
+    connect(identifyMenu, &IdentifyInputs::identified, detail,
+            &IdentifyDetail::setCandidates);
+    connect(identifyMenu, &IdentifyInputs::shapeChanged, this,
+            [this, panel](const std::optional<Shape>& shape) {
+                if (m_mode == Identify)
+                    panel->setSelectedShape(shape);
+            });
+    connect(identifyMenu, &IdentifyInputs::readingDimensionSelected, panel,
+            &ReadingPanel::selectDimension);
+    connect(identifyMenu, &IdentifyInputs::estimatorMeasurementRequested, this,
+            [this, identifyMenu, gemstoneMenu] {
+                const DimensionValues& d = m_context.gemstoneDimensions;
+                identifyMenu->useMeasurement(gemstoneMenu->selectedShape(), d.length(), d.width(),
+                                             d.depth(), gemstoneMenu->txtfWeight->text());
+            });
+
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::readingDimensionSelected, panel,
+            &ReadingPanel::selectDimension);
+    connect(gemstoneDetail, &GemstoneEstimatorDetail::readingDimensionSelected, panel,
+            &ReadingPanel::selectDimension);
+}
+
+// The remembered choices go back into the screens, and the screens' new choices are kept.
+void HomeScreen::wireSettings()
+{
+    AppSettings& settings = m_context.settings;
+    const QString weightTool = QStringLiteral("weightEstimator");
+    WeightEstimatorInputs* weightMenu = weightEstimatorInputs();
+    weightMenu->restorePricePerCarat(settings.pricePerCarat(weightTool));
+    connect(weightMenu, &WeightEstimatorInputs::pricePerCaratEdited, this,
+            [&settings, weightTool](const QString& text) {
+                settings.setPricePerCarat(weightTool, text);
+            });
+
+    ReportScreen* report = reportScreen();
+    report->setStartFolders(settings.saveFolder(), settings.importFolder());
+    connect(report, &ReportScreen::saveFolderUsed, this,
+            [&settings](const QString& folder) { settings.setSaveFolder(folder); });
+    connect(report, &ReportScreen::importFolderUsed, this,
+            [&settings](const QString& folder) { settings.setImportFolder(folder); });
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+void HomeScreen::buildLayout()
+{
+    auto* sideColumn = new QWidget(this);
+    sideColumn->setObjectName(QStringLiteral("sideColumn"));
+    sideColumn->setFixedWidth(360);
+    sideColumn->setAutoFillBackground(true);
+    QPalette sidePalette = sideColumn->palette();
+    sidePalette.setColor(QPalette::Window, QColor(232, 234, 238));
+    sideColumn->setPalette(sidePalette);
+
+    m_statusContainer = new QWidget(sideColumn);
+    m_statusContainer->setObjectName(QStringLiteral("statusContainer"));
+
+    // The side menus can be taller than a small window; let them scroll rather than squash.
+    auto* sideScroll = new QScrollArea(sideColumn);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setFocusPolicy(Qt::NoFocus);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideMenuContainer = new QWidget;
+    m_sideMenuContainer->setObjectName(QStringLiteral("sideMenuContainer"));
+    sideScroll->setWidget(m_sideMenuContainer);
+    sideScroll->viewport()->setAutoFillBackground(false);
+    m_sideMenuContainer->setAutoFillBackground(false);
+
+    auto* divider = new QFrame(sideColumn);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    auto* sideLayout = new QVBoxLayout(sideColumn);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
+    sideLayout->addWidget(m_statusContainer);
+    sideLayout->addWidget(divider);
+    sideLayout->addWidget(sideScroll, 1);
+
+    auto* navigationBar = new QWidget(this);
+    navigationBar->setObjectName(QStringLiteral("navigationBar"));
+    m_navigationBar = navigationBar;
+    auto* bar = new QHBoxLayout(navigationBar);
+    bar->setContentsMargins(8, 6, 8, 0);
+    bar->setSpacing(4);
+    m_btnWeightEstimator =
+        addNavigationEntry(bar, tr("Weight Estimator"), tr("Weight estimator (Ctrl+1)"),
+                           WeightEstimator, &m_borderWeightEstimator);
+    m_btnGemstoneEstimator =
+        addNavigationEntry(bar, tr("Gemstone Estimator"), tr("Gemstone estimator (Ctrl+2)"),
+                           GemstoneEstimator, &m_borderGemstone);
+    m_btnDictionary = addNavigationEntry(bar, tr("Dictionary"), tr("Gemstone dictionary (Ctrl+3)"),
+                                         Dictionary, &m_borderDictionary);
+    m_btnRecordList = addNavigationEntry(
+        bar, tr("Report"), tr("Report of measured stones (Ctrl+4)"), Report, &m_borderReport);
+    m_btnIdentify =
+        addNavigationEntry(bar, tr("Identify"), tr("Identify a stone from its properties (Ctrl+5)"),
+                           Identify, &m_borderIdentify);
+    bar->addStretch(1);
+    m_btnTutorial = addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial,
+                                       &m_borderTutorial);
+    m_btnContactUs = addNavigationEntry(bar, tr("Contact Us"), tr("Contact technical support"),
+                                        ContactUs, &m_borderContactUs);
+
+    auto* information = new QToolButton(navigationBar);
+    information->setObjectName(QStringLiteral("btnInformation"));
+    information->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    information->setIconSize(QSize(24, 24));
+    information->setAutoRaise(true);
+    information->setToolTip(tr("Information and guides"));
+    information->setAccessibleName(tr("Information"));
+    connect(information, &QToolButton::clicked, this, &HomeScreen::showInformation);
+    m_btnInformation = information;
+    bar->addWidget(information, 0, Qt::AlignTop);
+    addOptionsMenu(bar);
+
+    auto* barLine = new QFrame(this);
+    barLine->setFrameShape(QFrame::HLine);
+    barLine->setFrameShadow(QFrame::Sunken);
+
+    m_readingContainer = new QWidget(this);
+    m_readingContainer->setObjectName(QStringLiteral("readingContainer"));
+    m_readingContainer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    // A detail view taller or wider than the window scrolls instead of being cut off.
+    auto* detailScroll = new QScrollArea(this);
+    detailScroll->setObjectName(QStringLiteral("detailScroll"));
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    detailScroll->setFocusPolicy(Qt::NoFocus);
+    m_detailContainer = new QWidget;
+    m_detailContainer->setObjectName(QStringLiteral("detailContainer"));
+    detailScroll->setWidget(m_detailContainer);
+
+    auto* readingLine = new QFrame(this);
+    readingLine->setFrameShape(QFrame::HLine);
+    readingLine->setFrameShadow(QFrame::Sunken);
+
+    auto* mainColumn = new QVBoxLayout;
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    mainColumn->addWidget(navigationBar);
+    mainColumn->addWidget(barLine);
+    mainColumn->addWidget(m_readingContainer);
+    mainColumn->addWidget(readingLine);
+    mainColumn->addWidget(detailScroll, 1);
+
+    auto* columnLine = new QFrame(this);
+    columnLine->setFrameShape(QFrame::VLine);
+    columnLine->setFrameShadow(QFrame::Sunken);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(sideColumn);
+    root->addWidget(columnLine);
+    root->addLayout(mainColumn, 1);
+
+    const std::pair<int, int> shortcuts[] = {{Qt::Key_1, WeightEstimator},
+                                             {Qt::Key_2, GemstoneEstimator},
+                                             {Qt::Key_3, Dictionary},
+                                             {Qt::Key_4, Report},
+                                             {Qt::Key_5, Identify}};
+    for (const auto& [key, tag] : shortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, tag = tag] { openTool(tag); });
+    }
+}
+
+void HomeScreen::addOptionsMenu(QHBoxLayout* bar)
+{
+    AppSettings& settings = m_context.settings;
+    auto* menu = new QMenu(this);
+    m_actionManualEntry = menu->addAction(tr("Type measurements without the gauge"));
+    m_actionManualEntry->setObjectName(QStringLiteral("actionManualEntry"));
+    m_actionManualEntry->setCheckable(true);
+    m_actionManualEntry->setChecked(settings.manualEntry());
+    connect(m_actionManualEntry, &QAction::toggled, this, [this, &settings](bool on) {
+        settings.setManualEntry(on);
+        enableViews();
+    });
+    m_actionShowSuccessAlert = menu->addAction(tr("Show the \"Success\" alert again"));
+    m_actionShowSuccessAlert->setObjectName(QStringLiteral("actionShowSuccessAlert"));
+    connect(m_actionShowSuccessAlert, &QAction::triggered, this,
+            [&settings] { settings.setSuccessAlertHidden(false); });
+    // Only worth offering once the user has hidden it.
+    connect(menu, &QMenu::aboutToShow, this, [this, &settings] {
+        m_actionShowSuccessAlert->setEnabled(settings.successAlertHidden());
+    });
+
+    auto* options = new QToolButton(m_navigationBar);
+    options->setObjectName(QStringLiteral("btnOptions"));
+    options->setText(tr("Options"));
+    options->setToolTip(tr("Typing without the gauge, alerts"));
+    options->setAccessibleName(tr("Options"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    options->setAutoRaise(true);
+    options->setMenu(menu);
+    options->setMinimumHeight(34);
+    m_btnOptions = options;
+    bar->addWidget(options, 0, Qt::AlignTop);
+}
+
+QAbstractButton* HomeScreen::addNavigationEntry(QHBoxLayout* bar, const QString& title,
+                                                const QString& tip, int tag, QFrame** border)
+{
+    auto* entry = new QWidget(bar->parentWidget());
+    auto* button = new QPushButton(title, entry);
+    button->setFlat(true);
+    button->setToolTip(tip);
+    button->setProperty("tag", tag);
+    button->setObjectName(QStringLiteral("navigation%1").arg(tag));
+    button->setMinimumHeight(34);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() + 1);
+    button->setFont(font);
+
+    // The border marks the current tool: an accent bar under its entry.
+    auto* frame = new QFrame(entry);
+    frame->setFixedHeight(3);
+    // Filled from the palette: a style sheet here would restyle the bar through the slower
+    // style-sheet engine for one flat colour.
+    frame->setAutoFillBackground(true);
+    QPalette accent = frame->palette();
+    accent.setColor(QPalette::Window, QColor(0x1f, 0x6f, 0xd1));
+    frame->setPalette(accent);
+    QSizePolicy keepSpace = frame->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    frame->setSizePolicy(keepSpace);
+    frame->hide();
+    frame->setObjectName(QStringLiteral("border%1").arg(tag));
+    *border = frame;
+
+    auto* column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(button);
+    column->addWidget(frame);
+    bar->addWidget(entry);
+
+    connect(button, &QPushButton::clicked, this, [this, tag] { openTool(tag); });
+    return button;
+}
+
+// ---- child screens ------------------------------------------------------------------------
+
+GaugeStatusPanel* HomeScreen::gaugeStatusPanel()
+{
+    return createOnce(m_gaugeStatus, this, m_context.connector(), m_context.events,
+                      m_context.reading);
+}
+
+DictionaryFilterBar* HomeScreen::dictionaryFilterBar()
+{
+    buildDictionaryScreens();
+    return m_dictionaryFilterBar;
+}
+
+ReadingPanel* HomeScreen::readingPanel()
+{
+    return createOnce(m_readingPanel, this, m_context.reading, m_context.connector());
+}
+
+DictionaryDetail* HomeScreen::dictionaryDetail()
+{
+    buildDictionaryScreens();
+    return m_dictionaryDetail;
+}
+
+WeightEstimatorDetail* HomeScreen::weightEstimatorDetail()
+{
+    return createOnce(m_weightDetail, this, m_context.weightDimensions);
+}
+
+GemstoneEstimatorDetail* HomeScreen::gemstoneEstimatorDetail()
+{
+    buildGemstoneScreens();
+    return m_gemstoneDetail;
+}
+
+ReportScreen* HomeScreen::reportScreen()
+{
+    return createOnce(m_report, this, m_context.records, m_context.weightDimensions,
+                      m_context.events);
+}
+
+WeightEstimatorInputs* HomeScreen::weightEstimatorInputs()
+{
+    if (!m_weightInputs) {
+        const WeightEstimatorInputs* menu =
+            createOnce(m_weightInputs, this, std::as_const(m_context.catalogue),
+                       m_context.weightDimensions, m_context.events);
+        // The weight estimator starts with the reading shown as zero.
+        m_context.reading.setText(QStringLiteral("0") + menu->decimalSeparator +
+                                  QStringLiteral("00"));
+    }
+    return m_weightInputs;
+}
+
+GemstoneEstimatorInputs* HomeScreen::gemstoneEstimatorInputs()
+{
+    buildGemstoneScreens();
+    return m_gemstoneInputs;
+}
+
+IdentifyInputs* HomeScreen::identifyInputs()
+{
+    return createOnce(m_identifyInputs, this, std::as_const(m_context.catalogue),
+                      std::as_const(m_context.ranker), m_context.events);
+}
+
+IdentifyDetail* HomeScreen::identifyDetail()
+{
+    return createOnce(m_identify, this, std::as_const(m_context.optics));
+}
+
+DictionarySideMenu* HomeScreen::dictionarySideMenu()
+{
+    return createOnce(m_dictionarySideMenu, this, std::as_const(m_context.catalogue),
+                      m_context.dictionarySelection, m_context.events);
+}
+
+// ---- embedding ----------------------------------------------------------------------------
+
+void HomeScreen::showTopController(QWidget* screen)
+{
+    if (m_currentTopScreen == screen)
+        return;
+    ViewEmbedder::embed(this, m_readingContainer, screen, m_currentTopScreen);
+    m_currentTopScreen = screen;
+}
+
+void HomeScreen::showDetailController(QWidget* screen)
+{
+    if (m_currentDetail == screen)
+        return;
+    ViewEmbedder::embed(this, m_detailContainer, screen, m_currentDetail);
+    m_currentDetail = screen;
+}
+
+void HomeScreen::showSideMenuController(QWidget* screen)
+{
+    if (m_currentSideMenu == screen)
+        return;
+    ViewEmbedder::embed(this, m_sideMenuContainer, screen, m_currentSideMenu);
+    m_currentSideMenu = screen;
+}
+
+void HomeScreen::hideAllBorders()
+{
+    for (QFrame* border : {m_borderWeightEstimator, m_borderGemstone, m_borderDictionary,
+                           m_borderReport, m_borderTutorial, m_borderContactUs, m_borderIdentify})
+        border->hide();
+}
+
+// ---- navigation ---------------------------------------------------------------------------
+
+void HomeScreen::openTool(int tag)
+{
+    // Until the tool is known, Enter in the reading panel goes nowhere.
+    m_readingReceiver = NoReadingReceiver;
+    gaugeStatusPanel()->setSpecificationCaption(specificationCaption());
+
+    switch (tag) {
+    case WeightEstimator:
+    case GemstoneEstimator:
+    case Dictionary:
+    case Report:
+    case Identify:
+        showTool(tag);
+        break;
+    case Tutorial: {
+        auto* viewer = new GuideViewer(window());
+        viewer->setWindowTitle(QStringLiteral("Tutorial"));
+        ModalPresenter::present(viewer);
+        viewer->setPdfName(QStringLiteral("Tutorial"));
+        routeToCurrentTool();
+        break;
+    }
+    case ContactUs:
+        ModalPresenter::present(new ::ContactUs(window()));
+        routeToCurrentTool();
+        break;
+    default:
+        qInfo().noquote() << "No Item selected";
+        break;
+    }
+    enableViews();
+}
+
+void HomeScreen::showTool(int tag)
+{
+    m_mode = tag;
+    hideAllBorders();
+    QFrame* const borders[] = {m_borderWeightEstimator, m_borderGemstone, m_borderDictionary,
+                               m_borderReport};
+    (tag == Identify ? m_borderIdentify : borders[tag])->show();
+    routeToCurrentTool();
+
+    switch (tag) {
+    case WeightEstimator:
+        showTopController(readingPanel());
+        showDetailController(weightEstimatorDetail());
+        showSideMenuController(weightEstimatorInputs());
+        weightEstimatorInputs()->setReportMode(false);
+        break;
+    case GemstoneEstimator:
+        showTopController(readingPanel());
+        showDetailController(gemstoneEstimatorDetail());
+        showSideMenuController(gemstoneEstimatorInputs());
+        // The reading panel is shared by the tools: back in the gemstone estimator it must list
+        // this tool's dimensions again, or a reading could land in the wrong slot.
+        if (gemstoneEstimatorDetail()->shape())
+            readingPanel()->setSelectedShape(gemstoneEstimatorDetail()->shape());
+        break;
+    case Dictionary:
+        showTopController(dictionaryFilterBar());
+        showDetailController(dictionaryDetail());
+        showSideMenuController(dictionarySideMenu());
+        break;
+    case Report:
+        showTopController(readingPanel());
+        showDetailController(reportScreen());
+        showSideMenuController(weightEstimatorInputs());
+        weightEstimatorInputs()->setReportMode(true);
+        break;
+    case Identify:
+        showTopController(readingPanel());
+        showDetailController(identifyDetail());
+        showSideMenuController(identifyInputs());
+        readingPanel()->setSelectedShape(identifyInputs()->selectedShape());
+        break;
+    default:
+        break;
+    }
+    updateTabOrder();
+}
+
+// Tab walks the window as it reads: the tool's inputs, the reading strip, the detail view, the
+// status panel, then the navigation bar. Screens moved between containers would otherwise keep
+// their place in the chain from when they were created.
+void HomeScreen::updateTabOrder()
+{
+    QList<QWidget*> chain;
+    for (QWidget* area : {m_sideMenuContainer, m_readingContainer, m_detailContainer,
+                          m_statusContainer, m_navigationBar}) {
+        for (QWidget* w : area->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && w->window() == window() &&
+                !w->focusProxy())
+                chain.append(w);
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+// Points the reading panel's Enter at the current tool (also after a modal page).
+void HomeScreen::routeToCurrentTool()
+{
+    switch (m_mode) {
+    case WeightEstimator:
+    case GemstoneEstimator:
+    case Report:
+    case Identify:
+        m_readingReceiver = m_mode;
+        break;
+    case Dictionary:
+        gaugeStatusPanel()->setSpecificationCaption(searchResultsCaption());
+        break;
+    default:
+        break;
+    }
+}
+
+QWidget* HomeScreen::measurementReceiver()
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator:
+        return weightEstimatorDetail();
+    case GemstoneEstimator:
+        return gemstoneEstimatorDetail();
+    case Report:
+        return reportScreen();
+    case Identify:
+        return identifyInputs();
+    default:
+        return nullptr;
+    }
+}
+
+void HomeScreen::enterMeasurement(DimensionType dimension, const QString& value)
+{
+    switch (m_readingReceiver) {
+    case WeightEstimator:
+        weightEstimatorDetail()->measurementEntered(dimension, value);
+        break;
+    case GemstoneEstimator:
+        gemstoneEstimatorDetail()->measurementEntered(dimension, value);
+        break;
+    case Report:
+        m_context.weightDimensions.setValue(dimension, value);
+        break;
+    case Identify:
+        identifyInputs()->measurementEntered(dimension, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void HomeScreen::showInformation()
+{
+    ModalPresenter::present(new InformationScreen(window()));
+}
+
+// ---- connection-dependent enabling --------------------------------------------------------
+
+void HomeScreen::enableViews()
+{
+    qInfo().noquote() << m_mode;
+    m_deviceConnectFlag = m_context.connector().connectionStatus();
+    qInfo().noquote() << (m_deviceConnectFlag ? "aku connet" : "aku dc");
+
+    const HomeControls controls =
+        homeControlsFor(m_mode, m_deviceConnectFlag, m_context.settings.manualEntry());
+    setSubviewsEnabled(m_sideMenuContainer, controls.sideMenuEnabled);
+    setSubviewsEnabled(m_readingContainer, controls.topStripEnabled);
+    setSubviewsEnabled(m_detailContainer, controls.detailEnabled);
+    gaugeStatusPanel()->setControls(controls.status);
+}

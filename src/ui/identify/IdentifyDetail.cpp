@@ -1,0 +1,142 @@
+#include "ui/identify/IdentifyDetail.h"
+
+#include "core/base/NumericText.h"
+#include "core/catalogue/StoneOptics.h"
+#include "ui/widgets/RankedStonesTable.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+// Full titles of the references the optical data cites (resources/catalogue/SOURCES.md).
+QString sourceTitle(const QString& key)
+{
+    if (key == u"GIA")
+        return QStringLiteral("GIA, Gem Reference Guide, Gemological Institute of America, 1988");
+    if (key == u"Webster")
+        return QStringLiteral("R. Webster, Gems, 5th ed., rev. P. G. Read, Butterworth-Heinemann, "
+                              "1994");
+    if (key == u"ODonoghue")
+        return QStringLiteral("M. O'Donoghue (ed.), Gems, 6th ed., Butterworth-Heinemann, 2006");
+    return key;
+}
+
+QString localised(QString text)
+{
+    return text.replace(u'.', NumericText::localeDecimalSeparator());
+}
+
+} // namespace
+
+IdentifyDetail::IdentifyDetail(const OpticsTable& optics, QWidget* parent)
+    : QWidget(parent), m_optics(optics)
+{
+    setObjectName(QStringLiteral("IdentifyDetail"));
+    auto* heading = new QLabel(tr("Candidates"), this);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+
+    tblCandidates = new RankedStonesTable(this);
+    tblCandidates->setObjectName(QStringLiteral("tblCandidates"));
+
+    txtDetail = new QTextBrowser(this);
+    txtDetail->setObjectName(QStringLiteral("txtDetail"));
+    txtDetail->setPlaceholderText(tr("Give the properties you measured and press Identify."));
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(tblCandidates);
+    split->addWidget(txtDetail);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(heading);
+    layout->addWidget(split, 1);
+
+    connect(tblCandidates, &QTableWidget::itemSelectionChanged, this,
+            &IdentifyDetail::showSelected);
+}
+
+void IdentifyDetail::setCandidates(const QList<RankedStone>& stones)
+{
+    m_stones = stones;
+    tblCandidates->clearSelection();
+    tblCandidates->setStones(stones);
+    txtDetail->clear();
+    if (!stones.isEmpty())
+        tblCandidates->selectRow(0);
+}
+
+void IdentifyDetail::showSelected()
+{
+    const int row = tblCandidates->currentRow();
+    if (row < 0 || row >= m_stones.size()) {
+        txtDetail->clear();
+        return;
+    }
+    txtDetail->setHtml(detailText(m_stones.at(row)));
+}
+
+QString IdentifyDetail::detailText(const RankedStone& ranked) const
+{
+    using namespace Identification;
+    const Gemstone& s = ranked.stone;
+    const StoneOptics* o = m_optics.find(s.StoneID, s.StoneName);
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString html = QStringLiteral("<h3>%1</h3><table cellspacing=4>").arg(esc(s.StoneName));
+    const auto row = [&](const QString& name, const QString& value) {
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(esc(name), value.isEmpty() ? tr("not known") : esc(value));
+    };
+    row(tr("Score"), QString::number(qRound(ranked.candidate.score)));
+    if (o)
+        row(tr("Species"), o->species);
+    row(tr("S.G."), localised(s.SgRange));
+    row(tr("R.I."), localised(s.Ri));
+    row(tr("Hardness"), localised(s.Hardness));
+    if (o) {
+        row(tr("Birefringence"),
+            o->birefringenceMin
+                ? localised(*o->birefringenceMin == *o->birefringenceMax
+                                ? QString::number(*o->birefringenceMin, 'f', 3)
+                                : QString::number(*o->birefringenceMin, 'f', 3) + u'-' +
+                                      QString::number(*o->birefringenceMax, 'f', 3))
+                : QString());
+        row(tr("Optic character"),
+            o->opticCharacter ? opticCharacterText(*o->opticCharacter) : QString());
+        row(tr("Optic sign"), o->opticSign);
+        row(tr("Dispersion"), localised(o->dispersion));
+        row(tr("Crystal system"), o->crystalSystem);
+        row(tr("Origin"), o->origin);
+    }
+    html += QStringLiteral("</table><h4>%1</h4><table cellspacing=4>").arg(tr("Measured"));
+    for (int p = 0; p < propertyCount; ++p) {
+        const Judgement& j = ranked.candidate.judgements[std::size_t(p)];
+        if (j.agreement == Agreement::NotJudged)
+            continue;
+        const QString value = Property(p) == Property::OpticCharacter
+                                  ? opticCharacterText(OpticCharacter(int(j.measured)))
+                                  : localised(QString::number(j.measured, 'f', 3));
+        const QString colour = j.agreement == Agreement::Agree
+                                   ? QStringLiteral("#1b7f3b")
+                                   : (j.agreement == Agreement::Near ? QStringLiteral("#a06000")
+                                                                     : QStringLiteral("#b00020"));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td style='color:%3'>%4</td></tr>")
+                    .arg(esc(propertyName(Property(p))), esc(value), colour,
+                         agreementText(j.agreement));
+    }
+    html += QStringLiteral("</table><h4>%1</h4><ul>").arg(tr("Sources"));
+    html += QStringLiteral("<li>%1</li>")
+                .arg(tr("S.G., R.I. and hardness: the catalogue (see SOURCES.md)"));
+    if (o) {
+        for (const QString& key : o->sources.split(u';', Qt::SkipEmptyParts))
+            html += QStringLiteral("<li>%1</li>").arg(esc(sourceTitle(key.trimmed())));
+    }
+    html += QStringLiteral("</ul>");
+    return html;
+}

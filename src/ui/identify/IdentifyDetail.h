@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/identify/StoneRanker.h"
+
+#include <QList>
+#include <QWidget>
+
+class OpticsTable;
+class RankedStonesTable;
+class QTextBrowser;
+
+// Detail view of the Identify tool: the ranked candidates and, for the selected one, every
+// constant the catalogue and the optical data hold, its sources, and how each measured property
+// compares.
+class IdentifyDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IdentifyDetail(const OpticsTable& optics, QWidget* parent = nullptr);
+
+    void setCandidates(const QList<RankedStone>& stones);
+    const QList<RankedStone>& candidates() const { return m_stones; }
+    // The detail pane's text for one candidate (HTML).
+    QString detailText(const RankedStone& ranked) const;
+
+    RankedStonesTable* tblCandidates = nullptr;
+    QTextBrowser* txtDetail = nullptr;
+
+private:
+    void showSelected();
+
+    const OpticsTable& m_optics;
+    QList<RankedStone> m_stones;
+};

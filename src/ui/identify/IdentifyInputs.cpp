@@ -1,0 +1,299 @@
+#include "ui/identify/IdentifyInputs.h"
+
+#include "core/app/AppEvents.h"
+#include "core/base/Alert.h"
+#include "core/base/NumericText.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/GemstoneMatching.h"
+#include "core/estimate/EstimatorAlert.h"
+#include "core/report/RecordBuilder.h"
+#include "ui/widgets/DimensionFields.h"
+#include "ui/widgets/FocusAwareTextField.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+IdentifyInputs::IdentifyInputs(const Catalogue& catalogue, const StoneRanker& ranker,
+                               AppEvents& events, QWidget* parent)
+    : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
+      m_catalogue(catalogue), m_ranker(ranker), m_events(events)
+{
+    setObjectName(QStringLiteral("IdentifyInputs"));
+    buildLayout();
+    m_dimensionFields = new DimensionFields(m_dimensions, txtfLength, txtfWidth, txtfDepth, this);
+    connect(m_dimensionFields, &DimensionFields::readingDimensionSelected, this,
+            &IdentifyInputs::readingDimensionSelected);
+    connect(&events, &AppEvents::clearAllRequested, this, &IdentifyInputs::resetValue);
+    connect(&events, &AppEvents::identifyRecordRequested, this, &IdentifyInputs::addRecord);
+}
+
+void IdentifyInputs::buildLayout()
+{
+    const auto caption = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setMinimumWidth(96);
+        return label;
+    };
+    const auto heading = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        return label;
+    };
+    const auto field = [this](const char* name, const QString& tip) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setToolTip(tip);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return edit;
+    };
+
+    dropdownShape = new QComboBox(this);
+    dropdownShape->setObjectName(QStringLiteral("dropdownShape"));
+    dropdownShape->addItem(tr("(no dimensions)"));
+    for (const Shape& shape : m_catalogue.gemstoneShapes())
+        dropdownShape->addItem(shape.name);
+    txtfLength = new FocusAwareTextField(this);
+    txtfWidth = new FocusAwareTextField(this);
+    txtfDepth = new FocusAwareTextField(this);
+    txtfLength->setObjectName(QStringLiteral("txtfLength"));
+    txtfWidth->setObjectName(QStringLiteral("txtfWidth"));
+    txtfDepth->setObjectName(QStringLiteral("txtfDepth"));
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(txtfLength), static_cast<QLineEdit*>(txtfWidth),
+                            static_cast<QLineEdit*>(txtfDepth)})
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtfWeight = field("txtfWeight", tr("Weight in carats, for the S.G. from the dimensions"));
+    txtfSG = field("txtfSG", tr("S.G. measured another way (heavy liquids, a previous test)"));
+    txtfWeightInAir = field("txtfWeightInAir", tr("Hydrostatic weighing: weight in air, ct"));
+    txtfWeightInWater =
+        field("txtfWeightInWater", tr("Hydrostatic weighing: apparent weight in water, ct"));
+    txtfRI1 = field("txtfRI1", tr("Refractometer reading; above 1.81 counts as over the limit"));
+    txtfRI2 = field("txtfRI2", tr("Second reading of a doubly refractive stone"));
+    txtfBirefringence = field("txtfBirefringence", tr("Birefringence, if read directly"));
+    dropdownOptic = new QComboBox(this);
+    dropdownOptic->setObjectName(QStringLiteral("dropdownOptic"));
+    dropdownOptic->addItems({tr("(not tested)"), QStringLiteral("isotropic"),
+                             QStringLiteral("uniaxial"), QStringLiteral("biaxial")});
+    txtfHardness = field("txtfHardness", tr("Mohs hardness"));
+    btnIdentify = new QPushButton(tr("Identify"), this);
+    btnIdentify->setObjectName(QStringLiteral("btnIdentify"));
+    btnIdentify->setMinimumHeight(32);
+    btnUseEstimator = new QPushButton(tr("Use the Gemstone Estimator's measurement"), this);
+    btnUseEstimator->setObjectName(QStringLiteral("btnUseEstimator"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    const auto addRow = [&](const QString& text, QWidget* widget, const QString& unit) {
+        grid->addWidget(caption(text), row, 0);
+        grid->addWidget(widget, row, 1, 1, unit.isEmpty() ? 2 : 1);
+        if (!unit.isEmpty())
+            grid->addWidget(new QLabel(unit, this), row, 2);
+        ++row;
+    };
+    grid->addWidget(heading(tr("Identify")), row++, 0, 1, 3);
+    grid->addWidget(heading(tr("Dimensions")), row++, 0, 1, 3);
+    addRow(tr("Shape"), dropdownShape, QString());
+    addRow(tr("Length"), txtfLength, tr("mm"));
+    addRow(tr("Width"), txtfWidth, tr("mm"));
+    addRow(tr("Depth"), txtfDepth, tr("mm"));
+    addRow(tr("Weight"), txtfWeight, tr("ct"));
+    grid->addWidget(btnUseEstimator, row++, 0, 1, 3);
+    grid->addWidget(heading(tr("Specific gravity")), row++, 0, 1, 3);
+    addRow(tr("S.G."), txtfSG, QString());
+    addRow(tr("In air"), txtfWeightInAir, tr("ct"));
+    addRow(tr("In water"), txtfWeightInWater, tr("ct"));
+    grid->addWidget(heading(tr("Optics and hardness")), row++, 0, 1, 3);
+    addRow(tr("R.I. 1"), txtfRI1, QString());
+    addRow(tr("R.I. 2"), txtfRI2, QString());
+    addRow(tr("Birefringence"), txtfBirefringence, QString());
+    addRow(tr("Optic character"), dropdownOptic, QString());
+    addRow(tr("Hardness"), txtfHardness, QString());
+    grid->addWidget(btnIdentify, row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+
+    for (QLineEdit* edit : {txtfWeight, txtfSG, txtfWeightInAir, txtfWeightInWater, txtfRI1,
+                            txtfRI2, txtfBirefringence, txtfHardness}) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            const QString kept =
+                NumericText::applyNumberFieldRule(edit->text(), true, decimalSeparator);
+            if (kept != edit->text())
+                edit->setText(kept);
+        });
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (btnIdentify->isEnabled())
+                identifyAction();
+        });
+    }
+    connect(dropdownShape, &QComboBox::currentIndexChanged, this, &IdentifyInputs::shapeSelected);
+    connect(btnIdentify, &QPushButton::clicked, this, &IdentifyInputs::identifyAction);
+    connect(btnUseEstimator, &QPushButton::clicked, this,
+            &IdentifyInputs::estimatorMeasurementRequested);
+}
+
+std::optional<Shape> IdentifyInputs::selectedShape() const
+{
+    const int index = dropdownShape->currentIndex() - 1;
+    const QList<Shape>& shapes = m_catalogue.gemstoneShapes();
+    if (index < 0 || index >= shapes.size())
+        return std::nullopt;
+    return shapes.at(index);
+}
+
+void IdentifyInputs::shapeSelected()
+{
+    const std::optional<Shape> shape = selectedShape();
+    // A Round uses no length: its field is emptied and ignored.
+    if (shape && shapeGroupForName(shape->name) == ShapeGroup::Round)
+        m_dimensions.setLength(QString());
+    Q_EMIT shapeChanged(shape);
+}
+
+void IdentifyInputs::useMeasurement(const std::optional<Shape>& shape, const QString& length,
+                                    const QString& width, const QString& depth,
+                                    const QString& weight)
+{
+    dropdownShape->setCurrentIndex(shape ? int(m_catalogue.gemstoneShapes().indexOf(*shape)) + 1
+                                         : 0);
+    m_dimensions.setLength(length);
+    m_dimensions.setWidth(width);
+    m_dimensions.setDepth(depth);
+    txtfWeight->setText(weight);
+}
+
+void IdentifyInputs::measurementEntered(DimensionType dimension, const QString& value)
+{
+    m_dimensions.setValue(dimension, value);
+}
+
+std::optional<Identification::Input> IdentifyInputs::readInput() const
+{
+    QString problem;
+    const auto number = [&](const QLineEdit* edit) -> std::optional<double> {
+        if (edit->text().isEmpty())
+            return std::nullopt;
+        const auto value =
+            NumericText::wholeNumber(NumericText::withDotDecimal(edit->text(), decimalSeparator));
+        if (!value && problem.isEmpty())
+            problem = tr("Please insert number only!");
+        return value;
+    };
+    Identification::Input input;
+    const std::optional<Shape> shape = selectedShape();
+    const std::optional<ShapeType> type = shapeTypeFromRaw(shape ? shape->id : -1);
+    const ShapeType shapeType = type.value_or(ShapeType::Round);
+    const bool round = type && shapeType == ShapeType::Round;
+    const std::optional<double> length = number(txtfLength), width = number(txtfWidth),
+                                depth = number(txtfDepth), weight = number(txtfWeight);
+    const bool anyDimension = length || width || depth || weight;
+    if (type && anyDimension) {
+        if ((!round && !length) || !width || !depth || !weight) {
+            if (problem.isEmpty())
+                problem = tr("Give every dimension and the weight, or none of them.");
+        } else {
+            input.dimensions = Identification::DimensionMeasurement{
+                shapeType, float(length.value_or(0)), float(*width), float(*depth), float(*weight)};
+        }
+    }
+    input.sg = number(txtfSG);
+    const std::optional<double> air = number(txtfWeightInAir), water = number(txtfWeightInWater);
+    if (air && water)
+        input.hydrostatic = Identification::Hydrostatic{*air, *water};
+    else if ((air || water) && problem.isEmpty())
+        problem = tr("Give the weight in air and the weight in water.");
+    for (const QLineEdit* edit : {txtfRI1, txtfRI2}) {
+        if (const auto ri = number(edit))
+            input.refractiveIndices << *ri;
+    }
+    input.birefringence = number(txtfBirefringence);
+    if (dropdownOptic->currentIndex() > 0)
+        input.opticCharacter = opticCharacterFromText(dropdownOptic->currentText());
+    input.hardness = number(txtfHardness);
+    if (problem.isEmpty())
+        problem = Identification::inputProblem(input);
+    if (problem.isEmpty() && input.isEmpty())
+        problem = tr("Give at least one property.");
+    if (!problem.isEmpty()) {
+        showAlert(QString::fromLatin1(EstimatorMessages::warningTitle), problem,
+                  AlertStyle::Warning);
+        return std::nullopt;
+    }
+    return input;
+}
+
+QStringList IdentifyInputs::inputTexts() const
+{
+    QStringList texts{dropdownShape->currentText(), dropdownOptic->currentText()};
+    for (const QLineEdit* edit :
+         {static_cast<const QLineEdit*>(txtfLength), static_cast<const QLineEdit*>(txtfWidth),
+          static_cast<const QLineEdit*>(txtfDepth), static_cast<const QLineEdit*>(txtfWeight),
+          static_cast<const QLineEdit*>(txtfSG), static_cast<const QLineEdit*>(txtfWeightInAir),
+          static_cast<const QLineEdit*>(txtfWeightInWater), static_cast<const QLineEdit*>(txtfRI1),
+          static_cast<const QLineEdit*>(txtfRI2), static_cast<const QLineEdit*>(txtfBirefringence),
+          static_cast<const QLineEdit*>(txtfHardness)})
+        texts << edit->text();
+    return texts;
+}
+
+void IdentifyInputs::identifyAction()
+{
+    const std::optional<Identification::Input> input = readInput();
+    if (!input)
+        return;
+    m_result = m_ranker.rank(*input, candidateCount);
+    m_rankedInputs = inputTexts();
+    Q_EMIT identified(m_result);
+}
+
+void IdentifyInputs::resetValue()
+{
+    m_dimensions.clear();
+    for (QLineEdit* edit : {txtfWeight, txtfSG, txtfWeightInAir, txtfWeightInWater, txtfRI1,
+                            txtfRI2, txtfBirefringence, txtfHardness})
+        edit->clear();
+    dropdownOptic->setCurrentIndex(0);
+    m_result.clear();
+    m_rankedInputs.reset();
+    Q_EMIT identified(m_result);
+}
+
+void IdentifyInputs::addRecord()
+{
+    if (m_result.isEmpty()) {
+        showAlert(QString::fromLatin1(EstimatorMessages::warningTitle),
+                  QString::fromLatin1(EstimatorMessages::insertAllValues), AlertStyle::Warning);
+        return;
+    }
+    // The candidates name the stone that was identified; a record of other values under those
+    // names would be wrong.
+    if (m_rankedInputs != inputTexts()) {
+        showAlert(QString::fromLatin1(EstimatorMessages::warningTitle),
+                  tr("The values have changed since the last identification. Please press Identify "
+                     "again."),
+                  AlertStyle::Warning);
+        return;
+    }
+    QList<Gemstone> stones;
+    for (const RankedStone& ranked : m_result)
+        stones << ranked.stone;
+    RecordInput input;
+    input.stoneName =
+        GemstoneMatching::concatenatedStones(stones, NumericText::localeDecimalSeparator());
+    input.shape = selectedShape();
+    input.lengthUsed = input.shape && shapeGroupForName(input.shape->name) != ShapeGroup::Round;
+    input.length = txtfLength->text();
+    input.width = txtfWidth->text();
+    input.depth = txtfDepth->text();
+    input.weight = txtfWeight->text().isEmpty() ? txtfWeightInAir->text() : txtfWeight->text();
+    qInfo().noquote() << "Creating record in identify....";
+    Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
+    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
+              AlertStyle::Warning);
+}

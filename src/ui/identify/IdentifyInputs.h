@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/app/DimensionValues.h"
+#include "core/base/DimensionType.h"
+#include "core/base/Shape.h"
+#include "core/identify/Identification.h"
+#include "core/identify/StoneRanker.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class AppEvents;
+class Catalogue;
+class DimensionFields;
+class FocusAwareTextField;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Side menu of the Identify tool: every property the bench can measure, typed with the locale's
+// decimal separator or taken from the gauge, and Identify, which ranks the catalogue. Also builds
+// the tool's report record: the candidates' names, best first.
+class IdentifyInputs : public QWidget
+{
+    Q_OBJECT
+public:
+    IdentifyInputs(const Catalogue& catalogue, const StoneRanker& ranker, AppEvents& events,
+                   QWidget* parent = nullptr);
+
+    // How many candidates the result holds (and the record names).
+    static constexpr int candidateCount = 10;
+
+    // Fills shape, dimensions and weight from the gemstone estimator's measurement.
+    void useMeasurement(const std::optional<Shape>& shape, const QString& length,
+                        const QString& width, const QString& depth, const QString& weight);
+    // A gauge reading entered on the reading panel for one of the dimensions.
+    void measurementEntered(DimensionType dimension, const QString& value);
+    // The shape chosen (none: no dimension S.G.).
+    std::optional<Shape> selectedShape() const;
+
+    // Reads every field; a half-filled dimension block or an unusable value alerts and gives
+    // nothing.
+    std::optional<Identification::Input> readInput() const;
+    void identifyAction();
+    void resetValue();
+    void addRecord();
+
+    const QList<RankedStone>& result() const { return m_result; }
+    const QString decimalSeparator;
+
+    QComboBox* dropdownShape = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
+    FocusAwareTextField* txtfWidth = nullptr;
+    FocusAwareTextField* txtfDepth = nullptr;
+    QLineEdit* txtfWeight = nullptr;
+    QLineEdit* txtfSG = nullptr;
+    QLineEdit* txtfWeightInAir = nullptr;
+    QLineEdit* txtfWeightInWater = nullptr;
+    QLineEdit* txtfRI1 = nullptr;
+    QLineEdit* txtfRI2 = nullptr;
+    QLineEdit* txtfBirefringence = nullptr;
+    QComboBox* dropdownOptic = nullptr;
+    QLineEdit* txtfHardness = nullptr;
+    QPushButton* btnIdentify = nullptr;
+    QPushButton* btnUseEstimator = nullptr;
+
+Q_SIGNALS:
+    void shapeChanged(const std::optional<Shape>& shape);
+    void readingDimensionSelected(DimensionType dimension);
+    // "Use the Gemstone Estimator's measurement" was pressed.
+    void estimatorMeasurementRequested();
+    // Identify ranked the catalogue: the best candidates, best first (empty after Clear All).
+    void identified(const QList<RankedStone>& stones);
+
+private:
+    void buildLayout();
+    void shapeSelected();
+    QStringList inputTexts() const;
+
+    const Catalogue& m_catalogue;
+    const StoneRanker& m_ranker;
+    AppEvents& m_events;
+    DimensionValues m_dimensions;
+    DimensionFields* m_dimensionFields = nullptr;
+    QList<RankedStone> m_result;
+    std::optional<QStringList> m_rankedInputs;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/base/DimensionType.h"
+#include "core/base/Shape.h"
+#include "core/report/RecordListModel.h"
+#include "core/report/ReportFile.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppEvents;
+class DimensionValues;
+class FocusAwareTextField;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QTableView;
+class ReportHistory;
+class ReportNote;
+class ShapePicture;
+
+// The report tool: the page heading, the table of the report's records, the dimension fields of
+// the next stone (mirrors of the weight tool's dimension values), and the five report actions.
+// Every record an estimator adds through the events lands in the list.
+class ReportScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum ReportAction {
+        ClearList = 0,
+        ImportFile = 1,
+        SaveFile = 2,
+        Print = 3,
+        ExportToSpreadsheet = 4
+    };
+    enum class UnsavedChoice { Save, Discard, Cancel };
+
+    // The records are the report list of the application, not owned.
+    ReportScreen(RecordListModel& records, DimensionValues& dimensions, AppEvents& events,
+                 QWidget* parent = nullptr);
+    ~ReportScreen() override;
+
+    // Seams for everything that would wait for the user or leave the application. Tests replace
+    // them; the defaults show the platform's dialogs.
+    // The chosen path, or empty when cancelled.
+    std::function<QString(const QString& proposedPath)> chooseSavePath;
+    std::function<QString(const QString& folder)> chooseImportPath;
+    // Shows the print dialog for the prepared printer; true when the user asked to print.
+    std::function<bool(QPrinter& printer)> runPrintDialog;
+    std::function<void(const QString& path)> openInSpreadsheet;
+    std::function<UnsavedChoice()> askToSaveChanges;
+    // Asked when ".csv" was added to the chosen name and that file exists; true to replace it.
+    std::function<bool(const QString& path)> confirmOverwrite;
+    // Asked before a file read only in part replaces the report; true for "Import anyway".
+    std::function<bool(const QString& message)> confirmPartialImport;
+
+    RecordListModel* recordListModel() const { return &m_model; }
+    const QList<RecordPtr>& recordList() const { return m_model.recordList(); }
+
+    // The record list's operations; the first two are also the weight side menu's Add and Remove
+    // Selected in report mode.
+    void appendRecord(const RecordPtr& record);
+    void removeSelectedRecord();
+    void clearRecordList();
+    // The non-modal note for records the record book restored after a crash, with the action
+    // that discards them (undoable like every edit).
+    void showRestoredNote(int count);
+
+    // The weight side menu's shape: picture, captions and the length row (hidden for Round).
+    void setShape(const Shape& shape);
+    const std::optional<Shape>& shape() const { return m_shape; }
+
+    // The report action of the given tag (the tag of the control that was used).
+    void exportAction(int tag);
+
+    // The report file text; the heading block only after the export action.
+    QString makeCSVText() const;
+    // Writes the report (no heading block) to the path; false, with an alert, on failure.
+    bool saveCSV(const QString& path);
+    // Replaces the report with the records of the file; an unreadable file changes nothing.
+    // Lines that could not be read are named first, and the user may cancel; a list read in
+    // part is not marked saved.
+    bool importCSV(const QString& path);
+    // "3 of 120 lines could not be read: line 7 (…), …"
+    static QString partialImportMessage(const QList<ReportFile::SkippedLine>& skipped,
+                                        qsizetype lineCount);
+    void exportToSpreadsheet();
+    void printReport();
+
+    // With unsaved records, asks whether to save them first. True when the caller may go on
+    // (saved, discarded, or nothing to lose).
+    bool confirmUnsavedRecords();
+
+    // Where the export copy is written: temp.csv in the documents folder.
+    static QString exportPath();
+
+    // Where the save and import panels open: the given folders while they exist, otherwise the
+    // documents folder.
+    void setStartFolders(const QString& saveFolder, const QString& importFolder);
+
+    int reportAction = 0;
+    QString decimalSeparator;
+
+    QLineEdit* txtfHeading = nullptr;
+    QTableView* reportTableView = nullptr;
+    ShapePicture* shapeImageView = nullptr;
+    QLabel* lblLength = nullptr;
+    QLabel* lblWidth = nullptr;
+    QLabel* lblDepth = nullptr;
+    FocusAwareTextField* txtfLength = nullptr;
+    FocusAwareTextField* txtfWidth = nullptr;
+    FocusAwareTextField* txtfDepth = nullptr;
+    QWidget* lengthStackView = nullptr;
+    // The five action controls, by tag.
+    QList<QPushButton*> actionButtons;
+    // Undo and Redo of the list's edits, and the note shown above the table.
+    ReportHistory* history = nullptr;
+    ReportNote* noteBar = nullptr;
+
+Q_SIGNALS:
+    // A dimension field gained focus.
+    void readingDimensionSelected(DimensionType dimension);
+    // The folder of a report file just saved, or chosen for import.
+    void saveFolderUsed(const QString& folder);
+    void importFolderUsed(const QString& folder);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void installDefaultSeams();
+    void selectFirstRow();
+    QString makeCSVText(bool withHeading) const;
+    void saveAction();
+    void importAction();
+
+    RecordListModel& m_model;
+    std::optional<Shape> m_shape;
+    QString m_saveFolder;
+    QString m_importFolder;
+};
