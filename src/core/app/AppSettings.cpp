@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -70,7 +71,11 @@ void AppSettings::sync()
         qInfo().noquote() << "[INFO] Settings file" << QDir::toNativeSeparators(m_filePath)
                           << "cannot be written; choices are kept for this run only";
         m_file.reset();
+        return;
     }
+    // Each write replaces the file under the umask; it names the user's folders: owner-only.
+    if (QFile::exists(m_filePath))
+        QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QVariant AppSettings::value(const QString& key) const

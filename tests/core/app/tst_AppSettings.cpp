@@ -213,6 +213,9 @@ void tst_AppSettings::lockThatCannotBeJudgedDoesNotFreezeTheWrite()
     }
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(AppSettings(path).saveFolder(), QStringLiteral("/data/reports"));
+    // The rewritten file is the owner's alone.
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_AppSettings)
