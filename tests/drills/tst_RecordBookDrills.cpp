@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void unwritableFolderKeepsTheReportInMemory();
     void fullDiskAtOpen();
     void fullDiskMidSession();
+    void saveAfterAFailureLeavesNothingToRestore_data();
+    void saveAfterAFailureLeavesNothingToRestore();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -168,6 +171,10 @@ void tst_RecordBookDrills::fullDiskAtOpen()
     }
     QCOMPARE(session->book.status(), RecordBook::Status::Failed);
     QCOMPARE(alerts.count(), 1);
+    // Named as what it is, not as a folder that cannot be written.
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("disk")),
+             qPrintable(alerts.last().message));
+    QVERIFY(!alerts.last().message.contains(QStringLiteral("folder")));
     // An empty file left by the failed creation is not a damaged book.
     QVERIFY(session->book.setAsidePath().isEmpty());
     session->records.appendRecord(stone(QStringLiteral("Ruby")));
@@ -207,6 +214,43 @@ void tst_RecordBookDrills::fullDiskMidSession()
     const QStringList restored = names(next.records);
     QVERIFY(restored.size() >= committed.size());
     QCOMPARE(restored.mid(0, committed.size()), committed);
+    QCOMPARE(alerts.count(), 1);
+}
+
+// After the disk filled up the report lives in memory; a Save of it (or the end of the session)
+// covers what the book still holds, which the next start once offered back as unsaved.
+void tst_RecordBookDrills::saveAfterAFailureLeavesNothingToRestore_data()
+{
+    QTest::addColumn<bool>("saved"); // saved, or the session ended
+    QTest::newRow("saved") << true;
+    QTest::newRow("session ended") << false;
+}
+
+void tst_RecordBookDrills::saveAfterAFailureLeavesNothingToRestore()
+{
+    QFETCH(bool, saved);
+    AlertRecorder alerts;
+    {
+        Session session(m_path);
+        for (int i = 0; i < 15; ++i)
+            session.records.appendRecord(stone(QStringLiteral("Before %1").arg(i)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("record book: .*"));
+        {
+            FileSizeCap cap(QFileInfo(m_path + QStringLiteral("-wal")).size() + 4096);
+            QVERIFY(cap.active());
+            for (int i = 0; i < 200; ++i)
+                session.records.appendRecord(stone(QStringLiteral("During %1").arg(i)));
+        }
+        QCOMPARE(session.book.status(), RecordBook::Status::Failed);
+        if (saved)
+            session.records.markSaved();
+        else
+            session.book.endSession();
+    }
+    Session next(m_path);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    QCOMPARE(next.book.restoredCount(), 0);
+    QCOMPARE(next.records.rowCount(), 0);
     QCOMPARE(alerts.count(), 1);
 }
 

@@ -1,8 +1,11 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Runs the gemcalc binary as a user's script would, on a small catalogue of its own.
 class tst_Gemcalc : public QObject
@@ -21,6 +24,11 @@ private Q_SLOTS:
     void brokenCatalogueIsAnError();
     void report_data();
     void report();
+    void inputWithoutEndIsRefused_data();
+    void inputWithoutEndIsRefused();
+    void formulaLikeValuesRoundTrip();
+    void resultOutOfRangeIsRefused_data();
+    void resultOutOfRangeIsRefused();
 
 private:
     struct Run
@@ -462,6 +470,103 @@ void tst_Gemcalc::report()
     QCOMPARE(binary.code, 1);
     QVERIFY2(binary.err.startsWith(QStringLiteral("gemcalc: report ")), qPrintable(binary.err));
     QCOMPARE(gemcalc({"report"}).code, 2);
+}
+
+// A device never ends and a FIFO blocks the opening itself: both are refused at once, where
+// they once grew to gigabytes or waited for ever.
+void tst_Gemcalc::inputWithoutEndIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+    if (!QFile::exists(fifo))
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString regular = QStringLiteral("not a regular file");
+    QTest::newRow("dictionary, catalogue /dev/zero")
+        << QStringList{"dictionary", "--catalogue", "/dev/zero"} << 1 << regular;
+    QTest::newRow("weight, catalogue FIFO")
+        << QStringList{"weight",  "--shape", "Round",       "--width", "6",
+                       "--depth", "4",       "--catalogue", fifo}
+        << 1 << regular;
+    QTest::newRow("report /dev/zero") << QStringList{"report", "/dev/zero"} << 1 << regular;
+    QTest::newRow("report FIFO") << QStringList{"report", fifo} << 1 << regular;
+    QTest::newRow("weight, csv /dev/zero")
+        << QStringList{"weight", "--csv", "/dev/zero"} << 2 << regular;
+    QTest::newRow("sg, csv FIFO") << QStringList{"sg", "--csv", fifo} << 2 << regular;
+}
+
+void tst_Gemcalc::inputWithoutEndIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = gemcalc(arguments);
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+}
+
+// A line without end on standard input is cut at the limit, not read into memory whole.
+void tst_Gemcalc::formulaLikeValuesRoundTrip()
+{
+    const Run endless = gemcalc({"weight", "--csv", "-"}, QByteArray(1 << 17, '\0'));
+    QCOMPARE(endless.code, 1);
+    QVERIFY2(endless.err.contains(QStringLiteral("line 1 is longer than")),
+             qPrintable(endless.err));
+
+    // A shape a spreadsheet would run as a formula is written behind an apostrophe; reading
+    // that form gives back the value, written the same again. A negative number stays a number.
+    const Run run = gemcalc({"weight", "--csv", "-"}, "shape,width,depth\n=1+2,6,4\n'=1+2,-1,4\n");
+    const QStringList lines = run.out.split(u'\n');
+    QVERIFY2(lines.size() >= 3, qPrintable(run.out));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("'=1+2,")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("'=1+2,")), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(2).contains(QStringLiteral(",-1,")), qPrintable(lines.at(2)));
+}
+
+// Single precision overflows long before the options stop being numbers: a result of inf or nan
+// was printed with exit 0.
+void tst_Gemcalc::resultOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+
+    const QString huge = QStringLiteral("1") + QString(38, u'0');
+    const QString tiny = QStringLiteral("0.") + QString(29, u'0') + QStringLiteral("1");
+    QTest::newRow("weight, huge width")
+        << QStringList{"weight",  "--shape", "Round",   "--stone", "Diamond",
+                       "--width", huge,      "--depth", "4"}
+        << QStringLiteral("gemcalc: --width: \"%1\" puts the weight out of range").arg(huge);
+    QTest::newRow("price, 301 digits") << QStringList{"weight",
+                                                      "--shape",
+                                                      "Round",
+                                                      "--stone",
+                                                      "Diamond",
+                                                      "--width",
+                                                      "6.5",
+                                                      "--depth",
+                                                      "3.9",
+                                                      "--price-per-carat",
+                                                      QStringLiteral("9") + QString(300, u'0')}
+                                       << QStringLiteral("gemcalc: --price-per-carat: ");
+    QTest::newRow("sg, vanishing dimensions")
+        << QStringList{"sg", "--shape", "Round", "--width", tiny, "--depth", tiny, "--weight", "1"}
+        << QStringLiteral("gemcalc: --width: \"%1\" puts the S.G. out of range").arg(tiny);
+}
+
+void tst_Gemcalc::resultOutOfRangeIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    const Run run = gemcalc(arguments + QStringList{"--catalogue", m_catalogue});
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Gemcalc)

@@ -1,31 +1,22 @@
 #include "core/app/AppSettings.h"
 
+#include "core/base/AbandonedLock.h"
 #include "core/base/NumericText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 namespace {
 
-// QSettings writes the file under "<file>.lock", which names the writing process. A program
-// killed between creating that lock and writing its name into it leaves an empty lock that
-// nothing can tell from a live one but its age, and the next write waits 30 s for that age
-// with the window frozen. A live writer fills its lock at once: one still empty a moment later
-// was abandoned, and is removed before this run writes.
+// QSettings writes the file under "<file>.lock" and waits for a lock it cannot judge (empty,
+// unreadable, written under another host name) until it is 30 s old, with the window frozen.
+// Such a lock that no live process holds is taken away before this run writes.
 void removeAbandonedLock(const QString& filePath)
 {
-    QFileInfo lock(filePath + QStringLiteral(".lock"));
-    if (!lock.exists() || lock.size() > 0)
-        return;
-    QThread::msleep(100);
-    lock.refresh();
-    if (lock.exists() && lock.size() == 0)
-        QFile::remove(lock.filePath());
+    AbandonedLock::remove(filePath + QStringLiteral(".lock"), QStringLiteral("Settings file"));
 }
 
 } // namespace
@@ -74,12 +65,17 @@ void AppSettings::sync()
 {
     if (!m_file)
         return;
+    removeAbandonedLock(m_filePath);
     m_file->sync();
     if (m_file->status() == QSettings::AccessError) {
         qInfo().noquote() << "[INFO] Settings file" << QDir::toNativeSeparators(m_filePath)
                           << "cannot be written; choices are kept for this run only";
         m_file.reset();
+        return;
     }
+    // Each write replaces the file under the umask; it names the user's folders: owner-only.
+    if (QFile::exists(m_filePath))
+        QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QVariant AppSettings::value(const QString& key) const

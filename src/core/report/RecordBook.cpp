@@ -1,5 +1,6 @@
 #include "core/report/RecordBook.h"
 
+#include "core/base/AbandonedLock.h"
 #include "core/base/Alert.h"
 #include "core/report/RecordListModel.h"
 
@@ -13,9 +14,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +74,9 @@ bool isCorruption(const QSqlError& error)
 
 QString errorText(const QSqlError& error)
 {
+    constexpr int sqliteFull = 13;
+    if ((error.nativeErrorCode().toInt() & 0xff) == sqliteFull)
+        return QStringLiteral("the disk is full");
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
@@ -81,6 +90,23 @@ QVariant fieldValue(const std::optional<QString>& field)
 }
 
 const QString headingKey = QStringLiteral("heading");
+
+// The record in the stored columns of the query's row, from column `first` on.
+RecordPtr recordFrom(const QSqlQuery& query, int first)
+{
+    auto record = RecordPtr::create();
+    for (int i = 0; i < recordFieldCount; ++i) {
+        const QVariant value = query.value(first + i);
+        if (!value.isNull())
+            record->field(columns[size_t(i)].first) = value.toString();
+    }
+    for (size_t i = 0; i < refinedColumns.size(); ++i) {
+        const QVariant value = query.value(first + recordFieldCount + int(i));
+        if (!value.isNull())
+            record->refined.*refinedColumns[i].first = value.toString();
+    }
+    return record;
+}
 
 } // namespace
 
@@ -109,27 +135,44 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
     m_restoredCount = 0;
     m_setAsidePath.clear();
     m_problem.clear();
+    m_leftBehind = false;
 
     const QFileInfo file(path);
+    const bool newFolder = !QFileInfo::exists(file.absolutePath());
     if (!QDir().mkpath(file.absolutePath())) {
         fail(Status::Failed, tr("its folder cannot be created"));
         return false;
     }
+    // The book holds clients' lot headings: owner-only, whatever the umask says.
+    if (newFolder)
+        QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner |
+                                                       QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner);
     // SQLite would let two applications write one book in turn, each over the other's report.
-    m_lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
+    const QString lockPath = path + QStringLiteral(".lock");
+    // A lock whose owner cannot be told (empty, unreadable, another host name) and that no live
+    // process holds was left by a crash: taken over, so that its unsaved records come back.
+    AbandonedLock::remove(lockPath, QStringLiteral("record book"));
+    m_lock = std::make_unique<QLockFile>(lockPath);
+    m_lock->setStaleLockTime(0); // otherwise a lock whose process is gone is stale
     if (!m_lock->tryLock(0)) {
-        const bool held = m_lock->error() == QLockFile::LockFailedError;
+        const QLockFile::LockError error = m_lock->error();
+        const bool held = error == QLockFile::LockFailedError;
         m_lock.reset();
         if (held)
             fail(Status::InUse, tr("another GemGauge window is using it"));
-        else
+        else if (error == QLockFile::PermissionError)
             fail(Status::Failed, tr("its folder cannot be written"));
+        else if (QStorageInfo(file.absolutePath()).bytesAvailable() == 0)
+            fail(Status::Failed, tr("the disk is full"));
+        else
+            fail(Status::Failed, tr("its lock file cannot be written; the disk may be full"));
         return false;
     }
 
     Contents contents;
     Outcome outcome = openDatabase(contents);
+    std::optional<Salvage> salvaged;
     if (outcome == Outcome::Corrupt) {
         closeDatabase();
         m_setAsidePath = moveAside();
@@ -137,13 +180,12 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
             fail(Status::Failed, tr("it is damaged and cannot be moved aside"));
             return false;
         }
+        // Every record that can still be read comes back; the damaged file stays for experts.
+        salvaged = salvage(m_setAsidePath);
         contents = Contents();
         outcome = openDatabase(contents);
         if (outcome == Outcome::Ok)
-            showAlert(QStringLiteral("Warning"),
-                      tr("The record book was damaged. It was moved aside as %1 and a new book "
-                         "was started.")
-                          .arg(QDir::toNativeSeparators(m_setAsidePath)));
+            showAlert(QStringLiteral("Warning"), salvageText(*salvaged));
     }
     if (outcome != Outcome::Ok) {
         closeDatabase();
@@ -153,7 +195,13 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
 
     m_status = Status::Open;
     m_model = &model;
-    if (contents.unsavedCount > 0) {
+    if (salvaged && salvaged->contents.unsavedCount > 0) {
+        // The new book is empty: the records are written to it as unsaved ones.
+        model.replaceAll(salvaged->contents.records, false);
+        model.setHeading(salvaged->contents.heading);
+        m_restoredCount = salvaged->contents.unsavedCount;
+        commit([this] { return writeAll(); });
+    } else if (contents.unsavedCount > 0) {
         // The last session ended without saving or discarding them.
         m_keys = contents.keys;
         model.replaceAll(contents.records, false);
@@ -181,6 +229,8 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         return failedWith(db.lastError());
+    // SQLite gives its journal files the book's own permissions.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     QSqlQuery query(db);
     // WAL keeps the file whole through a crash; FULL makes each commit reach the disk, so a
@@ -264,17 +314,7 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
             QStringLiteral("SELECT ord, saved, %1 FROM records ORDER BY ord").arg(columnList())))
         return failedWith(query.lastError());
     while (query.next()) {
-        auto record = RecordPtr::create();
-        for (int i = 0; i < recordFieldCount; ++i) {
-            const QVariant value = query.value(i + 2);
-            if (!value.isNull())
-                record->field(columns[size_t(i)].first) = value.toString();
-        }
-        for (size_t i = 0; i < refinedColumns.size(); ++i) {
-            const QVariant value = query.value(int(i) + 2 + recordFieldCount);
-            if (!value.isNull())
-                record->refined.*refinedColumns[i].first = value.toString();
-        }
+        RecordPtr record = recordFrom(query, 2);
         contents.keys.append(query.value(0).toDouble());
         if (!query.value(1).toBool())
             ++contents.unsavedCount;
@@ -305,6 +345,97 @@ QString RecordBook::moveAside()
     return aside;
 }
 
+// Reads a damaged book row by row, in the table's own order and without its index, so that a
+// damaged index or heading page costs nothing. A damaged page of the records themselves ends the
+// scan there: it resumes past it, at ever larger steps of row ids, so that every later page that
+// can be read is read.
+RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
+{
+    Salvage result;
+    const QString connection = m_connection + QStringLiteral("-salvage");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(damagedPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            result.complete = false;
+        } else {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (query.exec(
+                    QStringLiteral("SELECT value FROM report WHERE name = '%1'").arg(headingKey)) &&
+                query.next())
+                result.contents.heading = query.value(0).toString();
+
+            struct Row
+            {
+                double key;
+                RecordPtr record;
+            };
+            std::vector<Row> rows;
+            qint64 from = 0; // row ids start at 1
+            qint64 step = 1;
+            constexpr qint64 lastRowId = std::numeric_limits<qint64>::max();
+            for (int attempt = 0; attempt < 200; ++attempt) {
+                bool readAny = false;
+                if (query.exec(QStringLiteral("SELECT rowid, ord, saved, %1 FROM records NOT "
+                                              "INDEXED WHERE rowid >= %2 ORDER BY rowid")
+                                   .arg(columnList())
+                                   .arg(from))) {
+                    while (query.next()) {
+                        readAny = true;
+                        from = query.value(0).toLongLong();
+                        rows.push_back({query.value(1).toDouble(), recordFrom(query, 3)});
+                        if (!query.value(2).toBool())
+                            ++result.contents.unsavedCount;
+                    }
+                }
+                if (!query.lastError().isValid())
+                    break;
+                result.complete = false;
+                // Past the unreadable page: the next row ids first, then ever further.
+                step = readAny ? 1 : step * 2;
+                if (from > lastRowId - step)
+                    break;
+                from += step;
+            }
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const Row& a, const Row& b) { return a.key < b.key; });
+            for (Row& row : rows)
+                result.contents.records.append(std::move(row.record));
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    qInfo().noquote() << "record book: salvaged" << result.contents.records.size() << "records from"
+                      << QDir::toNativeSeparators(damagedPath)
+                      << (result.complete ? "" : "(some pages could not be read)");
+    return result;
+}
+
+QString RecordBook::salvageText(const Salvage& salvaged) const
+{
+    const QString aside = QDir::toNativeSeparators(m_setAsidePath);
+    const int unsaved = salvaged.contents.unsavedCount;
+    if (unsaved > 0 && salvaged.complete)
+        return tr("The record book was damaged. All %1 unsaved records could be read and are back "
+                  "in the report: save them as a file. The damaged book was moved aside as %2.")
+            .arg(unsaved)
+            .arg(aside);
+    if (unsaved > 0)
+        return tr("The record book was damaged. %1 unsaved records could be read and are back in "
+                  "the report: save them as a file. Parts of the book could not be read and may "
+                  "have held more unsaved records; the damaged book was moved aside as %2.")
+            .arg(unsaved)
+            .arg(aside);
+    if (!salvaged.complete)
+        return tr("The record book was damaged and could not be read: it may have held unsaved "
+                  "records. It was moved aside as %1 and a new book was started.")
+            .arg(aside);
+    return tr("The record book was damaged. It held no unsaved records; it was moved aside as "
+              "%1 and a new book was started.")
+        .arg(aside);
+}
+
 void RecordBook::closeDatabase()
 {
     if (QSqlDatabase::contains(m_connection)) {
@@ -330,6 +461,7 @@ void RecordBook::close()
 
 void RecordBook::endSession()
 {
+    clearLeftBehind();
     if (isOpen()) {
         commit([this] {
             QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -378,8 +510,40 @@ template <typename Change> void RecordBook::commit(Change&& change)
     }
     m_keys = keys;
     // The book no longer matches the report: leave it rather than write half of a change.
+    RecordListModel* model = m_model;
     close();
     fail(Status::Failed, tr("it could not be written (%1)").arg(detail));
+    // What it still holds is covered by the next Save or the end of the session, so that the
+    // next start does not offer it back as unsaved.
+    m_leftBehind = true;
+    if (model)
+        connect(model, &RecordListModel::saved, this, &RecordBook::clearLeftBehind);
+}
+
+void RecordBook::clearLeftBehind()
+{
+    if (!m_leftBehind)
+        return;
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return;
+    const QString connection = m_connection + QStringLiteral("-left");
+    bool cleared = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            cleared = query.exec(QStringLiteral("DELETE FROM records")) &&
+                      query.exec(QStringLiteral("DELETE FROM report"));
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (cleared) {
+        m_leftBehind = false;
+        qInfo().noquote() << "record book: the records left in it were covered and cleared";
+    }
 }
 
 bool RecordBook::insertRow(int row, const Record& record, bool saved)

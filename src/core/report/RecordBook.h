@@ -71,12 +71,20 @@ private:
         int unsavedCount = 0;
     };
     enum class Outcome { Ok, Corrupt, Failed };
+    // What could be read from a damaged book.
+    struct Salvage
+    {
+        Contents contents;
+        bool complete = true; // every page that was tried could be read
+    };
 
     Outcome openDatabase(Contents& contents);
     Outcome migrate(int fromVersion);
     Outcome load(Contents& contents);
     Outcome failedWith(const QSqlError& error);
     QString moveAside();
+    Salvage salvage(const QString& damagedPath);
+    QString salvageText(const Salvage& salvaged) const;
     void closeDatabase();
     void fail(Status status, const QString& reason);
 
@@ -86,6 +94,7 @@ private:
     void modelReset();
     void headingChanged(const QString& heading);
     void markSaved();
+    void clearLeftBehind();
 
     // One transaction around the change; a failure rolls back and leaves the book.
     template <typename Change> void commit(Change&& change);
@@ -100,6 +109,8 @@ private:
     QString m_setAsidePath;
     QString m_problem;
     QString m_error;
+    // Left after a failed write, holding records the report has since kept in memory only.
+    bool m_leftBehind = false;
     std::unique_ptr<QLockFile> m_lock;
     RecordListModel* m_model = nullptr;
     // The order key of each row of the model, in row order.

@@ -1,5 +1,7 @@
 #include "core/report/ReportFile.h"
 
+#include "core/base/BoundedFile.h"
+#include "core/base/CsvSafeText.h"
 #include "core/report/RecordListModel.h"
 #include "core/report/RefinedColumns.h"
 
@@ -38,8 +40,9 @@ bool needsQuotes(const QString& value, const QString& separator)
 
 // Padded as every value; quoted (padding inside) only when the value would not read back
 // whole otherwise.
-void appendValue(QString& text, const QString& value, const QString& separator)
+void appendValue(QString& text, const QString& shown, const QString& separator)
 {
+    const QString value = CsvSafeText::neutralised(shown);
     if (!needsQuotes(value, separator)) {
         text += valuePadding;
         text += value;
@@ -72,8 +75,15 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
 {
     QString text;
     text.reserve(records.size() * 128 + 256);
-    if (heading)
-        text += *heading + QStringLiteral("\n\n");
+    if (heading) {
+        // A line of its own: quoted as one cell when it would split, shown as text.
+        const QString line = CsvSafeText::neutralised(*heading);
+        if (needsQuotes(line, separator))
+            text += u'"' + QString(line).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else
+            text += line;
+        text += QStringLiteral("\n\n");
+    }
     // Refined columns only when there is a refined value: other lists keep the older form.
     const bool refined = RefinedColumns::anyRefined(records);
     text += columnTitles.join(separator);
@@ -465,7 +475,7 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
             const int field = columnField.at(column);
             if (field < 0)
                 continue;
-            const QStringView value = fields[column];
+            const QStringView value = CsvSafeText::restored(fields[column]);
             std::optional<QString>& target = record->field(static_cast<RecordField>(field));
             if (isNumberField(field)) {
                 const qsizetype mark = decimalMarkIn(value, commaDecimals);
@@ -479,7 +489,7 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
         if (hasRefinedColumns) {
             QList<QStringView> values;
             for (QStringView value : fields)
-                values.append(value);
+                values.append(CsvSafeText::restored(value));
             RefinedColumns::read(*record, headerTitles, values);
         }
         result.records.append(std::move(record));
@@ -512,19 +522,17 @@ ImportResult importCSV(const QString& path, const QStringList& columnTitles,
                        const QString& separator, const QString& decimalSeparator)
 {
     ImportResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        qWarning().noquote() << result.error;
-        return result;
+    QString text;
+    {
+        // The bytes go once decoded: only the text is held while the records are built.
+        const BoundedFile::Result read = BoundedFile::read(path, maxImportSize);
+        if (!read.ok()) {
+            result.error = read.error;
+            qWarning().noquote() << path << result.error;
+            return result;
+        }
+        text = decodeText(read.bytes);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        qWarning().noquote() << result.error;
-        return result;
-    }
-    const QString text = decodeText(bytes);
     result.error = notTextReason(text);
     ParseResult parsed;
     if (result.error.isEmpty()) {

@@ -74,6 +74,9 @@ struct ImportResult
 // differs from the header's, or whose quote is not closed, is skipped and listed. Text that is
 // not a report (no known title, NUL characters, mostly control characters) is refused.
 // The heading is the file's name without its extension.
+// The largest file importCSV reads; a larger one (or a device, a FIFO) is refused unread.
+inline constexpr qint64 maxImportSize = qint64(256) << 20;
+
 ImportResult importCSV(const QString& path, const QStringList& columnTitles,
                        const QString& separator, const QString& decimalSeparator = QString());
 

@@ -1,8 +1,8 @@
 #include "CheckedCatalogue.h"
 
+#include "core/base/BoundedFile.h"
 #include "core/catalogue/CatalogueLoader.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace CheckedCatalogue {
@@ -13,16 +13,12 @@ constexpr int entryFieldCount = 14;
 
 std::optional<QList<Gemstone>> load(const QString& path, QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    const BoundedFile::Result read = BoundedFile::read(path, CatalogueLoader::maxFileSize);
+    if (!read.ok()) {
+        reason = read.error;
         return std::nullopt;
     }
-    if (file.size() > CatalogueLoader::maxFileSize) {
-        reason = QStringLiteral("larger than %1 MiB").arg(CatalogueLoader::maxFileSize >> 20);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError()) {

@@ -1,5 +1,7 @@
 #include "CsvLine.h"
 
+#include "core/base/CsvSafeText.h"
+
 namespace CsvLine {
 
 QStringList split(const QString& line)
@@ -21,20 +23,21 @@ QStringList split(const QString& line)
         } else if (c == u'"') {
             quoted = true;
         } else if (c == u',') {
-            fields << field;
+            fields << CsvSafeText::restored(field).toString();
             field.clear();
         } else {
             field += c;
         }
     }
-    fields << field;
+    fields << CsvSafeText::restored(field).toString();
     return fields;
 }
 
 QString join(const QStringList& fields)
 {
     QStringList out;
-    for (const QString& field : fields) {
+    for (const QString& shown : fields) {
+        const QString field = CsvSafeText::neutralised(shown);
         if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
             field.contains(u'\r')) {
             QString escaped = field;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // One line of comma-separated values: fields may be wrapped in double quotes, with "" for a quote
-// inside; a quoted field may hold commas. Fields spanning lines are not supported.
+// inside; a quoted field may hold commas. Fields spanning lines are not supported. A field that
+// a spreadsheet would take as a formula is written behind an apostrophe, taken off on reading.
 namespace CsvLine {
 
 QStringList split(const QString& line);

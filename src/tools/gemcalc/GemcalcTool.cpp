@@ -5,6 +5,8 @@
 #include "GemcalcIdentify.h"
 #include "NumberOption.h"
 
+#include "core/base/BoundedFile.h"
+#include "core/base/NumericText.h"
 #include "core/base/Shape.h"
 #include "core/catalogue/CatalogueLoader.h"
 #include "core/catalogue/DictionaryFilter.h"
@@ -16,9 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 const QString dot = QStringLiteral(".");
+// A stone's line holds a few numbers; a line longer than this is no CSV row.
+constexpr qsizetype maxCsvLineLength = 1 << 16;
 
 QString usageSummary()
 {
@@ -233,6 +239,36 @@ std::optional<QString> valueOf(const QHash<QString, QString>& values, const QStr
     return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
+// The option that drove a result out of range: the one farthest from 1 in orders of magnitude
+// (a huge dimension or price, or a vanishing one under a division).
+QString extremeOption(const QHash<QString, QString>& values, const QStringList& names)
+{
+    QString worst;
+    double worstDistance = -1;
+    for (const QString& name : names) {
+        const std::optional<double> value = NumericText::wholeNumber(values.value(name).trimmed());
+        if (!value || *value == 0)
+            continue;
+        const double distance = std::abs(std::log10(std::abs(*value)));
+        if (distance > worstDistance) {
+            worstDistance = distance;
+            worst = name;
+        }
+    }
+    return worst.isEmpty() ? names.first() : worst;
+}
+
+// A result that overflowed single precision (inf) or has no value (nan) is no measurement.
+std::optional<QString> outOfRange(float result, const QString& what,
+                                  const QHash<QString, QString>& values, const QStringList& names)
+{
+    if (std::isfinite(result))
+        return std::nullopt;
+    const QString option = extremeOption(values, names);
+    return QStringLiteral("--%1: \"%2\" puts the %3 out of range")
+        .arg(option, values.value(option).trimmed(), what);
+}
+
 } // namespace
 
 GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
@@ -283,6 +319,21 @@ GemcalcTool::Outcome GemcalcTool::weightFor(const Values& values)
         outcome.error = alertText(*result.alert);
         return outcome;
     }
+    const QStringList dimensions{QStringLiteral("length"), QStringLiteral("width"),
+                                 QStringLiteral("depth")};
+    if (const auto error =
+            outOfRange(result.weight, QStringLiteral("weight"), values, dimensions)) {
+        outcome.code = 2;
+        outcome.error = *error;
+        return outcome;
+    }
+    if (const auto error =
+            outOfRange(result.price, QStringLiteral("price"), values,
+                       dimensions + QStringList{QStringLiteral("price-per-carat")})) {
+        outcome.code = 2;
+        outcome.error = *error;
+        return outcome;
+    }
     outcome.results = QStringList{result.weightText, result.priceText};
     return outcome;
 }
@@ -309,6 +360,13 @@ GemcalcTool::Outcome GemcalcTool::sgFor(const Values& values)
     if (result.alert) {
         outcome.code = 1;
         outcome.error = alertText(*result.alert);
+        return outcome;
+    }
+    if (const auto error = outOfRange(result.sg, QStringLiteral("S.G."), values,
+                                      {QStringLiteral("length"), QStringLiteral("width"),
+                                       QStringLiteral("depth"), QStringLiteral("weight")})) {
+        outcome.code = 2;
+        outcome.error = *error;
         return outcome;
     }
     outcome.results = QStringList{result.sgText};
@@ -433,6 +491,10 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
 {
     const QStringList& inputColumns = command.inputs;
     const QStringList& resultColumns = command.resultColumns;
+    // Named devices and FIFOs are refused before opening: a FIFO blocks the open itself.
+    const QString unreadable = BoundedFile::unreadableReason(path);
+    if (!unreadable.isEmpty())
+        return usageError(QStringLiteral("cannot read '%1': %2").arg(path, unreadable));
     QFile file;
     const bool opened =
         path == u"-" ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
@@ -440,10 +502,28 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
     if (!opened)
         return usageError(QStringLiteral("cannot read '%1'").arg(path));
     QTextStream in(&file);
+    // The file streams line by line; only a line without end (a device's endless zeros) would
+    // grow without bound, so each line is cut at the limit and refused.
+    qsizetype lineNumber = 0;
+    bool lineTooLong = false;
+    const auto readLine = [&] {
+        ++lineNumber;
+        QString line = in.readLine(maxCsvLineLength + 1);
+        lineTooLong = line.size() > maxCsvLineLength;
+        return line;
+    };
+    const auto tooLong = [&] {
+        m_err << "gemcalc: " << path << ": line " << lineNumber << " is longer than "
+              << maxCsvLineLength << " characters\n";
+        return 1;
+    };
 
     QString headerLine;
-    while (headerLine.trimmed().isEmpty() && !in.atEnd())
-        headerLine = in.readLine();
+    while (headerLine.trimmed().isEmpty() && !in.atEnd()) {
+        headerLine = readLine();
+        if (lineTooLong)
+            return tooLong();
+    }
     QStringList header;
     for (const QString& name : CsvLine::split(headerLine))
         header << name.trimmed().toLower();
@@ -463,7 +543,11 @@ int GemcalcTool::runCsv(const QString& path, const StoneCommand& command)
           << "\n";
     int code = 0;
     while (!in.atEnd()) {
-        const QString line = in.readLine();
+        const QString line = readLine();
+        if (lineTooLong) {
+            m_out.flush();
+            return tooLong();
+        }
         if (line.trimmed().isEmpty())
             continue;
         const QStringList cells = CsvLine::split(line);

@@ -472,8 +472,17 @@ void ReportScreen::exportToSpreadsheet()
     }
     const QString path = exportPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // A failed write is only logged: the spreadsheet then shows the previous copy, if any.
-    ReportFile::saveCSV(path, makeCSVText(true));
+    // Replaced whole or not at all: when the new copy cannot be written, the previous one is
+    // still there and must not be handed over as if it were this report.
+    const ReportFile::SaveResult saved = ReportFile::saveCSV(path, makeCSVText(true));
+    if (!saved.ok) {
+        showAlert(QStringLiteral("Warning"),
+                  tr("The copy for the spreadsheet could not be written to %1: %2\n\nThe "
+                     "spreadsheet was not opened.")
+                      .arg(QDir::toNativeSeparators(path), saved.error),
+                  AlertStyle::Warning);
+        return;
+    }
     if (openInSpreadsheet)
         openInSpreadsheet(path);
 }

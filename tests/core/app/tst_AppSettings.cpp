@@ -1,7 +1,9 @@
 #include "core/app/AppSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void valuesOfTheWrongKind();
     void corruptFileIsReplacedOnTheNextChange();
     void lockLeftEmptyByAKilledWriterIsRemoved();
+    void lockThatCannotBeJudgedDoesNotFreezeTheWrite_data();
+    void lockThatCannotBeJudgedDoesNotFreezeTheWrite();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -181,6 +185,37 @@ void tst_AppSettings::lockLeftEmptyByAKilledWriterIsRemoved()
     QFile kept(lock);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), named);
+}
+
+// QSettings waits until such a lock is 30 s old before it writes; quitting froze that long.
+void tst_AppSettings::lockThatCannotBeJudgedDoesNotFreezeTheWrite_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::newRow("garbage") << QByteArray("\x01\x02not a lock\xff", 14);
+    QTest::newRow("another host name") << QByteArray("4242\ngemgauge\nold-name-of-this-pc\n");
+}
+
+void tst_AppSettings::lockThatCannotBeJudgedDoesNotFreezeTheWrite()
+{
+    QFETCH(QByteArray, lock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    writeFile(path, QByteArray("[estimators]\ntypeWithoutGauge=true\n"));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        AppSettings settings(path);
+        QVERIFY(settings.manualEntry());
+        // Planted after the start, as by another machine while this one runs.
+        writeFile(path + QStringLiteral(".lock"), lock);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("lock .* taken over")));
+        settings.setSaveFolder(QStringLiteral("/data/reports"));
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(AppSettings(path).saveFolder(), QStringLiteral("/data/reports"));
+    // The rewritten file is the owner's alone.
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_AppSettings)

@@ -5,13 +5,20 @@
 #include "core/report/RecordListModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -69,8 +76,14 @@ private Q_SLOTS:
     void savedOrEndedSessionLeavesNothingToRestore_data();
     void savedOrEndedSessionLeavesNothingToRestore();
     void editsInTheMiddleKeepTheOrder();
+    void bookIsOwnerOnly();
     void secondApplicationKeepsItsReportInMemory();
+    void lockWithNoLiveOwnerIsTakenOver_data();
+    void lockWithNoLiveOwnerIsTakenOver();
+    void lockHeldByALiveOwnerIsKept();
     void newerBookIsLeftAlone();
+    void damagedBookGivesBackEveryReadableRecord_data();
+    void damagedBookGivesBackEveryReadableRecord();
     void firstLayoutBookKeepsItsRecords();
 
 private:
@@ -173,6 +186,23 @@ void tst_RecordBook::savedOrEndedSessionLeavesNothingToRestore()
     QCOMPARE(second.records.rowCount(), restored);
 }
 
+// Lot headings are clients' business: the book and its journal are the owner's alone.
+void tst_RecordBook::bookIsOwnerOnly()
+{
+    Session session(m_path);
+    session.records.appendRecord(stone(QStringLiteral("Ruby"), 1));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& path : {m_path, m_path + QStringLiteral("-wal")}) {
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY((QFile::permissions(path) & ownerOnly) == ownerOnly);
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    }
+    QCOMPARE(QFile::permissions(QFileInfo(m_path).absolutePath()) & others,
+             QFileDevice::Permissions());
+}
+
 void tst_RecordBook::editsInTheMiddleKeepTheOrder()
 {
     QStringList expected;
@@ -225,6 +255,149 @@ void tst_RecordBook::secondApplicationKeepsItsReportInMemory()
     QCOMPARE(third.book.status(), RecordBook::Status::Open);
     QCOMPARE(third.records.rowCount(), 2);
     QCOMPARE(*third.records.recordAt(1)->stoneName, QStringLiteral("Jade"));
+    QCOMPARE(alerts.count(), 1);
+}
+
+// A crash can leave the lock in any shape; one that no running process holds must not keep the
+// unsaved records away for good.
+void tst_RecordBook::lockWithNoLiveOwnerIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<QString>("console");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
+    QTest::newRow("garbage") << QByteArray("\xff\xfe\0\x01junk\n", 9)
+                             << QStringLiteral("owner cannot be read");
+    QTest::newRow("another host name")
+        << QByteArray("4242\ngemgauge\nold-name-of-this-pc\n") << QStringLiteral("old-name");
+    // Qt's own rule: same host, process gone. No line of ours.
+    QTest::newRow("a process gone on this host")
+        << QByteArray("999999999\ngemgauge\n" + host + "\n") << QString();
+}
+
+void tst_RecordBook::lockWithNoLiveOwnerIsTakenOver()
+{
+    QFETCH(QByteArray, lock);
+    QFETCH(QString, console);
+    {
+        Session crashed(m_path);
+        crashed.records.appendRecord(stone(QStringLiteral("Ruby"), 1));
+        crashed.records.appendRecord(stone(QStringLiteral("Opal"), 2));
+    }
+    QFile planted(m_path + QStringLiteral(".lock"));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write(lock);
+    planted.close();
+
+    AlertRecorder alerts;
+    if (!console.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("record book lock .* "
+                                                                          "taken over: .*") +
+                                                           QRegularExpression::escape(console)));
+    QElapsedTimer clock;
+    clock.start();
+    Session next(m_path);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    QCOMPARE(next.book.restoredCount(), 2);
+    QCOMPARE(alerts.count(), 0);
+}
+
+// Whatever the lock says, a process that holds its native lock is alive: its book is left alone.
+void tst_RecordBook::lockHeldByALiveOwnerIsKept()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    const QByteArray contents("4242\ngemgauge\nthe-other-machine\n");
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, contents.constData(), size_t(contents.size())), contents.size());
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    AlertRecorder alerts;
+    {
+        Session second(m_path);
+        QCOMPARE(second.book.status(), RecordBook::Status::InUse);
+    }
+    QCOMPARE(alerts.count(), 1);
+    QFile kept(lockPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), contents);
+    ::close(fd);
+}
+
+// One damaged page of the index or of the heading's table once cost the whole book; every
+// record is still readable from the table itself.
+void tst_RecordBook::damagedBookGivesBackEveryReadableRecord_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("damaged"); // the table or index whose root page is overwritten
+    QTest::addColumn<QString>("heading"); // what comes back of it
+    QTest::newRow("index page, 50") << 50 << "records_by_order"
+                                    << "Lot 9";
+    QTest::newRow("heading table page, 500") << 500 << "report"
+                                             << "";
+}
+
+void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
+{
+    QFETCH(int, count);
+    QFETCH(QString, damaged);
+    QFETCH(QString, heading);
+    {
+        Session crashed(m_path);
+        crashed.records.setHeading(QStringLiteral("Lot 9"));
+        for (int n = 1; n <= count; ++n)
+            crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
+    }
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+                               .arg(damaged)) &&
+                query.next());
+        page = query.value(0).toLongLong();
+        QVERIFY(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+        pageSize = query.value(0).toLongLong();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    QVERIFY(page > 1);
+    QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")) ||
+            QFileInfo(m_path + QStringLiteral("-wal")).size() == 0);
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((page - 1) * pageSize));
+        file.write(QByteArray(int(pageSize), '\xA5'));
+    }
+
+    AlertRecorder alerts;
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(QStringLiteral("salvaged %1 records").arg(count)));
+    Session next(m_path);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    QVERIFY(QFile::exists(next.book.setAsidePath()));
+    QCOMPARE(next.book.restoredCount(), count);
+    QCOMPARE(next.records.rowCount(), count);
+    QCOMPARE(*next.records.recordAt(0)->stoneName, QStringLiteral("Stone 1"));
+    QCOMPARE(*next.records.recordAt(count - 1)->stoneName, QStringLiteral("Stone %1").arg(count));
+    QCOMPARE(next.records.heading(), heading);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(
+                 QStringLiteral("All %1 unsaved records could be read").arg(count)),
+             qPrintable(alerts.last().message));
+    QVERIFY(alerts.last().message.contains(QDir::toNativeSeparators(next.book.setAsidePath())));
+    next.book.close();
+
+    // The salvaged records are in the new book, as unsaved ones.
+    Session after(m_path);
+    QCOMPARE(after.book.restoredCount(), count);
     QCOMPARE(alerts.count(), 1);
 }
 

@@ -1,10 +1,14 @@
 #include "core/report/RecordListModel.h"
 #include "core/report/ReportFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -114,6 +118,10 @@ private Q_SLOTS:
     void nonUtf8FileKeepsAccents();
     void hostileInputIsBounded_data();
     void hostileInputIsBounded();
+    void formulaLikeValuesAreWrittenAsText_data();
+    void formulaLikeValuesAreWrittenAsText();
+    void inputWithoutEndIsRefused_data();
+    void inputWithoutEndIsRefused();
 };
 
 void tst_ReportFile::fieldSeparatorFollowsDecimalSeparator_data()
@@ -150,6 +158,9 @@ void tst_ReportFile::writtenText_data()
     QTest::newRow("empty save") << "." << false << QVariant() << dotHeader;
     QTest::newRow("empty export") << "." << false << QVariant("Lot 7") << "Lot 7\n\n" + dotHeader;
     QTest::newRow("blank heading export") << "." << false << QVariant("  ") << "  \n\n" + dotHeader;
+    // Shown as text by a spreadsheet, one cell (the name of an imported file gave this heading).
+    QTest::newRow("formula heading export") << "." << false << QVariant("=2+3,=HYPERLINK(A1)")
+                                            << "\"'=2+3,=HYPERLINK(A1)\"\n\n" + dotHeader;
     QTest::newRow("dot save")
         << "." << true << QVariant()
         << dotHeader + "    12,    Ruby,    Oval,    ,    ,    ,    8.1,    6.0,    4.2,    1.5\n"
@@ -560,6 +571,88 @@ void tst_ReportFile::hostileInputIsBounded()
     QCOMPARE(result.ok, records >= 0);
     if (records >= 0)
         QCOMPARE(result.records.size(), records);
+}
+
+// What a spreadsheet would evaluate is written behind an apostrophe, and our own import takes
+// exactly the value back; numbers and plain text are written as before.
+void tst_ReportFile::formulaLikeValuesAreWrittenAsText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written"); // the cell in the file, after its padding
+    QTest::newRow("formula") << "=1+2"
+                             << "'=1+2";
+    QTest::newRow("plus") << "+SUM(A1:A9)"
+                          << "'+SUM(A1:A9)";
+    QTest::newRow("minus text") << "-Ruby"
+                                << "'-Ruby";
+    QTest::newRow("at") << "@cmd"
+                        << "'@cmd";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("already guarded") << "'=1+2"
+                                     << "''=1+2";
+    QTest::newRow("negative number") << "-3.5"
+                                     << "-3.5";
+    QTest::newRow("signed number") << "+0.75"
+                                   << "+0.75";
+    QTest::newRow("apostrophe text") << "'tis"
+                                     << "'tis";
+    QTest::newRow("plain") << "Ruby"
+                           << "Ruby";
+}
+
+void tst_ReportFile::formulaLikeValuesAreWrittenAsText()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    auto record = RecordPtr::create();
+    record->stoneName = value;
+    record->shape = QStringLiteral("Oval");
+    const QString text = ReportFile::makeCSVText({record}, titles, std::nullopt, ",");
+    QCOMPARE(text.split(u'\n').at(1).section(u',', 1, 1), QStringLiteral("    ") + written);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lot.csv");
+    QVERIFY(ReportFile::saveCSV(path, text).ok);
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(result.ok);
+    QCOMPARE(result.records.size(), 1);
+    QCOMPARE(*result.records.at(0)->stoneName, value);
+}
+
+// A device reports no size and never ends; a FIFO blocks on opening; a huge file is refused
+// before it is read.
+void tst_ReportFile::inputWithoutEndIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("device") << "device";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("over the limit") << "huge";
+}
+
+void tst_ReportFile::inputWithoutEndIsRefused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = QStringLiteral("/dev/zero");
+    if (kind == u"fifo") {
+        path = dir.filePath("fifo.csv");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"huge") {
+        path = dir.filePath("huge.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ReportFile::maxImportSize + 1)); // sparse: costs no disk
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+    QElapsedTimer clock;
+    clock.start();
+    const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(kind == u"huge" ? QStringLiteral("larger than 256 MiB")
+                                                   : QStringLiteral("not a regular file")),
+             qPrintable(result.error));
 }
 
 QTEST_GUILESS_MAIN(tst_ReportFile)

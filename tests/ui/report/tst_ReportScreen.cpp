@@ -137,6 +137,7 @@ private Q_SLOTS:
     void fileThatIsNotTextIsRefused();
     void exportNeedsHeading();
     void exportWritesHeadingBlockAndHandsOver();
+    void exportThatCannotBeWrittenIsNotHandedOver();
     void printPutsEveryRowOnPages_data();
     void printPutsEveryRowOnPages();
     void cancelledPrintWritesNothing();
@@ -501,6 +502,33 @@ void tst_ReportScreen::exportWritesHeadingBlockAndHandsOver()
         text.endsWith("    1,    Ruby,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n"));
     // The export is not a save.
     QVERIFY(f.report->recordListModel()->hasUnsavedRecords());
+}
+
+// A copy that cannot be written leaves an earlier one in its place: the spreadsheet must not
+// show that as this report, and the user hears why.
+void tst_ReportScreen::exportThatCannotBeWrittenIsNotHandedOver()
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = ReportScreen::exportPath();
+    QFile::remove(path);
+    // Written through the link into a "folder" that is a file: the write fails.
+    QVERIFY(QFile::link(dir.filePath("plain/temp.csv"), path));
+
+    AlertRecorder alerts;
+    Fixture f(m_dimensions, m_events);
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->txtfHeading->setText("Lot 7");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+    f.report->exportAction(ReportScreen::ExportToSpreadsheet);
+    QFile::remove(path);
+
+    QVERIFY(f.openedPaths.isEmpty());
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(alerts.last().message.contains("could not be written"));
+    QVERIFY(alerts.last().message.contains("not opened"));
 }
 
 void tst_ReportScreen::printPutsEveryRowOnPages_data()

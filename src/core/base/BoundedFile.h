@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a whole input file with a size limit that does not trust the size the file system
+// reports: a device (/dev/zero) reports 0 and never ends, a FIFO blocks on opening until a
+// writer comes. Only regular files are opened by name; standard input is read as it streams,
+// the limit counted as the bytes arrive.
+namespace BoundedFile {
+
+struct Result
+{
+    QByteArray bytes;
+    // Empty when the whole file was read; otherwise why not, as a console line's end.
+    QString error;
+    bool tooLarge = false;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The file at path, or standard input for "-" and "/dev/stdin"; refused whole when it holds
+// more than limit bytes.
+Result read(const QString& path, qint64 limit);
+
+// Why the file at path cannot be read as a whole file (missing, a folder, a device, a FIFO),
+// or empty when it can. Standard input ("-", "/dev/stdin") always can.
+QString unreadableReason(const QString& path);
+
+// "64 MiB", for the messages about the limit.
+QString sizeText(qint64 bytes);
+
+} // namespace BoundedFile

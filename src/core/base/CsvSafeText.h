@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Text written into a CSV file that a spreadsheet opens. A cell that begins with "=", "+", "-",
+// "@", a tab or a carriage return is taken as a formula by spreadsheet programs (CSV formula
+// injection): such a value, unless it is a plain number, is written behind an apostrophe so that
+// it shows as text (the neutralisation OWASP recommends), and reading strips that apostrophe
+// again, so that a file round-trips exactly.
+namespace CsvSafeText {
+
+// The value as it is written: unchanged, or behind one more apostrophe.
+QString neutralised(const QString& value);
+// The value as written by neutralised(), given back as it was before.
+QStringView restored(QStringView written);
+
+} // namespace CsvSafeText
