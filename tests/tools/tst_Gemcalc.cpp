@@ -16,6 +16,10 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void usesTheShippedCatalogueByDefault();
+    void sgClosestStones_data();
+    void sgClosestStones();
+    void implausibleDimensionsAreWarned_data();
+    void implausibleDimensionsAreWarned();
     void weightParcel();
     void sgParcelFromStandardInput();
     void parcelErrors_data();
@@ -186,12 +190,17 @@ void tst_Gemcalc::commands_data()
     QTest::newRow("sg oval matches")
         << QStringList{"sg", "--shape", "Oval", "--length", "8",  "--width",
                        "6",  "--depth", "4",    "--weight", "1.5"}
-        << 0 << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\n"
+        << 0
+        << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\nclosest: Spinel\t98\n"
+           "closest: Pyrope\t97\nclosest: Garnet\t94\nclosest: Moissanite\t79\n"
+           "closest: Diamond\t47\n"
         << "";
     QTest::newRow("sg round needs no length")
         << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
                        "--depth", "3.9",     "--weight", "1.0"}
-        << 0 << "sg: 3.18\n"
+        << 0
+        << "sg: 3.18\nclosest: Diamond\t100\nclosest: Moissanite\t95\nclosest: Garnet\t85\n"
+           "closest: Spinel\t76\nclosest: Pyrope\t65\n"
         << "Result: Not Found in Record\n";
     QTest::newRow("sg zero") << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
                                             "0",  "--depth", "4",       "--weight", "1"}
@@ -245,8 +254,34 @@ void tst_Gemcalc::commands_data()
         << 0 << "candidate: Diamond\t100\ncandidate: Moissanite\t95\n"
         << "";
     QTest::newRow("identify over the limit")
-        << QStringList{"identify", "--ri", "1.95", "--top", "1"} << 0 << "candidate: Diamond\t100\n"
+        << QStringList{"identify", "--ri", "OTL", "--top", "1"} << 0 << "candidate: Diamond\t100\n"
         << "";
+    QTest::newRow("identify OTL twice")
+        << QStringList{"identify", "--ri", "otl", "--ri", "OTL"} << 2 << ""
+        << "gemcalc: --ri OTL given more than once";
+    // Readings no gem gives: refused like any other bad number.
+    const auto refused = [](const char* name, const QStringList& options, const QString& message) {
+        QTest::newRow(name) << QStringList{"identify"} + options << 2 << ""
+                            << QStringLiteral("gemcalc: ") + message;
+    };
+    refused("identify R.I. 3.5", {"--ri", "3.5"}, "An R.I. of 3.500 cannot be");
+    refused("identify R.I. 0.5", {"--ri", "0.5"}, "An R.I. of 0.500 cannot be");
+    refused("identify S.G. 25", {"--sg", "25"},
+            "An S.G. of 25.00 cannot be: gems lie between 1.00 and 8.00.");
+    refused("identify hydrostatic S.G. 50", {"--hydrostatic", "1.00,0.98"},
+            "The weights in air and in water give an S.G. of 50.00, which cannot be");
+    refused("identify hardness 15", {"--hardness", "15"},
+            "A hardness of 15 cannot be: the Mohs scale runs from 1 to 10.");
+    refused("identify birefringence 0.5", {"--ri", "1.544", "--biref", "0.5"},
+            "A birefringence of 0.500 cannot be: no gem exceeds 0.30.");
+    refused("identify isotropic with a birefringence", {"--optic", "isotropic", "--biref", "0.009"},
+            "An isotropic stone has no birefringence: 0.009 was given.");
+    refused("identify isotropic with two R.I.s",
+            {"--optic", "isotropic", "--ri", "1.718", "--ri", "1.760"},
+            "An isotropic stone gives one R.I.: the readings 1.718 and 1.760 differ.");
+    refused("identify birefringence against the pair",
+            {"--ri", "1.544", "--ri", "1.553", "--biref", "0.040"},
+            "The birefringence 0.040 does not match the difference of the R.I. readings, 0.009.");
     QTest::newRow("identify needs a property") << QStringList{"identify"} << 2 << ""
                                                << "gemcalc: identify needs at least one property";
     QTest::newRow("identify comma decimal") << QStringList{"identify", "--ri", "1,54"} << 2 << ""
@@ -310,6 +345,88 @@ void tst_Gemcalc::usesTheShippedCatalogueByDefault()
         {"weight", "--shape", "Round", "--stone", "Diamond", "--width", "6.5", "--depth", "3.9"});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QStringLiteral("weight: 1.0\nprice: 0.0\n"));
+}
+
+void tst_Gemcalc::sgClosestStones_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("stone");
+    QTest::addColumn<bool>("first");
+
+    // 6.50 x 3.90 mm round brilliants of diamond and its imitations, weighed as cut to diamond
+    // proportions (0.001732 x S.G.), with the shipped catalogue. Dimensions alone cannot tell
+    // cubic zirconia from a coloured stone of the S.G. its weight gives with the coloured-stone
+    // factor, but it must be among the closest.
+    QTest::newRow("diamond") << "1.00"
+                             << "Diamond" << true;
+    QTest::newRow("cubic zirconia") << "1.65"
+                                    << "Cubic Zirconia" << false;
+}
+
+void tst_Gemcalc::sgClosestStones()
+{
+    QFETCH(QString, weight);
+    QFETCH(QString, stone);
+    QFETCH(bool, first);
+    const Run run = gemcalc(
+        {"sg", "--shape", "Round", "--width", "6.50", "--depth", "3.90", "--weight", weight});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.first().startsWith(QStringLiteral("sg: ")));
+    QStringList closest;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("closest: ")))
+            closest << line;
+        else // the spec's lines come first
+            QVERIFY2(closest.isEmpty(), qPrintable(line));
+    }
+    QCOMPARE(closest.size(), 10);
+    const QString line = QStringLiteral("closest: %1\t").arg(stone);
+    if (first)
+        QVERIFY2(closest.first().startsWith(line), qPrintable(closest.first()));
+    else
+        QVERIFY2(!closest.filter(line).isEmpty(), qPrintable(closest.join(u'\n')));
+}
+
+void tst_Gemcalc::implausibleDimensionsAreWarned_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("round 50 mm deep")
+        << QStringList{"weight",  "--shape", "Round",   "--stone", "Diamond",
+                       "--width", "6.5",     "--depth", "50"}
+        << "weight: "
+        << "warning: The depth 50.00 mm is more than 1.5 times the width 6.50 mm: no cut stone is "
+           "that deep. Check the measurements.\n";
+    QTest::newRow("length for a round")
+        << QStringList{"weight", "--shape", "Round", "--stone", "Diamond", "--length",
+                       "7",      "--width", "6.5",   "--depth", "3.9"}
+        << "weight: 1.0\n"
+        << "warning: A Round has no length: 7.00 mm was ignored.\n";
+    QTest::newRow("over 100 mm")
+        << QStringList{"sg", "--shape", "Pear", "--length", "120", "--width",
+                       "60", "--depth", "40",   "--weight", "1000"}
+        << "sg: "
+        << "warning: A dimension of 120.00 mm is larger than any cut stone";
+    QTest::newRow("S.G. from dimensions below any gem")
+        << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
+                       "--depth", "3.9",     "--weight", "0.1"}
+        << "sg: 0.32\n"
+        << "warning: An S.G. of 0.32 is outside what any gem has (1.00 to 8.00)";
+}
+
+void tst_Gemcalc::implausibleDimensionsAreWarned()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, result);
+    QFETCH(QString, warning);
+    const Run run = gemcalc(arguments);
+    // The result stands; the warning is added.
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith(result), qPrintable(run.out));
+    QVERIFY2(run.err.startsWith(warning), qPrintable(run.err));
 }
 
 void tst_Gemcalc::weightParcel()

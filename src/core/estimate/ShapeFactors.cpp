@@ -1,11 +1,21 @@
 #include "core/estimate/ShapeFactors.h"
 
+#include <QStringList>
+
 #include <array>
 
 Species speciesForStoneName(const QString& stoneName)
 {
-    const QString lower = stoneName.toLower();
-    if (lower == u"diamond")
+    const QString lower = stoneName.simplified().toLower();
+    // A laboratory-grown diamond is diamond: the same S.G. (3.52) and cut to the same
+    // proportions, so it takes the diamond column too.
+    static const QStringList diamondNames{QStringLiteral("diamond"),
+                                          QStringLiteral("synthetic diamond"),
+                                          QStringLiteral("laboratory-grown diamond"),
+                                          QStringLiteral("laboratory grown diamond"),
+                                          QStringLiteral("lab-grown diamond"),
+                                          QStringLiteral("lab grown diamond")};
+    if (diamondNames.contains(lower))
         return Species::Diamond;
     if (lower == u"moissanite")
         return Species::Moissanite;

@@ -7,7 +7,8 @@
 // The species that the weight factors distinguish, from a catalogue StoneName.
 enum class Species { Diamond, Moissanite, Other };
 
-// Lower-cased "diamond" and "moissanite"; every other name is another species.
+// "diamond" (also synthetic, laboratory-grown or lab-grown diamond) and "moissanite", in any case;
+// every other name is another species.
 Species speciesForStoneName(const QString& stoneName);
 
 // Volume terms and factors of the nine shapes, shared by the weight and the S.G. calculations.

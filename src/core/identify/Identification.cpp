@@ -3,6 +3,8 @@
 #include "core/base/NumericText.h"
 #include "core/base/RangeText.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +53,29 @@ Judgement judgeRange(double value, double lo, double hi, double window)
     return j;
 }
 
+// No edge below the refractometer's limit: a stone whose whole range lies above it agrees; one
+// that reaches above it with its upper end is near (the refractometer would have shown the lower
+// edge); one that stays below it would have shown an edge, and disagrees however close its top
+// (never closer than nine tenths of the near band's floor).
+Judgement judgeOverTheLimit(double lo, double hi)
+{
+    Judgement j;
+    j.overTheLimit = true;
+    j.measured = refractometerLimit;
+    if (lo > refractometerLimit) {
+        j.agreement = Agreement::Agree;
+        j.closeness = 1.0;
+    } else if (hi > refractometerLimit) {
+        j.agreement = Agreement::Near;
+        j.closeness = 0.5;
+    } else {
+        const double m = std::max((refractometerLimit - hi) / refractiveIndexWindow, 2.0);
+        j.agreement = Agreement::Disagree;
+        j.closeness = 0.5 * (2.0 / m) * (2.0 / m) * 0.9;
+    }
+    return j;
+}
+
 bool positiveFinite(double v)
 {
     return std::isfinite(v) && v > 0;
@@ -74,6 +99,24 @@ double dimensionRelativeWindow(const DimensionMeasurement& d)
         break;
     }
     return dimensionProportionSpread + gauge + weightResolutionCt / d.weight;
+}
+
+// Imitations made to be cut as diamond brilliants (optics species, or the catalogue name where the
+// species is shared with a natural stone).
+bool diamondCutImitation(const QString& species, const QString& stoneName)
+{
+    static const QStringList species_{QStringLiteral("cubic zirconia"), QStringLiteral("yag"),
+                                      QStringLiteral("ggg"), QStringLiteral("strontium titanate")};
+    return species_.contains(species.toLower()) ||
+           stoneName.compare(u"Synthetic Rutile", Qt::CaseInsensitive) == 0;
+}
+
+// Colourless ones are cut as brilliants to diamond proportions, coloured ones as coloured stones.
+bool cutEitherWay(const QString& species, const QString& stoneName)
+{
+    return species.compare(u"Zircon", Qt::CaseInsensitive) == 0 ||
+           stoneName.compare(u"Synthetic Spinel", Qt::CaseInsensitive) == 0 ||
+           stoneName.compare(u"Synthetic Sapphire", Qt::CaseInsensitive) == 0;
 }
 
 std::optional<std::pair<double, double>> numericRange(const QString& range)
@@ -101,8 +144,8 @@ std::optional<std::pair<double, double>> numericPair(const QString& lo, const QS
 
 bool Input::isEmpty() const
 {
-    return !dimensions && !sg && !hydrostatic && refractiveIndices.isEmpty() && !birefringence &&
-           !opticCharacter && !hardness;
+    return !dimensions && !sg && !hydrostatic && refractiveIndices.isEmpty() && !overTheLimit &&
+           !birefringence && !opticCharacter && !hardness;
 }
 
 QString inputProblem(const Input& input)
@@ -133,6 +176,59 @@ QString inputProblem(const Input& input)
         return QStringLiteral("The birefringence must be a number of at least 0.");
     if (input.hardness && !positiveFinite(*input.hardness))
         return QStringLiteral("The hardness must be a positive number.");
+    return impossibleReading(input);
+}
+
+QString impossibleReading(const Input& input)
+{
+    const auto text = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
+    for (double ri : input.refractiveIndices) {
+        if (ri < lowestRefractiveIndex || ri > highestRefractiveIndex)
+            return QStringLiteral("An R.I. of %1 cannot be: readings lie between %2 and %3 (above "
+                                  "%4, give \"over the limit\" or a reflectance meter's value).")
+                .arg(text(ri, 3), text(lowestRefractiveIndex, 2), text(highestRefractiveIndex, 2),
+                     text(refractometerLimit, 2));
+    }
+    if (input.overTheLimit && input.refractiveIndices.size() > 1)
+        return QStringLiteral("Over the limit leaves room for one R.I. reading only.");
+    if (input.sg && (*input.sg < lowestSg || *input.sg > highestSg))
+        return QStringLiteral("An S.G. of %1 cannot be: gems lie between %2 and %3.")
+            .arg(text(*input.sg, 2), text(lowestSg, 2), text(highestSg, 2));
+    if (input.hydrostatic) {
+        const double sg =
+            input.hydrostatic->air / (input.hydrostatic->air - input.hydrostatic->water);
+        if (sg < lowestSg || sg > highestSg)
+            return QStringLiteral("The weights in air and in water give an S.G. of %1, which "
+                                  "cannot be: gems lie between %2 and %3. Check the weighings.")
+                .arg(text(sg, 2), text(lowestSg, 2), text(highestSg, 2));
+    }
+    if (input.hardness && (*input.hardness < lowestHardness || *input.hardness > highestHardness))
+        return QStringLiteral("A hardness of %1 cannot be: the Mohs scale runs from 1 to 10.")
+            .arg(QString::number(*input.hardness));
+    if (input.birefringence && *input.birefringence > highestBirefringence)
+        return QStringLiteral("A birefringence of %1 cannot be: no gem exceeds %2.")
+            .arg(text(*input.birefringence, 3), text(highestBirefringence, 2));
+    const QList<double>& ri = input.refractiveIndices;
+    const bool pairRead =
+        ri.size() == 2 && ri[0] <= refractometerLimit && ri[1] <= refractometerLimit;
+    const double pairDifference = pairRead ? std::abs(ri[0] - ri[1]) : 0.0;
+    // Readings are compared to the birefringence window, the resolution of a difference read on
+    // one scale in one sitting; a hair more allows for the binary fractions.
+    const double resolution = birefringenceWindow + 1e-9;
+    if (input.opticCharacter == OpticCharacter::Isotropic) {
+        if (input.birefringence && *input.birefringence > resolution)
+            return QStringLiteral("An isotropic stone has no birefringence: %1 was given.")
+                .arg(text(*input.birefringence, 3));
+        if (ri.size() == 2 && std::abs(ri[0] - ri[1]) > resolution)
+            return QStringLiteral("An isotropic stone gives one R.I.: the readings %1 and %2 "
+                                  "differ.")
+                .arg(text(ri[0], 3), text(ri[1], 3));
+    }
+    if (pairRead && input.birefringence &&
+        std::abs(*input.birefringence - pairDifference) > resolution)
+        return QStringLiteral("The birefringence %1 does not match the difference of the R.I. "
+                              "readings, %2.")
+            .arg(text(*input.birefringence, 3), text(pairDifference, 3));
     return QString();
 }
 
@@ -166,6 +262,8 @@ QString agreementText(Agreement agreement)
         return QStringLiteral("near");
     case Agreement::Disagree:
         return QStringLiteral("disagree");
+    case Agreement::Unknown:
+        return QStringLiteral("not known");
     case Agreement::NotJudged:
         break;
     }
@@ -212,6 +310,10 @@ std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTa
             const Species bySpecies = speciesForStoneName(o->species);
             if (bySpecies != Species::Other)
                 p.factorSpecies = bySpecies;
+            else if (diamondCutImitation(o->species, stone.StoneName))
+                p.factorSpecies = Species::Diamond;
+            p.alsoDiamondCut =
+                p.factorSpecies == Species::Other && cutEitherWay(o->species, stone.StoneName);
         }
         prepared.push_back(p);
     }
@@ -260,45 +362,62 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
         if (!usable)
             continue;
         auto& j = c.judgements;
-        if (input.dimensions && s.hasSg) {
+        const auto unknownAt = [](double measured) {
+            return Judgement{Agreement::Unknown, unknownCloseness, measured, false};
+        };
+        if (input.dimensions) {
             const DimensionSg& d = dimensionSg[std::size_t(s.factorSpecies)];
-            j[std::size_t(Property::DimensionSg)] = judgeRange(d.sg, s.sgMin, s.sgMax, d.window);
-        }
-        if (input.sg && s.hasSg)
-            j[std::size_t(Property::TypedSg)] =
-                judgeRange(*input.sg, s.sgMin, s.sgMax, typedSgWindow);
-        if (hydrostatic && s.hasSg)
-            j[std::size_t(Property::HydrostaticSg)] =
-                judgeRange(hydrostatic->first, s.sgMin, s.sgMax, hydrostatic->second);
-        if (!input.refractiveIndices.isEmpty() && s.hasRi) {
-            Judgement ri;
-            double closeness = 0;
-            for (double reading : input.refractiveIndices) {
-                // Over the limit: no edge is seen, so any stone whose index reaches above the
-                // limit fits equally well; one that stays below it is as far off as its top.
-                Judgement one;
-                if (reading <= refractometerLimit)
-                    one = judgeRange(reading, s.riMin, s.riMax, refractiveIndexWindow);
-                else if (s.riMax > refractometerLimit)
-                    one = judgeRange(refractometerLimit, refractometerLimit, refractometerLimit,
-                                     refractiveIndexWindow);
-                else
-                    one = judgeRange(refractometerLimit, s.riMin, s.riMax, refractiveIndexWindow);
-                one.measured = reading;
-                closeness += one.closeness;
-                if (int(one.agreement) > int(ri.agreement))
-                    ri = one;
+            Judgement judged = unknownAt(d.sg);
+            if (s.hasSg) {
+                judged = judgeRange(d.sg, s.sgMin, s.sgMax, d.window);
+                if (s.alsoDiamondCut) {
+                    const DimensionSg& b = dimensionSg[std::size_t(Species::Diamond)];
+                    const Judgement brilliant = judgeRange(b.sg, s.sgMin, s.sgMax, b.window);
+                    if (brilliant.closeness > judged.closeness)
+                        judged = brilliant;
+                }
             }
-            ri.closeness = closeness / double(input.refractiveIndices.size());
+            j[std::size_t(Property::DimensionSg)] = judged;
+        }
+        if (input.sg)
+            j[std::size_t(Property::TypedSg)] =
+                s.hasSg ? judgeRange(*input.sg, s.sgMin, s.sgMax, typedSgWindow)
+                        : unknownAt(*input.sg);
+        if (hydrostatic)
+            j[std::size_t(Property::HydrostaticSg)] =
+                s.hasSg ? judgeRange(hydrostatic->first, s.sgMin, s.sgMax, hydrostatic->second)
+                        : unknownAt(hydrostatic->first);
+        if (!input.refractiveIndices.isEmpty() || input.overTheLimit) {
+            Judgement ri = unknownAt(input.refractiveIndices.value(0, refractometerLimit));
+            ri.overTheLimit = input.refractiveIndices.isEmpty();
+            if (s.hasRi) {
+                QList<Judgement> readings;
+                for (double reading : input.refractiveIndices)
+                    readings << judgeRange(reading, s.riMin, s.riMax, refractiveIndexWindow);
+                if (input.overTheLimit)
+                    readings << judgeOverTheLimit(s.riMin, s.riMax);
+                // The worst reading names the verdict; the closeness is their mean.
+                double closeness = 0;
+                ri = readings.first();
+                for (const Judgement& one : std::as_const(readings)) {
+                    closeness += one.closeness;
+                    if (int(one.agreement) > int(ri.agreement))
+                        ri = one;
+                }
+                ri.closeness = closeness / double(readings.size());
+            }
             j[std::size_t(Property::RefractiveIndex)] = ri;
         }
-        if (birefringence && s.hasBirefringence)
-            j[std::size_t(Property::Birefringence)] = judgeRange(
-                *birefringence, s.birefringenceMin, s.birefringenceMax, birefringenceWindow);
-        if (input.opticCharacter && s.opticCharacter) {
+        if (birefringence)
+            j[std::size_t(Property::Birefringence)] =
+                s.hasBirefringence ? judgeRange(*birefringence, s.birefringenceMin,
+                                                s.birefringenceMax, birefringenceWindow)
+                                   : unknownAt(*birefringence);
+        if (input.opticCharacter) {
             Judgement& o = j[std::size_t(Property::OpticCharacter)];
-            o.measured = double(int(*input.opticCharacter));
-            if (*s.opticCharacter == *input.opticCharacter) {
+            if (!s.opticCharacter) {
+                o = unknownAt(0);
+            } else if (*s.opticCharacter == *input.opticCharacter) {
                 o.agreement = Agreement::Agree;
                 o.closeness = 1.0;
             } else if (*s.opticCharacter == OpticCharacter::Aggregate) {
@@ -309,10 +428,13 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 o.agreement = Agreement::Disagree;
                 o.closeness = 0.0;
             }
+            o.measured = double(int(*input.opticCharacter));
         }
-        if (input.hardness && s.hasHardness)
+        if (input.hardness)
             j[std::size_t(Property::Hardness)] =
-                judgeRange(*input.hardness, s.hardnessMin, s.hardnessMax, hardnessWindow);
+                s.hasHardness
+                    ? judgeRange(*input.hardness, s.hardnessMin, s.hardnessMax, hardnessWindow)
+                    : unknownAt(*input.hardness);
 
         double weighted = 0, total = 0;
         for (int p = 0; p < propertyCount; ++p) {

@@ -50,6 +50,27 @@ inline constexpr double weightResolutionCt = 0.005;
 // Mohs hardness is tabulated in half steps (GIA Gem Reference Guide; Webster): ±0.5.
 inline constexpr double hardnessWindow = 0.5;
 
+// ---- readings that cannot be -----------------------------------------------------------------
+
+// R.I.: the refractometer's scale starts at 1.30 (Anderson, Gem Testing), and no gem material
+// reaches 3.30: the highest in the catalogue's references are synthetic rutile 2.903 and haematite
+// 3.22 (GIA Gem Reference Guide; Webster). Readings above the refractometer's limit come from a
+// reflectance meter.
+inline constexpr double lowestRefractiveIndex = 1.30;
+inline constexpr double highestRefractiveIndex = 3.30;
+// S.G.: a stone lighter than water (1.00) cannot be weighed in it, and the heaviest gem materials
+// of GIA and Webster stay near 7 (cassiterite 7.1, GGG 7.09).
+inline constexpr double lowestSg = 1.00;
+inline constexpr double highestSg = 8.00;
+// Mohs hardness runs from 1 (talc) to 10 (diamond) by definition.
+inline constexpr double lowestHardness = 1.0;
+inline constexpr double highestHardness = 10.0;
+// The largest birefringence of any gem material in GIA and Webster is synthetic rutile's 0.287.
+inline constexpr double highestBirefringence = 0.30;
+// A closeness given to a property the catalogue does not know for a stone: neither agreement
+// (1.0) nor disagreement, the border of the near band.
+inline constexpr double unknownCloseness = 0.5;
+
 // ---- inputs --------------------------------------------------------------------------------
 
 struct DimensionMeasurement
@@ -73,6 +94,8 @@ struct Input
     std::optional<double> sg;
     std::optional<Hydrostatic> hydrostatic;
     QList<double> refractiveIndices; // none, one or two readings
+    // The refractometer showed no edge: the R.I. lies above its limit (with at most one reading).
+    bool overTheLimit = false;
     std::optional<double> birefringence;
     std::optional<OpticCharacter> opticCharacter;
     std::optional<double> hardness;
@@ -81,8 +104,12 @@ struct Input
 };
 
 // Why an input cannot be used (a zero dimension, water weight not below air weight, more than two
-// readings...), or empty when it can.
+// readings, a reading outside what any gem or instrument gives, readings that contradict each
+// other...), or empty when it can.
 QString inputProblem(const Input& input);
+// The part of inputProblem that finds readings no gem or instrument gives, or that contradict each
+// other; empty when there are none.
+QString impossibleReading(const Input& input);
 
 // ---- results -------------------------------------------------------------------------------
 
@@ -98,8 +125,8 @@ enum class Property {
 inline constexpr int propertyCount = 7;
 QString propertyName(Property property);
 
-// NotJudged: the property was not measured, or the stone's figure is not known.
-enum class Agreement { NotJudged, Agree, Near, Disagree };
+// NotJudged: the property was not measured; Unknown: measured, but the stone's figure is not known.
+enum class Agreement { NotJudged, Agree, Near, Disagree, Unknown };
 QString agreementText(Agreement agreement);
 
 struct Judgement
@@ -107,6 +134,7 @@ struct Judgement
     Agreement agreement = Agreement::NotJudged;
     double closeness = 0; // 0..1
     double measured = 0;  // the value judged (the S.G. from dimensions with this stone's factor)
+    bool overTheLimit = false; // an R.I. judged as "over the limit", not as a number
 };
 
 struct Candidate
@@ -127,13 +155,19 @@ struct PreparedStone
     double sgMin = 0, sgMax = 0, riMin = 0, riMax = 0, hardnessMin = 0, hardnessMax = 0;
     double birefringenceMin = 0, birefringenceMax = 0;
     std::optional<OpticCharacter> opticCharacter;
+    // The weight table's column for an S.G. from dimensions: how the stone is cut.
     Species factorSpecies = Species::Other;
+    // Cut either way (colourless ones as brilliants to diamond proportions, coloured ones as
+    // coloured stones): judged with both columns, the closer one counts.
+    bool alsoDiamondCut = false;
 };
 
 // The S.G. range is the one the matching uses (SgRange); R.I. and hardness come from RiMin, RiMax,
-// HMin and Hmax; the optical figures from the optics row of the same StoneID and name. A stone of
-// species Diamond or Moissanite (a synthetic diamond too) is judged with that column of the
-// weight table.
+// HMin and Hmax; the optical figures from the optics row of the same StoneID and name. An S.G.
+// from dimensions follows how a stone is cut, not what it is: diamond (a synthetic one too) and its
+// imitations made only to be cut as brilliants (cubic zirconia, YAG, GGG, strontium titanate,
+// synthetic rutile) take the diamond column, moissanite its own; zircon, synthetic spinel and
+// synthetic sapphire, cut either way, are judged with both.
 std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTable& optics);
 
 // Every stone, best first; equal scores keep catalogue order. An empty input gives every stone

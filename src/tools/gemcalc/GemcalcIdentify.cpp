@@ -25,7 +25,8 @@ QString usageLine()
 {
     return QStringLiteral(
         "       gemcalc identify [--shape NAME [--length L] --width W --depth D --weight CT]\n"
-        "                        [--sg X] [--hydrostatic AIR,WATER] [--ri R [--ri R]] [--biref B]\n"
+        "                        [--sg X] [--hydrostatic AIR,WATER] [--ri R|OTL [--ri R]]\n"
+        "                        [--biref B]\n"
         "                        [--optic isotropic|uniaxial|biaxial] [--hardness H] [--top N]\n"
         "                        [--catalogue FILE]\n");
 }
@@ -36,9 +37,15 @@ QString helpParagraph()
         "  identify    Ranks the catalogue against the properties given and prints the best\n"
         "              candidates, \"candidate: NAME\", a tab and the score (0-100), best first.\n"
         "              Dimensions and weight give an S.G. judged with each stone's own factor;\n"
-        "              --hydrostatic takes the weights in air and in water in carats; an R.I.\n"
-        "              above 1.81 counts as over the refractometer's limit. --top N (default 5)\n"
-        "              sets how many are printed. At least one property is needed.\n");
+        "              --hydrostatic takes the weights in air and in water in carats. --ri OTL\n"
+        "              says the refractometer showed no edge (over its 1.81 limit); a number\n"
+        "              above 1.81 is taken as a reflectance meter's reading. --top N (default 5)\n"
+        "              sets how many are printed. At least one property is needed. Readings no\n"
+        "              gem gives are refused with exit 2: R.I. outside 1.30-3.30, S.G. (typed or\n"
+        "              hydrostatic) outside 1.00-8.00, hardness outside 1-10, birefringence above\n"
+        "              0.30, an isotropic stone with a birefringence or two different R.I.s, and "
+        "a\n"
+        "              birefringence that differs from the two R.I.s' difference by over 0.005.\n");
 }
 
 int run(const QStringList& arguments, const std::function<const Catalogue&()>& catalogue,
@@ -127,6 +134,13 @@ int run(const QStringList& arguments, const std::function<const Catalogue&()>& c
     if (readings.size() > 2)
         return usageError(QStringLiteral("--ri given more than twice"));
     for (const QString& text : readings) {
+        // The refractometer showed no edge.
+        if (text.compare(u"OTL", Qt::CaseInsensitive) == 0) {
+            if (input.overTheLimit)
+                return usageError(QStringLiteral("--ri OTL given more than once"));
+            input.overTheLimit = true;
+            continue;
+        }
         const auto ri = NumberOption::read(QStringLiteral("ri"), text, problem);
         if (!ri)
             return usageError(problem);
@@ -155,6 +169,8 @@ int run(const QStringList& arguments, const std::function<const Catalogue&()>& c
     }
     if (input.isEmpty())
         return usageError(QStringLiteral("identify needs at least one property"));
+    if (const QString impossible = Identification::inputProblem(input); !impossible.isEmpty())
+        return usageError(impossible);
 
     const OpticsTable optics;
     const QList<Gemstone>& stones = catalogue().gemstones();

@@ -11,8 +11,11 @@
 #include "core/catalogue/CatalogueLoader.h"
 #include "core/catalogue/DictionaryFilter.h"
 #include "core/catalogue/GemstoneMatching.h"
+#include "core/catalogue/StoneOptics.h"
+#include "core/estimate/MeasurementWarnings.h"
 #include "core/estimate/SgEstimator.h"
 #include "core/estimate/WeightEstimator.h"
+#include "core/identify/Identification.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -125,7 +128,11 @@ Commands
               thin, medium (default), slightly-thick, thick or very-thick; --adjust a custom
               percentage (bulge, old cuts, extremely thick girdles), for example 5 or -2.5.
   sg          Prints "sg: TEXT", then "match: NAME" for each catalogue stone whose S.G. range
-              holds it, in catalogue order. --weight is in carats.
+              holds it, in catalogue order. --weight is in carats. The S.G. and its matches use
+              the coloured-stone factors; the closest stones follow as "closest: NAME", a tab
+              and the score (at most ten, best first), each stone judged with the factors of
+              the proportions it is cut to (diamond and its imitations as brilliants), as the
+              screen's Closest stones are. For R.I. and other properties use identify.
   dictionary  Prints the catalogue rows, one per line: StoneID,StoneName,SgRange,Ri,Hardness.
               --filter Name keeps names starting with --value (any case); S.G., R.I. and
               Hardness keep stones whose range holds the number --value (a single number
@@ -149,7 +156,9 @@ Options
 
 Messages and exit codes
   0  Done. A search that finds nothing prints "Result: Not Found in Record" on standard
-     error (after the "sg:" line for sg).
+     error (after the "sg:" line for sg). Measurements no cut stone gives (a depth over 1.5
+     times the width, a dimension over 100 mm, a length for a Round, an S.G. from dimensions
+     outside 1.00-8.00) keep their result and add "warning: TEXT" on standard error.
   1  A check refused the stone, printed on standard error as "TITLE: MESSAGE", for example
      "Warning: Please insert all value", "Warning: Min.Dia. should not be more than
      Max.Dia.", "Warning: Value should not be 0". With --csv: at least one stone failed.
@@ -431,6 +440,16 @@ int GemcalcTool::runStoneCommand(const QStringList& arguments, const StoneComman
     // "weight: …", "price: …" or "sg: …", then the matching stones of an S.G.
     for (qsizetype i = 0; i < outcome.results.size(); ++i)
         m_out << command.resultColumns.at(i) << ": " << outcome.results.at(i) << "\n";
+    // Measurements no cut stone gives keep their result, with a word on standard error.
+    QStringList warnings = measurementWarnings(values);
+    if (command.resultColumns.contains(QStringLiteral("sg")) && !outcome.results.isEmpty())
+        warnings << MeasurementWarnings::forSg(outcome.results.first().toDouble());
+    if (!warnings.isEmpty()) {
+        m_out.flush();
+        for (const QString& warning : std::as_const(warnings))
+            m_err << "warning: " << warning << "\n";
+        m_err.flush();
+    }
     if (command.resultColumns.contains(QStringLiteral("matches"))) {
         for (const Gemstone& stone : outcome.matches)
             m_out << "match: " << stone.StoneName << "\n";
@@ -438,8 +457,47 @@ int GemcalcTool::runStoneCommand(const QStringList& arguments, const StoneComman
             m_out.flush();
             m_err << notFoundText() << "\n";
         }
+        printClosest(values);
     }
     return 0;
+}
+
+QStringList GemcalcTool::measurementWarnings(const Values& values)
+{
+    const QString shapeName = values.value(QStringLiteral("shape"));
+    std::optional<Shape> shape = shapeNamed(catalogue().gemstoneShapes(), shapeName);
+    if (!shape)
+        shape = shapeNamed(catalogue().weightShapes(), shapeName);
+    const auto read = [&values](const char* name) {
+        return values.value(QString::fromLatin1(name)).toDouble();
+    };
+    return MeasurementWarnings::forDimensions(shape ? shapeTypeFromRaw(shape->id) : std::nullopt,
+                                              read("length"), read("width"), read("depth"));
+}
+
+void GemcalcTool::printClosest(const Values& values)
+{
+    // The screen's Closest stones: every stone judged with the factor of the proportions it is cut
+    // to, best first.
+    const std::optional<Shape> shape =
+        shapeNamed(catalogue().gemstoneShapes(), values.value(QStringLiteral("shape")));
+    const std::optional<ShapeType> type = shape ? shapeTypeFromRaw(shape->id) : std::nullopt;
+    if (!type)
+        return;
+    const auto read = [&values](const char* name) {
+        return values.value(QString::fromLatin1(name)).toFloat();
+    };
+    Identification::Input input;
+    input.dimensions = Identification::DimensionMeasurement{
+        *type, *type == ShapeType::Round ? 0.0f : read("length"), read("width"), read("depth"),
+        read("weight")};
+    const OpticsTable optics;
+    const QList<Gemstone>& stones = catalogue().gemstones();
+    const std::vector<Identification::Candidate> ranked =
+        Identification::rank(input, Identification::prepare(stones, optics));
+    for (std::size_t i = 0; i < ranked.size() && i < closestCount; ++i)
+        m_out << "closest: " << stones.at(ranked[i].row).StoneName << '\t'
+              << qRound(ranked[i].score) << "\n";
 }
 
 int GemcalcTool::runDictionary(const QStringList& arguments)

@@ -59,6 +59,11 @@ private:
 
     Outcome weightFor(const Values& values);
     Outcome sgFor(const Values& values);
+    // Notes on measurements no cut stone gives (see MeasurementWarnings).
+    QStringList measurementWarnings(const Values& values);
+    // The closest stones of a measured stone, "closest: NAME\tSCORE" lines.
+    void printClosest(const Values& values);
+    static constexpr std::size_t closestCount = 10;
 
     // Reads a parcel: a header naming the options, then one stone per line; prints one CSV result
     // line per stone.

@@ -7,6 +7,7 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/GemstoneMatching.h"
 #include "core/estimate/EstimatorAlert.h"
+#include "core/estimate/MeasurementWarnings.h"
 #include "core/estimate/SgEstimator.h"
 #include "core/report/Record.h"
 #include "ui/widgets/DimensionFields.h"
@@ -63,6 +64,14 @@ GemstoneEstimatorInputs::GemstoneEstimatorInputs(const Catalogue& catalogue,
     // The Round lock holds whatever enables the menu's controls.
     txtfLength->installEventFilter(this);
     fillShapes();
+
+    connect(&dimensions, &DimensionValues::lengthChanged, this,
+            &GemstoneEstimatorInputs::dropStaleResults);
+    connect(&dimensions, &DimensionValues::widthChanged, this,
+            &GemstoneEstimatorInputs::dropStaleResults);
+    connect(&dimensions, &DimensionValues::depthChanged, this,
+            &GemstoneEstimatorInputs::dropStaleResults);
+    connect(txtfWeight, &QLineEdit::textChanged, this, &GemstoneEstimatorInputs::dropStaleResults);
 }
 
 void GemstoneEstimatorInputs::buildLayout()
@@ -139,6 +148,12 @@ void GemstoneEstimatorInputs::buildLayout()
     grid->addWidget(line, row++, 0, 1, 3);
     grid->addWidget(heading(tr("Specific Gravity")), row++, 0, 1, 3);
     addRow(caption(tr("S.G.")), txtfSG, unit(QString()));
+    lblMeasurementNote = new QLabel(this);
+    lblMeasurementNote->setObjectName(QStringLiteral("lblMeasurementNote"));
+    lblMeasurementNote->setWordWrap(true);
+    setTextColour(lblMeasurementNote, QColor(176, 0, 0));
+    lblMeasurementNote->hide();
+    grid->addWidget(lblMeasurementNote, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
 
     for (QLineEdit* field :
@@ -243,7 +258,20 @@ void GemstoneEstimatorInputs::resetValue()
 {
     m_dimensions.clear();
     txtfWeight->clear();
+    dropStaleResults();
     txtfSG->clear();
+}
+
+void GemstoneEstimatorInputs::dropStaleResults()
+{
+    if (!m_calculatedInputs || *m_calculatedInputs == calculationInputs())
+        return;
+    m_calculatedInputs.reset();
+    txtfSG->clear();
+    lblMeasurementNote->clear();
+    lblMeasurementNote->hide();
+    m_matches.clear();
+    Q_EMIT gemstonesMatched(m_matches);
 }
 
 void GemstoneEstimatorInputs::controlTextDidChange(QLineEdit* field)
@@ -283,6 +311,21 @@ void GemstoneEstimatorInputs::calculateAction()
     }
     txtfSG->setText(result.displayText);
     m_calculatedInputs = calculationInputs();
+    const auto number = [this](const QString& text) {
+        return double(
+            NumericText::leadingFloat(NumericText::withDotDecimal(text, decimalSeparator)));
+    };
+    const QStringList notes =
+        MeasurementWarnings::forDimensions(m_selectedShape ? shapeTypeFromRaw(m_selectedShape->id)
+                                                           : std::nullopt,
+                                           input.lengthEnabled ? number(input.length) : 0.0,
+                                           number(input.width), number(input.depth)) +
+        MeasurementWarnings::forSg(double(result.sg));
+    const auto showNotes = [this, &notes] {
+        lblMeasurementNote->setText(notes.join(u'\n'));
+        lblMeasurementNote->setVisible(!notes.isEmpty());
+    };
+    showNotes();
     m_matches = GemstoneMatching::matchCatalogue(result.sgText, m_catalogue);
     Q_EMIT gemstonesMatched(m_matches);
     if (const std::optional<ShapeType> type =
@@ -300,8 +343,10 @@ void GemstoneEstimatorInputs::calculateAction()
         return;
     showAlert(QString::fromLatin1(EstimatorMessages::resultTitle),
               QString::fromLatin1(EstimatorMessages::notFound), AlertStyle::Warning);
-    // Same as the status panel's Clear All: the inputs are emptied.
+    // Same as the status panel's Clear All: the inputs are emptied. The notes say why nothing
+    // matched, so they stay.
     Q_EMIT m_events.clearAllRequested();
+    showNotes();
 }
 
 QString GemstoneEstimatorInputs::concatenatedStones() const

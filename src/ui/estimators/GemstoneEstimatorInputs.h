@@ -68,6 +68,8 @@ public:
     FocusAwareTextField* txtfDepth = nullptr;
     QLineEdit* txtfWeight = nullptr;
     QLineEdit* txtfSG = nullptr;
+    // Under the S.G.: why the measurements look like no cut stone's (empty when they do).
+    QLabel* lblMeasurementNote = nullptr;
     QPushButton* btnCalculate = nullptr;
 
 Q_SIGNALS:
@@ -92,6 +94,8 @@ private:
     RecordInput recordInput() const;
     // The inputs a calculation used, to tell whether the matches still belong to the fields.
     QStringList calculationInputs() const;
+    // Empties the S.G. and the matches once an input differs from what they were calculated for.
+    void dropStaleResults();
 
     const Catalogue& m_catalogue;
     DimensionValues& m_dimensions;

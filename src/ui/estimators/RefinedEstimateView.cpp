@@ -64,6 +64,11 @@ RefinedEstimateView::RefinedEstimateView(QWidget* parent) : QWidget(parent)
     lblWarning->setPalette(palette);
     lblWarning->hide();
 
+    connect(dropdownGirdle, &QComboBox::currentIndexChanged, this,
+            &RefinedEstimateView::correctionChanged);
+    connect(spinAdjust, &QDoubleSpinBox::valueChanged, this,
+            &RefinedEstimateView::correctionChanged);
+
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -134,10 +139,15 @@ void RefinedEstimateView::showEstimate(const std::optional<RefinedEstimate>& est
 
 void RefinedEstimateView::reset()
 {
-    m_estimate.reset();
-    m_key.clear();
     dropdownGirdle->setCurrentIndex(int(WeightCorrections::GirdleClass::Medium));
     spinAdjust->setValue(0);
+    clearEstimate();
+}
+
+void RefinedEstimateView::clearEstimate()
+{
+    m_estimate.reset();
+    m_key.clear();
     showDashes();
 }
 

@@ -31,6 +31,8 @@ public:
                       const QString& separator);
     // Dashes, the warning hidden; girdle and adjustment back to Medium and 0 %.
     void reset();
+    // Dashes, the warning hidden; girdle and adjustment kept (the inputs changed since Calculate).
+    void clearEstimate();
 
     // The shown figures for a record of the inputs named by key; nothing when they were computed
     // for other inputs (changed since Calculate) or there is no estimate.
@@ -43,6 +45,10 @@ public:
     QLabel* lblPriceRange = nullptr;
     QLabel* lblRatio = nullptr;
     QLabel* lblWarning = nullptr;
+
+Q_SIGNALS:
+    // The girdle class or the adjustment changed.
+    void correctionChanged();
 
 private:
     void showDashes();

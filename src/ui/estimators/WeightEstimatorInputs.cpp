@@ -5,6 +5,7 @@
 #include "core/base/Alert.h"
 #include "core/base/NumericText.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/estimate/MeasurementWarnings.h"
 #include "core/estimate/RefinedEstimate.h"
 #include "core/estimate/WeightEstimator.h"
 #include "ui/estimators/RefinedEstimateView.h"
@@ -89,6 +90,21 @@ WeightEstimatorInputs::WeightEstimatorInputs(const Catalogue& catalogue,
     setLengthSlotEnabled(true);
     resetValue();
     fillComboBoxes();
+
+    // After the selection handlers, so that the inputs compared are the ones just chosen.
+    connect(&dimensions, &DimensionValues::lengthChanged, this,
+            &WeightEstimatorInputs::dropStaleResults);
+    connect(&dimensions, &DimensionValues::widthChanged, this,
+            &WeightEstimatorInputs::dropStaleResults);
+    connect(&dimensions, &DimensionValues::depthChanged, this,
+            &WeightEstimatorInputs::dropStaleResults);
+    for (QComboBox* box : {dropdownGemstone, dropdownShape})
+        connect(box, &QComboBox::currentIndexChanged, this,
+                &WeightEstimatorInputs::dropStaleResults);
+    connect(txtfPricePerCarat, &QLineEdit::textChanged, this,
+            &WeightEstimatorInputs::dropStaleResults);
+    connect(refinedView, &RefinedEstimateView::correctionChanged, this,
+            &WeightEstimatorInputs::dropStaleResults);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -199,6 +215,12 @@ void WeightEstimatorInputs::buildLayout()
     layout->addWidget(line);
     layout->addWidget(sectionHeading(tr("Estimate"), this));
     layout->addLayout(resultForm);
+    lblMeasurementNote = new QLabel(this);
+    lblMeasurementNote->setObjectName(QStringLiteral("lblMeasurementNote"));
+    lblMeasurementNote->setWordWrap(true);
+    setTextColor(lblMeasurementNote, QColor(176, 0, 0));
+    lblMeasurementNote->hide();
+    layout->addWidget(lblMeasurementNote);
     refinedView = new RefinedEstimateView(this);
     layout->addWidget(sectionHeading(tr("Refined"), this));
     layout->addWidget(refinedView);
@@ -434,12 +456,40 @@ void WeightEstimatorInputs::calculateAction()
     }
     txtfWeight->setText(result.weightText);
     txtfPrice->setText(result.priceText);
+    const auto read = [this](const QString& text) {
+        return double(
+            NumericText::leadingFloat(NumericText::withDotDecimal(text, decimalSeparator)));
+    };
+    const QStringList notes = MeasurementWarnings::forDimensions(
+        m_selectedShape ? shapeTypeFromRaw(m_selectedShape->id) : std::nullopt,
+        input.lengthEditable ? read(input.length) : 0.0, read(input.width), read(input.depth));
+    lblMeasurementNote->setText(notes.join(u'\n'));
+    lblMeasurementNote->setVisible(!notes.isEmpty());
 
     std::optional<RefinedEstimate> refined;
     if (const auto refinedInput =
             RefinedEstimator::inputFor(input, refinedView->girdle(), refinedView->adjustPercent()))
         refined = RefinedEstimator::estimate(*refinedInput);
     refinedView->showEstimate(refined, refinedKey(), decimalSeparator);
+    m_calculatedInputs = resultInputs();
+}
+
+QStringList WeightEstimatorInputs::resultInputs() const
+{
+    return refinedKey() << txtfPricePerCarat->text() << QString::number(int(refinedView->girdle()))
+                        << QString::number(refinedView->adjustPercent());
+}
+
+void WeightEstimatorInputs::dropStaleResults()
+{
+    if (!m_calculatedInputs || *m_calculatedInputs == resultInputs())
+        return;
+    m_calculatedInputs.reset();
+    txtfWeight->clear();
+    txtfPrice->clear();
+    refinedView->clearEstimate();
+    lblMeasurementNote->clear();
+    lblMeasurementNote->hide();
 }
 
 QStringList WeightEstimatorInputs::refinedKey() const
@@ -464,6 +514,9 @@ void WeightEstimatorInputs::resetValue()
     txtfWeight->clear();
     txtfPrice->clear();
     refinedView->reset();
+    m_calculatedInputs.reset();
+    lblMeasurementNote->clear();
+    lblMeasurementNote->hide();
 }
 
 RecordInput WeightEstimatorInputs::recordInput() const

@@ -84,6 +84,8 @@ public:
     QWidget* addRemoveContainer = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnRemove = nullptr;
+    // Under the results: why the measurements look like no cut stone's (empty when they do).
+    QLabel* lblMeasurementNote = nullptr;
     // Below the weight and price: the refined estimate, updated on Calculate.
     RefinedEstimateView* refinedView = nullptr;
 
@@ -113,6 +115,11 @@ private:
     RecordInput recordInput() const;
     // What the refined figures were computed for: shape, stone and the three dimensions.
     QStringList refinedKey() const;
+    // Every input the shown results depend on.
+    QStringList resultInputs() const;
+    // Empties the weight, price and refined figures once an input differs from what they were
+    // calculated for, so that no stale figure is shown or recorded.
+    void dropStaleResults();
 
     DimensionValues& m_dimensions;
     AppEvents& m_events;
@@ -121,4 +128,5 @@ private:
     QList<Gemstone> m_gemstones;
     std::optional<Shape> m_selectedShape;
     std::optional<Gemstone> m_selectedGemstone;
+    std::optional<QStringList> m_calculatedInputs;
 };

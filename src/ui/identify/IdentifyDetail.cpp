@@ -119,13 +119,14 @@ QString IdentifyDetail::detailText(const RankedStone& ranked) const
         const Judgement& j = ranked.candidate.judgements[std::size_t(p)];
         if (j.agreement == Agreement::NotJudged)
             continue;
-        const QString value = Property(p) == Property::OpticCharacter
+        const QString value = j.overTheLimit ? tr("over the limit")
+                              : Property(p) == Property::OpticCharacter
                                   ? opticCharacterText(OpticCharacter(int(j.measured)))
                                   : localised(QString::number(j.measured, 'f', 3));
-        const QString colour = j.agreement == Agreement::Agree
-                                   ? QStringLiteral("#1b7f3b")
-                                   : (j.agreement == Agreement::Near ? QStringLiteral("#a06000")
-                                                                     : QStringLiteral("#b00020"));
+        const QString colour = j.agreement == Agreement::Agree     ? QStringLiteral("#1b7f3b")
+                               : j.agreement == Agreement::Near    ? QStringLiteral("#a06000")
+                               : j.agreement == Agreement::Unknown ? QStringLiteral("#606060")
+                                                                   : QStringLiteral("#b00020");
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td style='color:%3'>%4</td></tr>")
                     .arg(esc(propertyName(Property(p))), esc(value), colour,
                          agreementText(j.agreement));

@@ -10,6 +10,7 @@
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -29,6 +30,25 @@ IdentifyInputs::IdentifyInputs(const Catalogue& catalogue, const StoneRanker& ra
             &IdentifyInputs::readingDimensionSelected);
     connect(&events, &AppEvents::clearAllRequested, this, &IdentifyInputs::resetValue);
     connect(&events, &AppEvents::identifyRecordRequested, this, &IdentifyInputs::addRecord);
+
+    connect(&m_dimensions, &DimensionValues::lengthChanged, this, &IdentifyInputs::dropStaleResult);
+    connect(&m_dimensions, &DimensionValues::widthChanged, this, &IdentifyInputs::dropStaleResult);
+    connect(&m_dimensions, &DimensionValues::depthChanged, this, &IdentifyInputs::dropStaleResult);
+    for (QLineEdit* edit : {txtfWeight, txtfSG, txtfWeightInAir, txtfWeightInWater, txtfRI1,
+                            txtfRI2, txtfBirefringence, txtfHardness})
+        connect(edit, &QLineEdit::textChanged, this, &IdentifyInputs::dropStaleResult);
+    for (QComboBox* box : {dropdownShape, dropdownOptic})
+        connect(box, &QComboBox::currentIndexChanged, this, &IdentifyInputs::dropStaleResult);
+    connect(chkOverTheLimit, &QCheckBox::toggled, this, &IdentifyInputs::dropStaleResult);
+}
+
+void IdentifyInputs::dropStaleResult()
+{
+    if (!m_rankedInputs || *m_rankedInputs == inputTexts())
+        return;
+    m_rankedInputs.reset();
+    m_result.clear();
+    Q_EMIT identified(m_result);
 }
 
 void IdentifyInputs::buildLayout()
@@ -72,7 +92,11 @@ void IdentifyInputs::buildLayout()
     txtfWeightInAir = field("txtfWeightInAir", tr("Hydrostatic weighing: weight in air, ct"));
     txtfWeightInWater =
         field("txtfWeightInWater", tr("Hydrostatic weighing: apparent weight in water, ct"));
-    txtfRI1 = field("txtfRI1", tr("Refractometer reading; above 1.81 counts as over the limit"));
+    txtfRI1 = field("txtfRI1", tr("Refractometer reading, or a reflectance meter's above 1.81"));
+    chkOverTheLimit = new QCheckBox(tr("Over the limit (no edge seen)"), this);
+    chkOverTheLimit->setObjectName(QStringLiteral("chkOverTheLimit"));
+    chkOverTheLimit->setToolTip(tr("The refractometer showed no shadow edge: the R.I. lies above "
+                                   "its limit of about 1.81"));
     txtfRI2 = field("txtfRI2", tr("Second reading of a doubly refractive stone"));
     txtfBirefringence = field("txtfBirefringence", tr("Birefringence, if read directly"));
     dropdownOptic = new QComboBox(this);
@@ -113,6 +137,7 @@ void IdentifyInputs::buildLayout()
     grid->addWidget(heading(tr("Optics and hardness")), row++, 0, 1, 3);
     addRow(tr("R.I. 1"), txtfRI1, QString());
     addRow(tr("R.I. 2"), txtfRI2, QString());
+    grid->addWidget(chkOverTheLimit, row++, 1, 1, 2);
     addRow(tr("Birefringence"), txtfBirefringence, QString());
     addRow(tr("Optic character"), dropdownOptic, QString());
     addRow(tr("Hardness"), txtfHardness, QString());
@@ -212,6 +237,7 @@ std::optional<Identification::Input> IdentifyInputs::readInput() const
         if (const auto ri = number(edit))
             input.refractiveIndices << *ri;
     }
+    input.overTheLimit = chkOverTheLimit->isChecked();
     input.birefringence = number(txtfBirefringence);
     if (dropdownOptic->currentIndex() > 0)
         input.opticCharacter = opticCharacterFromText(dropdownOptic->currentText());
@@ -230,7 +256,8 @@ std::optional<Identification::Input> IdentifyInputs::readInput() const
 
 QStringList IdentifyInputs::inputTexts() const
 {
-    QStringList texts{dropdownShape->currentText(), dropdownOptic->currentText()};
+    QStringList texts{dropdownShape->currentText(), dropdownOptic->currentText(),
+                      chkOverTheLimit->isChecked() ? QStringLiteral("OTL") : QString()};
     for (const QLineEdit* edit :
          {static_cast<const QLineEdit*>(txtfLength), static_cast<const QLineEdit*>(txtfWidth),
           static_cast<const QLineEdit*>(txtfDepth), static_cast<const QLineEdit*>(txtfWeight),
@@ -259,6 +286,7 @@ void IdentifyInputs::resetValue()
                             txtfRI2, txtfBirefringence, txtfHardness})
         edit->clear();
     dropdownOptic->setCurrentIndex(0);
+    chkOverTheLimit->setChecked(false);
     m_result.clear();
     m_rankedInputs.reset();
     Q_EMIT identified(m_result);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppEvents;
+class QCheckBox;
 class Catalogue;
 class DimensionFields;
 class FocusAwareTextField;
@@ -62,6 +63,8 @@ public:
     QLineEdit* txtfRI1 = nullptr;
     QLineEdit* txtfRI2 = nullptr;
     QLineEdit* txtfBirefringence = nullptr;
+    // The refractometer showed no edge: the R.I. lies above its limit.
+    QCheckBox* chkOverTheLimit = nullptr;
     QComboBox* dropdownOptic = nullptr;
     QLineEdit* txtfHardness = nullptr;
     QPushButton* btnIdentify = nullptr;
@@ -79,6 +82,8 @@ private:
     void buildLayout();
     void shapeSelected();
     QStringList inputTexts() const;
+    // Empties the candidates once an input differs from what they were ranked for.
+    void dropStaleResult();
 
     const Catalogue& m_catalogue;
     const StoneRanker& m_ranker;

@@ -82,6 +82,16 @@ void tst_WeightEstimator::workedExamples_data()
                                     << "."
                                     << "1.0"
                                     << "5000.0";
+    // Laboratory-grown diamond is weighed as diamond, whatever the name says it is.
+    for (const char* name : {"Synthetic Diamond", "Laboratory-grown diamond", "lab grown diamond"})
+        QTest::newRow(name) << "Round" << name << "3.52"
+                            << ""
+                            << "6.5"
+                            << "3.9"
+                            << "5000"
+                            << "."
+                            << "1.0"
+                            << "5000.0";
     QTest::newRow("Round, other") << "Round"
                                   << "Topaz"
                                   << "3.52"

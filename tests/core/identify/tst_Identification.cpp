@@ -50,10 +50,15 @@ private Q_SLOTS:
     void diamondByDimensionsAlone();
     void contradictoryInputsStillRank();
     void overTheLimitMatchesOnlyStonesAboveIt();
-    void missingFiguresAreNeutralAndTiesKeepCatalogueOrder();
+    void missingFiguresAreUnknownAndTiesKeepCatalogueOrder();
     void hydrostaticWindowFollowsTheWeighings();
     void unusableInputs_data();
     void unusableInputs();
+    void impossibleReadings_data();
+    void impossibleReadings();
+    void possibleReadingsPass_data();
+    void possibleReadingsPass();
+    void missingBirefringenceIsNoAgreement();
     void shippedOpticsCoverTheCatalogue();
 
 private:
@@ -95,14 +100,35 @@ void tst_Identification::textbookStones_data()
     QTest::newRow("peridot") << readings({1.654, 1.690}, 3.34, bi) << "Peridot" << 1;
     QTest::newRow("pyrope") << readings({1.746}, 3.78, iso) << "Garnet" << 1;
     QTest::newRow("almandine") << readings({1.790}, 4.10, iso) << "Garnet" << 1;
-    QTest::newRow("spessartine over the limit") << readings({1.82}, 4.15, iso) << "Garnet" << 1;
-    Input moissanite = readings({1.9}, 3.22, uni);
+    QTest::newRow("spessartine at the limit") << readings({1.81}, 4.15, iso) << "Garnet" << 1;
+    Input moissanite = readings({}, 3.22, uni);
+    moissanite.overTheLimit = true;
     moissanite.birefringence = 0.043;
     QTest::newRow("moissanite") << moissanite << "Moissanite" << 1;
-    QTest::newRow("cubic zirconia") << readings({2.0}, 5.80, iso) << "Cubic zirconia" << 1;
-    Input diamond = readings({1.85}, 3.52, iso);
+    Input cz = readings({}, 5.80, iso);
+    cz.overTheLimit = true;
+    QTest::newRow("cubic zirconia") << cz << "Cubic zirconia" << 1;
+    Input diamond = readings({}, 3.52, iso);
+    diamond.overTheLimit = true;
     diamond.hardness = 10;
     QTest::newRow("diamond over the limit") << diamond << "Diamond" << 1;
+    // A reflectance meter's reading above the limit is a number like any other.
+    QTest::newRow("diamond, reflectance") << readings({2.417}, 3.52) << "Diamond" << 1;
+    QTest::newRow("cubic zirconia, reflectance") << readings({2.16}, 5.80) << "Cubic zirconia" << 1;
+    // Cut to diamond proportions and measured with the gauge: the weight of a 6.50 x 3.90 mm
+    // round brilliant of each (diamond factor 0.001732 x S.G.), and the R.I.
+    const auto brilliant = [](float weight, QList<double> ri, bool overTheLimit) {
+        Input input = readings(ri, {}, OpticCharacter::Isotropic);
+        input.dimensions = DimensionMeasurement{ShapeType::Round, 0, 6.50f, 3.90f, weight};
+        input.overTheLimit = overTheLimit;
+        return input;
+    };
+    QTest::newRow("diamond from dimensions, OTL") << brilliant(1.00f, {}, true) << "Diamond" << 1;
+    QTest::newRow("CZ from dimensions, OTL") << brilliant(1.65f, {}, true) << "Cubic zirconia" << 1;
+    QTest::newRow("CZ from dimensions, reflectance")
+        << brilliant(1.65f, {2.16}, false) << "Cubic zirconia" << 1;
+    QTest::newRow("YAG from dimensions") << brilliant(1.29f, {1.833}, false) << "YAG" << 1;
+    QTest::newRow("GGG from dimensions") << brilliant(2.01f, {1.97}, false) << "GGG" << 1;
     Input hydro = readings({1.718}, {}, iso);
     hydro.hydrostatic = Hydrostatic{3.60, 2.60};
     QTest::newRow("spinel, hydrostatic") << hydro << "Spinel" << 1;
@@ -151,10 +177,10 @@ void tst_Identification::diamondByDimensionsAlone()
 
 void tst_Identification::contradictoryInputsStillRank()
 {
-    // Quartz's R.I., corundum's S.G., a diamond's hardness and a singly refractive stone.
-    Input input = readings({1.544, 1.553}, 4.00, OpticCharacter::Isotropic);
+    // Quartz's R.I., corundum's S.G. and a diamond's hardness: each possible, together no stone.
+    Input input = readings({1.544, 1.553}, 4.00, OpticCharacter::Uniaxial);
     input.hardness = 10;
-    input.birefringence = 0.2;
+    QVERIFY(inputProblem(input).isEmpty());
     const std::vector<Candidate> ranked = rank(input, m_prepared);
     QCOMPARE(ranked.size(), m_prepared.size());
     for (const Candidate& c : ranked) {
@@ -173,18 +199,40 @@ void tst_Identification::overTheLimitMatchesOnlyStonesAboveIt()
                                  stone("3", "High", "3.0-3.1", "1.90", "2.00"),
                                  stone("4", "Reaching", "3.0-3.1", "1.79", "1.82")};
     const OpticsTable none{QHash<QString, StoneOptics>{}};
-    const std::vector<Candidate> ranked = rank(readings({1.95}), prepare(stones, none));
+    Input otl;
+    otl.overTheLimit = true;
+    const std::vector<Candidate> ranked = rank(otl, prepare(stones, none));
+    const auto ri = [&](int i) {
+        return ranked[std::size_t(i)].judgement(Property::RefractiveIndex);
+    };
     QCOMPARE(ranked[0].row, 2);
-    QCOMPARE(ranked[1].row, 3); // ties keep catalogue order
-    QCOMPARE(ranked[0].score, ranked[1].score);
-    QCOMPARE(ranked[0].judgement(Property::RefractiveIndex).agreement, Agreement::Agree);
+    QCOMPARE(ri(0).agreement, Agreement::Agree);
+    QVERIFY(ri(0).overTheLimit);
+    // Reaching above the limit with its top only: the lower edge would have been seen.
+    QCOMPARE(ranked[1].row, 3);
+    QCOMPARE(ri(1).agreement, Agreement::Near);
+    // Stopping just below the limit is no agreement, however close.
     QCOMPARE(ranked[2].row, 1);
-    QCOMPARE(ranked[2].judgement(Property::RefractiveIndex).agreement, Agreement::Agree);
-    QVERIFY(ranked[2].score < ranked[1].score);
-    QCOMPARE(ranked[3].judgement(Property::RefractiveIndex).agreement, Agreement::Disagree);
+    QCOMPARE(ri(2).agreement, Agreement::Disagree);
+    QCOMPARE(ranked[3].row, 0);
+    QCOMPARE(ri(3).agreement, Agreement::Disagree);
+    QVERIFY(ranked[2].score > ranked[3].score);
+
+    // A reflectance meter's 2.417 agrees only with a range that holds it.
+    const QList<Gemstone> high{stone("1", "Sphene-like", "3.5-3.6", "1.885", "2.050"),
+                               stone("2", "Rhodochrosite-like", "3.5-3.6", "1.597", "1.817"),
+                               stone("3", "Diamond-like", "3.5-3.6", "2.417", "2.417")};
+    const std::vector<Candidate> reflectance = rank(readings({2.417}, 3.52), prepare(high, none));
+    QCOMPARE(reflectance[0].row, 2);
+    QCOMPARE(reflectance[0].judgement(Property::RefractiveIndex).agreement, Agreement::Agree);
+    for (std::size_t i : {std::size_t(1), std::size_t(2)}) {
+        QCOMPARE(reflectance[i].judgement(Property::RefractiveIndex).agreement,
+                 Agreement::Disagree);
+        QVERIFY(reflectance[i].score < 80);
+    }
 }
 
-void tst_Identification::missingFiguresAreNeutralAndTiesKeepCatalogueOrder()
+void tst_Identification::missingFiguresAreUnknownAndTiesKeepCatalogueOrder()
 {
     const QList<Gemstone> stones{stone("1", "NoOptics", "2.6-2.7", "1.54", "1.55"),
                                  stone("2", "Uniaxial", "2.6-2.7", "1.54", "1.55"),
@@ -204,14 +252,15 @@ void tst_Identification::missingFiguresAreNeutralAndTiesKeepCatalogueOrder()
 
     Input input = readings({1.545}, 2.65, OpticCharacter::Uniaxial);
     const std::vector<Candidate> ranked = rank(input, prepare(stones, optics));
-    // No optic figure counts neither way: the score is the other properties' alone, so the two
-    // stones without one tie and keep catalogue order, below the stone that also agrees on it
-    // and above the one that disagrees.
+    // No optic figure is unknown: worse than agreeing, better than disagreeing; the two stones
+    // without one tie and keep catalogue order.
     QCOMPARE(ranked[0].row, 1);
     QCOMPARE(ranked[1].row, 0);
     QCOMPARE(ranked[2].row, 3);
     QCOMPARE(ranked[1].score, ranked[2].score);
-    QCOMPARE(ranked[1].judgement(Property::OpticCharacter).agreement, Agreement::NotJudged);
+    QCOMPARE(ranked[1].judgement(Property::OpticCharacter).agreement, Agreement::Unknown);
+    QVERIFY(ranked[1].score < ranked[0].score - 5);
+    QVERIFY(ranked[3].score < ranked[2].score - 5);
     QCOMPARE(ranked[1].judgement(Property::RefractiveIndex).agreement, Agreement::Agree);
     QCOMPARE(ranked[3].row, 2);
     QCOMPARE(ranked[3].disagreements(), QStringList{"Optic character"});
@@ -261,6 +310,123 @@ void tst_Identification::unusableInputs()
     const std::vector<Candidate> ranked = rank(input, m_prepared);
     QCOMPARE(ranked.size(), m_prepared.size());
     QCOMPARE(ranked.front().score, 0.0);
+}
+
+void tst_Identification::impossibleReadings_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("R.I. 3.5") << readings({3.5})
+                              << "An R.I. of 3.500 cannot be: readings lie between 1.30 and 3.30 "
+                                 "(above 1.81, give \"over the limit\" or a reflectance meter's "
+                                 "value).";
+    QTest::newRow("R.I. 0.5") << readings({0.5})
+                              << "An R.I. of 0.500 cannot be: readings lie between 1.30 and 3.30 "
+                                 "(above 1.81, give \"over the limit\" or a reflectance meter's "
+                                 "value).";
+    Input otlTwo = readings({1.6, 1.7});
+    otlTwo.overTheLimit = true;
+    QTest::newRow("OTL with two readings")
+        << otlTwo << "Over the limit leaves room for one R.I. reading only.";
+    QTest::newRow("S.G. 25") << readings({}, 25.0)
+                             << "An S.G. of 25.00 cannot be: gems lie between 1.00 and 8.00.";
+    QTest::newRow("S.G. 0.8") << readings({}, 0.8)
+                              << "An S.G. of 0.80 cannot be: gems lie between 1.00 and 8.00.";
+    Input hydro;
+    hydro.hydrostatic = Hydrostatic{1.00, 0.98};
+    QTest::newRow("hydrostatic S.G. 50")
+        << hydro
+        << "The weights in air and in water give an S.G. of 50.00, which cannot be: gems lie "
+           "between 1.00 and 8.00. Check the weighings.";
+    Input hard;
+    hard.hardness = 15;
+    QTest::newRow("hardness 15") << hard
+                                 << "A hardness of 15 cannot be: the Mohs scale runs from 1 to 10.";
+    Input soft;
+    soft.hardness = 0.5;
+    QTest::newRow("hardness 0.5")
+        << soft << "A hardness of 0.5 cannot be: the Mohs scale runs from 1 to 10.";
+    Input biref = readings({1.544});
+    biref.birefringence = 0.5;
+    QTest::newRow("birefringence 0.5")
+        << biref << "A birefringence of 0.500 cannot be: no gem exceeds 0.30.";
+    Input isoBiref = readings({1.718}, {}, OpticCharacter::Isotropic);
+    isoBiref.birefringence = 0.009;
+    QTest::newRow("isotropic with a birefringence")
+        << isoBiref << "An isotropic stone has no birefringence: 0.009 was given.";
+    QTest::newRow("isotropic with two R.I.s")
+        << readings({1.718, 1.760}, {}, OpticCharacter::Isotropic)
+        << "An isotropic stone gives one R.I.: the readings 1.718 and 1.760 differ.";
+    Input mismatch = readings({1.544, 1.553});
+    mismatch.birefringence = 0.040;
+    QTest::newRow("birefringence against the pair")
+        << mismatch
+        << "The birefringence 0.040 does not match the difference of the R.I. readings, 0.009.";
+}
+
+void tst_Identification::impossibleReadings()
+{
+    QFETCH(Input, input);
+    QFETCH(QString, message);
+    QCOMPARE(inputProblem(input), message);
+    // Nothing is ranked on it.
+    QCOMPARE(rank(input, m_prepared).front().score, 0.0);
+}
+
+void tst_Identification::possibleReadingsPass_data()
+{
+    QTest::addColumn<Input>("input");
+    // The ends of every range, and the neighbours of the refusals above.
+    QTest::newRow("R.I. 1.30 and 3.30") << readings({1.30, 3.30});
+    QTest::newRow("haematite by reflectance") << readings({3.22});
+    Input otl = readings({1.76});
+    otl.overTheLimit = true;
+    QTest::newRow("one edge and one over the limit") << otl;
+    QTest::newRow("S.G. 1.00") << readings({}, 1.00);
+    QTest::newRow("S.G. 8.00") << readings({}, 8.00);
+    Input hydro;
+    hydro.hydrostatic = Hydrostatic{7.0, 6.0};
+    QTest::newRow("hydrostatic S.G. 7") << hydro;
+    Input hardness;
+    hardness.hardness = 10;
+    QTest::newRow("hardness 10") << hardness;
+    Input rutile = readings({});
+    rutile.birefringence = 0.287;
+    QTest::newRow("synthetic rutile's birefringence") << rutile;
+    Input pair = readings({1.544, 1.553});
+    pair.birefringence = 0.012;
+    QTest::newRow("birefringence within 0.005 of the pair") << pair;
+    Input iso = readings({1.718, 1.720}, {}, OpticCharacter::Isotropic);
+    iso.birefringence = 0.002;
+    QTest::newRow("isotropic within the resolution") << iso;
+}
+
+void tst_Identification::possibleReadingsPass()
+{
+    QFETCH(Input, input);
+    QCOMPARE(inputProblem(input), QString());
+}
+
+void tst_Identification::missingBirefringenceIsNoAgreement()
+{
+    // An aggregate such as jasper has no birefringence in the catalogue: it cannot agree with a
+    // measured one, so a stone whose figure agrees comes first, never the aggregate.
+    Input input = readings({1.544});
+    input.birefringence = 0.009;
+    const std::vector<Candidate> ranked = rank(input, m_prepared);
+    QVERIFY(m_catalogue.gemstones().at(ranked.front().row).StoneName != u"Jasper");
+    QCOMPARE(ranked.front().judgement(Property::Birefringence).agreement, Agreement::Agree);
+    bool sawUnknown = false;
+    for (const Candidate& c : ranked) {
+        if (c.judgement(Property::Birefringence).agreement == Agreement::Unknown) {
+            sawUnknown = true;
+            QVERIFY(c.score < ranked.front().score);
+            QCOMPARE(c.judgement(Property::Birefringence).measured, 0.009);
+        }
+    }
+    QVERIFY(sawUnknown);
+    QCOMPARE(agreementText(Agreement::Unknown), QStringLiteral("not known"));
 }
 
 void tst_Identification::shippedOpticsCoverTheCatalogue()

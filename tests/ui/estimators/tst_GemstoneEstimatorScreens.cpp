@@ -97,6 +97,9 @@ private Q_SLOTS:
     void records_data();
     void records();
     void endToEndWithSimulatedGauge();
+    void changedInputEmptiesResults_data();
+    void changedInputEmptiesResults();
+    void sgNoGemHasIsNoted();
 
 private:
     void createHome();
@@ -679,17 +682,21 @@ void tst_GemstoneEstimatorScreens::recordChecks()
     QCOMPARE(m_alerts->last().message, QStringLiteral("Please insert all value"));
     QVERIFY(postedRecords().isEmpty());
 
-    // Measurements that differ from the calculated ones would carry the wrong names.
+    // Measurements that differ from the calculated ones would carry the wrong names: the
+    // matches are gone, and typing the old value back does not bring them back.
     calculate(Cushion, "7", "6", "4", "1.2");
     typeInto(m_menu->txtfWeight, "1.3");
     m_alerts->clear();
     record();
     QCOMPARE(m_alerts->count(), 1);
-    QVERIFY(m_alerts->last().message.contains("Calculate again"));
+    QCOMPARE(m_alerts->last().message, QStringLiteral("Please insert all value"));
+    typeInto(m_menu->txtfWeight, "1.2");
+    record();
+    QCOMPARE(m_alerts->last().message, QStringLiteral("Please insert all value"));
     QVERIFY(postedRecords().isEmpty());
 
     // The S.G. field may be empty.
-    typeInto(m_menu->txtfWeight, "1.2");
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
     typeInto(m_menu->txtfSG, "");
     m_alerts->clear();
     record();
@@ -818,6 +825,65 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QCOMPARE(list.first()->shape, std::optional<QString>("Oval"));
     QCOMPARE(list.first()->stoneName,
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
+}
+
+void tst_GemstoneEstimatorScreens::changedInputEmptiesResults_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char* input : {"shape", "length", "width", "detail depth", "weight", "gauge"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+void tst_GemstoneEstimatorScreens::changedInputEmptiesResults()
+{
+    QFETCH(QString, input);
+
+    calculate(Oval, "8", "6", "4", "1.5");
+    QCOMPARE(m_menu->txtfSG->text(), QStringLiteral("3.68"));
+    QCOMPARE(m_detail->filteredGemstones().size(), ovalMatches.size());
+    QVERIFY(!m_detail->closestStones().isEmpty());
+
+    if (input == u"shape") {
+        chooseShape(Pear);
+    } else if (input == u"length") {
+        typeInto(m_menu->txtfLength, "8.1");
+    } else if (input == u"width") {
+        typeInto(m_menu->txtfWidth, "5.9");
+    } else if (input == u"detail depth") {
+        typeInto(m_detail->txtfDepth, "4.1");
+    } else if (input == u"weight") {
+        typeInto(m_menu->txtfWeight, "1.6");
+    } else {
+        auto* gauge = qobject_cast<SimulatedGaugeBackend*>(m_context->connector().backend());
+        ReadingPanel* panel = m_home->readingPanel();
+        gauge->setPosition(410);
+        gauge->measure();
+        QTRY_COMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("4.10"));
+        panel->dropdownValues->setCurrentIndex(2);
+        QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
+        QCOMPARE(m_menu->txtfDepth->text(), QStringLiteral("4.10"));
+    }
+
+    QCOMPARE(m_menu->txtfSG->text(), QString());
+    QVERIFY(m_menu->matchedGemstones().isEmpty());
+    QVERIFY(m_detail->filteredGemstones().isEmpty());
+    QCOMPARE(m_detail->matchModel()->rowCount(), 0);
+    QVERIFY(m_detail->closestStones().isEmpty());
+
+    m_alerts->clear();
+    Q_EMIT m_context->events.gemstoneRecordRequested();
+    QCOMPARE(m_alerts->last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(postedRecords().isEmpty());
+}
+
+void tst_GemstoneEstimatorScreens::sgNoGemHasIsNoted()
+{
+    // 0.1 ct for a 6.5 x 3.9 mm round: S.G. 0.32. The S.G. line and its matching stay as they
+    // are (even when nothing matches and the inputs are cleared); the note says what is wrong.
+    calculate(Round, "", "6.5", "3.9", "0.1");
+    QVERIFY(!m_menu->lblMeasurementNote->isHidden());
+    QVERIFY(m_menu->lblMeasurementNote->text().startsWith(
+        QStringLiteral("An S.G. of 0.32 is outside what any gem has (1.00 to 8.00)")));
 }
 
 QTEST_MAIN(tst_GemstoneEstimatorScreens)

@@ -2,6 +2,7 @@
 
 #include "device/HIDDeviceConnector.h"
 #include "device/SimulatedGaugeBackend.h"
+#include "ui/estimators/RefinedEstimateView.h"
 #include "ui/estimators/WeightEstimatorDetail.h"
 #include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +108,7 @@ private Q_SLOTS:
     void clearAll();
     void workedExamples_data();
     void workedExamples();
-    void ovalDiametersKeepPreviousResults();
+    void ovalDiametersRefusedAndResultsEmptied();
     void resultFieldsCheckTheirText_data();
     void resultFieldsCheckTheirText();
     void recordChecks_data();
@@ -117,6 +119,11 @@ private Q_SLOTS:
     void twoRecordsInOrderFirstRowSelected();
     void reportModeAddAndRemove();
     void measureRoundDiamondWithGaugeAndReport();
+    void changedInputEmptiesResults_data();
+    void changedInputEmptiesResults();
+    void reshapedDiamondIsNotReportedWithItsOldWeight();
+    void resultsSurviveToolSwitch();
+    void implausibleDimensionsKeepTheirWeightWithANote();
 
 private:
     void makeHome();
@@ -586,7 +593,7 @@ void tst_WeightEstimatorScreens::workedExamples()
     QCOMPARE(m_menu->txtfPrice->text(), price);
 }
 
-void tst_WeightEstimatorScreens::ovalDiametersKeepPreviousResults()
+void tst_WeightEstimatorScreens::ovalDiametersRefusedAndResultsEmptied()
 {
     enter("Garnet", "Oval", "8.0", "6.0", "4.0", "1250.5");
     // Enter in the last dimension field calculates.
@@ -599,8 +606,9 @@ void tst_WeightEstimatorScreens::ovalDiametersKeepPreviousResults()
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, QStringLiteral("Warning"));
     QCOMPARE(alerts.last().message, QStringLiteral("Min.Dia. should not be more than Max.Dia."));
-    QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.63"));
-    QCOMPARE(m_menu->txtfPrice->text(), QStringLiteral("2038.315"));
+    // The width changed: the figures of the old one are gone, not kept.
+    QCOMPARE(m_menu->txtfWeight->text(), QString());
+    QCOMPARE(m_menu->txtfPrice->text(), QString());
 
     // Equal diameters are a valid oval.
     type(m_menu->txtfDiameter, "8.0");
@@ -608,12 +616,11 @@ void tst_WeightEstimatorScreens::ovalDiametersKeepPreviousResults()
     QCOMPARE(alerts.count(), 1);
     QVERIFY(m_menu->txtfWeight->text() != QStringLiteral("1.63"));
 
-    // A missing dimension stops the calculation too, results kept.
-    const QString kept = m_menu->txtfWeight->text();
+    // A missing dimension stops the calculation too.
     type(m_menu->txtfDepth, "");
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
     QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
-    QCOMPARE(m_menu->txtfWeight->text(), kept);
+    QCOMPARE(m_menu->txtfWeight->text(), QString());
 }
 
 void tst_WeightEstimatorScreens::resultFieldsCheckTheirText_data()
@@ -889,6 +896,144 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     QCOMPARE(record.weight, std::optional<QString>("1.0"));
     QVERIFY(!record.length && !record.width && !record.maxDia && !record.minDia);
     QCOMPARE(m_posted.first().id, std::optional<QString>("1"));
+}
+
+void tst_WeightEstimatorScreens::changedInputEmptiesResults_data()
+{
+    QTest::addColumn<QString>("input");
+
+    for (const char* input : {"stone", "shape", "length", "width", "depth", "detail depth",
+                              "price per carat", "girdle", "adjust", "gauge reading"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+void tst_WeightEstimatorScreens::changedInputEmptiesResults()
+{
+    QFETCH(QString, input);
+
+    enter("Diamond", "Heart", "7.0", "7.5", "4.2", "5000");
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QVERIFY(!m_menu->txtfWeight->text().isEmpty());
+    QVERIFY(!m_menu->txtfPrice->text().isEmpty());
+    QVERIFY(m_menu->refinedView->lblRefinedWeight->text() != QStringLiteral("—"));
+
+    if (input == u"stone") {
+        choose(m_menu->dropdownGemstone, "Garnet");
+    } else if (input == u"shape") {
+        choose(m_menu->dropdownShape, "Pear");
+    } else if (input == u"length") {
+        type(m_menu->txtfLength, "7.1");
+    } else if (input == u"width") {
+        type(m_menu->txtfDiameter, "7.4");
+    } else if (input == u"depth") {
+        type(m_menu->txtfDepth, "4.3");
+    } else if (input == u"detail depth") {
+        type(m_detail->txtfDepth, "4.3");
+    } else if (input == u"price per carat") {
+        type(m_menu->txtfPricePerCarat, "6000");
+    } else if (input == u"girdle") {
+        m_menu->refinedView->dropdownGirdle->setCurrentIndex(
+            int(WeightCorrections::GirdleClass::Thick));
+    } else if (input == u"adjust") {
+        m_menu->refinedView->spinAdjust->setValue(5);
+    } else {
+        m_gauge->setPosition(430);
+        m_gauge->measure();
+        QTRY_COMPARE(m_panel->txtfMeasurementValue->text(), QStringLiteral("4.30"));
+        m_panel->dropdownValues->setCurrentIndex(2);
+        QTest::mouseClick(m_panel->btnEnter, Qt::LeftButton);
+        QCOMPARE(m_menu->txtfDepth->text(), QStringLiteral("4.30"));
+    }
+
+    // Nothing shown belongs to the old inputs.
+    QCOMPARE(m_menu->txtfWeight->text(), QString());
+    QCOMPARE(m_menu->txtfPrice->text(), QString());
+    for (QLabel* label : {m_menu->refinedView->lblRefinedWeight, m_menu->refinedView->lblRange,
+                          m_menu->refinedView->lblPriceRange})
+        QCOMPARE(label->text(), QStringLiteral("—"));
+    QVERIFY(m_menu->refinedView->lblWarning->isHidden());
+
+    // Neither Report nor Add takes the inputs until Calculate runs again.
+    AlertRecorder alerts;
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    m_home->openTool(HomeScreen::Report);
+    settle();
+    QTest::mouseClick(m_menu->btnAdd, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 2);
+    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(m_posted.isEmpty());
+    QVERIFY(m_home->reportScreen()->recordList().isEmpty());
+    m_home->openTool(HomeScreen::WeightEstimator);
+    settle();
+
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QVERIFY(!m_menu->txtfWeight->text().isEmpty());
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
+    QCOMPARE(alerts.last().message, QStringLiteral("Successfully add to report"));
+    QCOMPARE(m_posted.size(), 1);
+}
+
+void tst_WeightEstimatorScreens::reshapedDiamondIsNotReportedWithItsOldWeight()
+{
+    enter("Diamond", "Round", "", "6.50", "3.90", "5000");
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QCOMPARE(m_menu->txtfWeight->text(), QStringLiteral("1.0"));
+    QVERIFY(!m_menu->refinedView->lblWarning->isHidden());
+
+    choose(m_menu->dropdownShape, "Marquise");
+    type(m_menu->txtfLength, "10.00");
+    type(m_menu->txtfDiameter, "5.00");
+    type(m_menu->txtfDepth, "3.00");
+    QCOMPARE(m_menu->txtfWeight->text(), QString());
+    QVERIFY(m_menu->refinedView->lblWarning->isHidden());
+
+    AlertRecorder alerts;
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
+    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(m_posted.isEmpty());
+
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
+    QCOMPARE(m_posted.size(), 1);
+    QCOMPARE(m_posted.first().shape, std::optional<QString>("Marquise"));
+    QCOMPARE(m_posted.first().weight, std::optional<QString>(m_menu->txtfWeight->text()));
+    QVERIFY(m_posted.first().weight != std::optional<QString>("1.0"));
+}
+
+void tst_WeightEstimatorScreens::resultsSurviveToolSwitch()
+{
+    // Showing the menu again re-tells its shape; nothing changed, so the results stay.
+    enter("Garnet", "Pear", "9.0", "6.0", "3.6", "100");
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    const QString weight = m_menu->txtfWeight->text();
+    QVERIFY(!weight.isEmpty());
+    m_home->openTool(HomeScreen::Report);
+    settle();
+    m_home->openTool(HomeScreen::WeightEstimator);
+    settle();
+    QCOMPARE(m_menu->txtfWeight->text(), weight);
+    QVERIFY(m_menu->refinedView->lblRefinedWeight->text() != QStringLiteral("—"));
+}
+
+void tst_WeightEstimatorScreens::implausibleDimensionsKeepTheirWeightWithANote()
+{
+    enter("Garnet", "Round", "", "6.5", "50", "100");
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 0);
+    QVERIFY(!m_menu->txtfWeight->text().isEmpty());
+    QVERIFY(!m_menu->lblMeasurementNote->isHidden());
+    QCOMPARE(m_menu->lblMeasurementNote->text(),
+             QStringLiteral("The depth 50.00 mm is more than 1.5 times the width 6.50 mm: no cut "
+                            "stone is that deep. Check the measurements."));
+
+    // The note belongs to the measurements it was made for.
+    type(m_menu->txtfDepth, "3.9");
+    QVERIFY(m_menu->lblMeasurementNote->isHidden());
+    QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);
+    QVERIFY(m_menu->lblMeasurementNote->isHidden());
 }
 
 QTEST_MAIN(tst_WeightEstimatorScreens)

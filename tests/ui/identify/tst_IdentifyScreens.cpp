@@ -1,0 +1,243 @@
+#include "AlertRecorder.h"
+
+#include "device/HIDDeviceConnector.h"
+#include "device/SimulatedGaugeBackend.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/home/ReadingPanel.h"
+#include "ui/identify/IdentifyDetail.h"
+#include "ui/identify/IdentifyInputs.h"
+#include "ui/widgets/FocusAwareTextField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <memory>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void typeInto(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    if (!field->text().isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+// The Identify tool on the real screens with the shipped catalogue and the simulated gauge.
+class tst_IdentifyScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void changedInputEmptiesCandidates_data();
+    void changedInputEmptiesCandidates();
+    void impossibleReadingsAlert_data();
+    void impossibleReadingsAlert();
+    void overTheLimitBox();
+
+private:
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<HomeScreen> m_home;
+    SimulatedGaugeBackend* m_gauge = nullptr;
+    IdentifyInputs* m_menu = nullptr;
+    IdentifyDetail* m_detail = nullptr;
+};
+
+void tst_IdentifyScreens::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_context = std::make_unique<AppContext>();
+    auto& connector = m_context->connector();
+    connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
+    m_gauge = qobject_cast<SimulatedGaugeBackend*>(connector.backend());
+    connector.connectDataToDevice();
+    m_home = std::make_unique<HomeScreen>(*m_context);
+    m_home->resize(1280, 800);
+    m_home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_home.get()));
+    settle();
+    // The home screen wires Identify to its detail together with the gemstone estimator's
+    // screens, which the window builds at start.
+    m_home->gemstoneEstimatorInputs();
+    m_home->openTool(HomeScreen::Identify);
+    settle();
+    m_menu = m_home->identifyInputs();
+    m_detail = m_home->identifyDetail();
+}
+
+void tst_IdentifyScreens::cleanup()
+{
+    m_home.reset();
+    m_context->connector().disconnectDataToDevice();
+    settle();
+    m_context.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_IdentifyScreens::changedInputEmptiesCandidates_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char* input : {"shape", "width", "depth", "weight", "sg", "air", "water", "ri 1",
+                              "ri 2", "birefringence", "optic", "hardness", "gauge"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+void tst_IdentifyScreens::changedInputEmptiesCandidates()
+{
+    QFETCH(QString, input);
+
+    // A quartz: round 6.5 x 3.9 mm of 0.75 ct, weighed in water, with its optics.
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Round"));
+    typeInto(m_menu->txtfWidth, "6.5");
+    typeInto(m_menu->txtfDepth, "3.9");
+    typeInto(m_menu->txtfWeight, "0.75");
+    typeInto(m_menu->txtfWeightInAir, "0.75");
+    typeInto(m_menu->txtfWeightInWater, "0.467");
+    typeInto(m_menu->txtfRI1, "1.544");
+    typeInto(m_menu->txtfRI2, "1.553");
+    typeInto(m_menu->txtfBirefringence, "0.009");
+    m_menu->dropdownOptic->setCurrentIndex(m_menu->dropdownOptic->findText("uniaxial"));
+    typeInto(m_menu->txtfHardness, "7");
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 0);
+    QVERIFY(!m_detail->candidates().isEmpty());
+
+    if (input == u"shape") {
+        m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Oval"));
+    } else if (input == u"width") {
+        typeInto(m_menu->txtfWidth, "6.6");
+    } else if (input == u"depth") {
+        typeInto(m_menu->txtfDepth, "4.0");
+    } else if (input == u"weight") {
+        typeInto(m_menu->txtfWeight, "0.76");
+    } else if (input == u"sg") {
+        typeInto(m_menu->txtfSG, "2.65");
+    } else if (input == u"air") {
+        typeInto(m_menu->txtfWeightInAir, "0.76");
+    } else if (input == u"water") {
+        typeInto(m_menu->txtfWeightInWater, "0.47");
+    } else if (input == u"ri 1") {
+        typeInto(m_menu->txtfRI1, "1.545");
+    } else if (input == u"ri 2") {
+        typeInto(m_menu->txtfRI2, "1.554");
+    } else if (input == u"birefringence") {
+        typeInto(m_menu->txtfBirefringence, "0.008");
+    } else if (input == u"optic") {
+        m_menu->dropdownOptic->setCurrentIndex(m_menu->dropdownOptic->findText("biaxial"));
+    } else if (input == u"hardness") {
+        typeInto(m_menu->txtfHardness, "6");
+    } else {
+        ReadingPanel* panel = m_home->readingPanel();
+        m_gauge->setPosition(400);
+        m_gauge->measure();
+        QTRY_COMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("4.00"));
+        panel->dropdownValues->setCurrentIndex(panel->dropdownValues->count() - 1);
+        QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
+        QCOMPARE(m_menu->txtfDepth->text(), QStringLiteral("4.00"));
+    }
+
+    QVERIFY(m_menu->result().isEmpty());
+    QVERIFY(m_detail->candidates().isEmpty());
+    QSignalSpy added(&m_context->events, &AppEvents::recordAdded);
+    Q_EMIT m_context->events.identifyRecordRequested();
+    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QCOMPARE(added.size(), 0);
+}
+
+void tst_IdentifyScreens::impossibleReadingsAlert_data()
+{
+    // Field names and texts typed, then the alert's message.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("optic");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("R.I. 3.5") << QStringList{"txtfRI1", "3.5"} << ""
+                              << "An R.I. of 3.500 cannot be: readings lie between 1.30 and 3.30 "
+                                 "(above 1.81, give \"over the limit\" or a reflectance meter's "
+                                 "value).";
+    QTest::newRow("S.G. 25") << QStringList{"txtfSG", "25"} << ""
+                             << "An S.G. of 25.00 cannot be: gems lie between 1.00 and 8.00.";
+    QTest::newRow("hydrostatic S.G. 50")
+        << QStringList{"txtfWeightInAir", "1.00", "txtfWeightInWater", "0.98"} << ""
+        << "The weights in air and in water give an S.G. of 50.00, which cannot be: gems lie "
+           "between 1.00 and 8.00. Check the weighings.";
+    QTest::newRow("hardness 15") << QStringList{"txtfHardness", "15"} << ""
+                                 << "A hardness of 15 cannot be: the Mohs scale runs from 1 to 10.";
+    QTest::newRow("isotropic with a birefringence")
+        << QStringList{"txtfRI1", "1.718", "txtfBirefringence", "0.009"} << "isotropic"
+        << "An isotropic stone has no birefringence: 0.009 was given.";
+    QTest::newRow("birefringence against the pair")
+        << QStringList{"txtfRI1", "1.544", "txtfRI2", "1.553", "txtfBirefringence", "0.040"} << ""
+        << "The birefringence 0.040 does not match the difference of the R.I. readings, 0.009.";
+}
+
+void tst_IdentifyScreens::impossibleReadingsAlert()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, optic);
+    QFETCH(QString, message);
+
+    // A sound identification first, so that a refused one is seen not to leave it standing.
+    typeInto(m_menu->txtfRI1, "1.544");
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QVERIFY(!m_detail->candidates().isEmpty());
+    typeInto(m_menu->txtfRI1, "");
+    for (qsizetype i = 0; i + 1 < typed.size(); i += 2) {
+        auto* field = m_menu->findChild<QLineEdit*>(typed.at(i));
+        QVERIFY2(field, qPrintable(typed.at(i)));
+        typeInto(field, typed.at(i + 1));
+    }
+    if (!optic.isEmpty())
+        m_menu->dropdownOptic->setCurrentIndex(m_menu->dropdownOptic->findText(optic));
+
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().title, QStringLiteral("Warning"));
+    QCOMPARE(alerts.last().message, message);
+    QVERIFY(m_detail->candidates().isEmpty());
+}
+
+void tst_IdentifyScreens::overTheLimitBox()
+{
+    // A diamond: no edge on the refractometer, S.G. 3.52.
+    m_menu->chkOverTheLimit->setChecked(true);
+    typeInto(m_menu->txtfSG, "3.52");
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(m_detail->candidates().first().stone.StoneName, QStringLiteral("Diamond"));
+    QVERIFY(m_detail->txtDetail->toPlainText().contains(QStringLiteral("over the limit")));
+
+    // Unticking it changes the inputs: the candidates go.
+    m_menu->chkOverTheLimit->setChecked(false);
+    QVERIFY(m_detail->candidates().isEmpty());
+
+    // With two readings there is no room for it.
+    m_menu->chkOverTheLimit->setChecked(true);
+    typeInto(m_menu->txtfRI1, "1.60");
+    typeInto(m_menu->txtfRI2, "1.70");
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().message,
+             QStringLiteral("Over the limit leaves room for one R.I. reading only."));
+}
+
+QTEST_MAIN(tst_IdentifyScreens)
+#include "tst_IdentifyScreens.moc"
