@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/register/Stone.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+// Every field of a stone under one stable key, in one order: the exchange files' header, the
+// history's field names and the database's columns all follow this list. Values as text use
+// "." decimals, ISO 8601 UTC times, carats with three decimals and the enumerations' keys below;
+// an absent value is the empty text.
+enum class StoneField {
+    Number,
+    Created,
+    Changed,
+    MeasuredBy,
+    LengthMm,
+    LengthSource,
+    WidthMm,
+    WidthSource,
+    DepthMm,
+    DepthSource,
+    MinDiameterMm,
+    MinDiameterSource,
+    MaxDiameterMm,
+    MaxDiameterSource,
+    Shape,
+    CuttingStyle,
+    Species,
+    Variety,
+    SpeciesSource,
+    IdentifyScore,
+    IdentifyReadings,
+    Colour,
+    Transparency,
+    Phenomenon,
+    Treatment,
+    TreatmentNote,
+    RiLow,
+    RiHigh,
+    Birefringence,
+    OpticCharacter,
+    Sg,
+    SgMethod,
+    Hardness,
+    FluorescenceLw,
+    FluorescenceSw,
+    EstimatedWeightCt,
+    RefinedLowCt,
+    RefinedHighCt,
+    ScaleWeightCt,
+    PricePerCaratMinor,
+    PriceTotalMinor,
+    Currency,
+    Comments,
+    Attachments,
+};
+inline constexpr int stoneFieldCount = int(StoneField::Attachments) + 1;
+
+namespace StoneFields {
+
+QList<StoneField> all();
+// "number", "created", …, "length_mm", "length_source", …, "attachments".
+QString key(StoneField field);
+std::optional<StoneField> fromKey(const QString& key);
+
+// The value as text, the empty text when absent.
+QString text(const Stone& stone, StoneField field);
+// Sets the field from text; empty clears it. False, with the problem, when the text cannot be
+// that field's value (e.g. `ri_low: "1,76" is not a number`); the stone is then unchanged.
+bool setText(Stone& stone, StoneField field, const QString& text, QString* problem = nullptr);
+
+// The value for JSON: numbers as numbers, absent as null, attachments as an array of
+// {"stored": …, "name": …}.
+QJsonValue json(const Stone& stone, StoneField field);
+bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* problem = nullptr);
+
+// Keys of the enumerations, as written in files: "heated", "oiled_resin_filled", …
+QString key(MeasureSource value);
+QString key(CuttingStyle value);
+QString key(SpeciesSource value);
+QString key(Transparency value);
+QString key(Phenomenon value);
+QString key(Treatment value);
+QString key(OpticCharacter value);
+QString key(SgMethod value);
+QString key(ShapeType value);
+template <typename Enum> std::optional<Enum> enumFromKey(const QString& key);
+// Every value of an enumeration, in declaration order (for choosers).
+template <typename Enum> QList<Enum> enumValues();
+
+} // namespace StoneFields
