@@ -30,8 +30,11 @@ public:
     bool setNumberPrefix(const QString& prefix) override;
     bool add(Stone& stone, const QString& who) override;
     bool update(Stone& stone, const QString& who) override;
+    bool addAll(QList<Stone>& stones, const QString& who) override;
     std::optional<Stone> get(const QString& number) override;
     bool contains(const QString& number) override;
+    bool forEach(const QStringList& numbers,
+                 const std::function<bool(const Stone&)>& visit) override;
     QList<StoneRow> search(const StoneQuery& query, int offset, int limit) override;
     int count(const StoneQuery& query) override;
     QList<StoneChange> history(const QString& number) override;
@@ -44,6 +47,10 @@ public:
     SqliteStoneRegister& operator=(const SqliteStoneRegister&) = delete;
 
 private:
+    bool insert(Stone& stone, const QString& who, const QDateTime& now);
+    // Runs the change in one transaction; false (rolled back) when any part fails.
+    template <typename Change> bool inTransaction(Change&& change);
+
     QString m_path;
     QString m_connection;
     QString m_error;

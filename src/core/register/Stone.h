@@ -58,7 +58,7 @@ enum class Treatment {
 };
 
 // As seen in the polariscope and conoscope; the unsigned forms are for a sign not settled.
-enum class OpticCharacter {
+enum class StoneOptic {
     Isotropic,
     Uniaxial,
     UniaxialPositive,
@@ -113,7 +113,7 @@ struct Stone
     std::optional<double> riLow;
     std::optional<double> riHigh;
     std::optional<double> birefringence;
-    std::optional<OpticCharacter> opticCharacter;
+    std::optional<StoneOptic> opticCharacter;
     std::optional<double> sg;
     std::optional<SgMethod> sgMethod;
     std::optional<double> hardness; // Mohs

@@ -61,6 +61,11 @@ inline constexpr int stoneFieldCount = int(StoneField::Attachments) + 1;
 namespace StoneFields {
 
 QList<StoneField> all();
+
+// What a field holds: free text, a decimal number, carats (whole milli-carats), whole minor
+// units of money, a choice (an enumeration's key), a UTC time, the attachment list.
+enum class Kind { Text, Number, Carats, Minor, Choice, Time, Attachments };
+Kind kind(StoneField field);
 // "number", "created", …, "length_mm", "length_source", …, "attachments".
 QString key(StoneField field);
 std::optional<StoneField> fromKey(const QString& key);
@@ -76,6 +81,12 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
 QJsonValue json(const Stone& stone, StoneField field);
 bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* problem = nullptr);
 
+// The first reading of the stone that cannot be, as a sentence; empty when none. Checked: sizes,
+// weights, S.G., R.I. and prices above zero (birefringence and a score may be 0), the lower
+// end of a range not above the higher (R.I., diameters, refined weight), hardness on Mohs'
+// scale (1 to 10), a currency of three capital letters (ISO 4217).
+QString check(const Stone& stone);
+
 // Keys of the enumerations, as written in files: "heated", "oiled_resin_filled", …
 QString key(MeasureSource value);
 QString key(CuttingStyle value);
@@ -83,7 +94,7 @@ QString key(SpeciesSource value);
 QString key(Transparency value);
 QString key(Phenomenon value);
 QString key(Treatment value);
-QString key(OpticCharacter value);
+QString key(StoneOptic value);
 QString key(SgMethod value);
 QString key(ShapeType value);
 template <typename Enum> std::optional<Enum> enumFromKey(const QString& key);

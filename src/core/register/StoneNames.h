@@ -17,7 +17,7 @@ QString name(SpeciesSource value);
 QString name(Transparency value);
 QString name(Phenomenon value);
 QString name(Treatment value);
-QString name(OpticCharacter value);
+QString name(StoneOptic value);
 QString name(SgMethod value);
 
 } // namespace StoneNames

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -86,6 +87,8 @@ enum class ExchangeFormat { Csv, JsonLines };
 
 struct ImportResult
 {
+    // Empty when the file could be read; otherwise why not (nothing after it was added).
+    QString error;
     int imported = 0;
     // Lines that could not be read, each named "line N: reason".
     QStringList unreadable;
@@ -115,8 +118,14 @@ public:
     // Stores the stone under its number and writes one history row per changed field. The
     // stone's changed time is set. Attachments are not changed here (attach, detach).
     virtual bool update(Stone& stone, const QString& who) = 0;
+    // Adds all of them in one transaction, as add() does each: all or none.
+    virtual bool addAll(QList<Stone>& stones, const QString& who) = 0;
     virtual std::optional<Stone> get(const QString& number) = 0;
     virtual bool contains(const QString& number) = 0;
+    // Every stone (numbers empty) in number order, or the named ones; visit returns false to
+    // stop. False when the register could not be read.
+    virtual bool forEach(const QStringList& numbers,
+                         const std::function<bool(const Stone&)>& visit) = 0;
 
     // Rows offset .. offset+limit-1 of the query's result, in its order.
     virtual QList<StoneRow> search(const StoneQuery& query, int offset, int limit) = 0;
