@@ -42,6 +42,29 @@ def python_catalogue(path):
     return stones
 
 
+def python_register_csv_read(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def python_register_csv_write(rows, path):
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        writer = csv.DictWriter(f, fieldnames=list(rows[0].keys()))
+        writer.writeheader()
+        writer.writerows(rows)
+
+
+def python_register_json_read(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def python_register_json_write(stones, path):
+    with open(path, "w", encoding="utf-8") as f:
+        for stone in stones:
+            f.write(json.dumps(stone, ensure_ascii=False, separators=(",", ":")) + "\n")
+
+
 def cat(path):
     subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
 
@@ -98,6 +121,19 @@ if os.path.exists(catalogue_path):
     figures["Python csv catalogue/10000"] = (
         best_of(lambda: python_catalogue(catalogue_path)) * 1e3, "python3")
     figures["cat catalogue/10000"] = (best_of(lambda: cat(catalogue_path)) * 1e3, "cat")
+
+# The register files BM_Export*100k wrote: Python reads them (import) and writes them (export).
+for kind, read, write in (("csv", python_register_csv_read, python_register_csv_write),
+                          ("jsonl", python_register_json_read, python_register_json_write)):
+    register_path = os.path.join(results, f"register-100k.{kind}")
+    if os.path.exists(register_path):
+        stones = read(register_path)
+        assert len(stones) == 100000
+        figures[f"Python {kind} register read/100000"] = (
+            best_of(lambda: read(register_path), runs=3) * 1e3, "python3")
+        copy = register_path + ".python"
+        figures[f"Python {kind} register write/100000"] = (
+            best_of(lambda: write(stones, copy), runs=3) * 1e3, "python3")
 
 app_ms, app_rss = probe("startup_probe")
 min_ms, min_rss = probe("startup_probe_minimal")
@@ -209,3 +245,16 @@ row("report import, 100,000 records (fresh memory)", r"BM_ImportReportFreshMemor
 row("identification over 10,000 rows, every property given", r"BM_RankEveryProperty/10000", 2)
 row("adding one record with its record-book commit (median)",
     r"BM_AddRecordWithBook/repeats:5/real_time_median", 16, ["BM_AddRecordInMemory/repeats:5/real_time_median"])
+for label, kind, name in (("CSV", "csv", "Csv"), ("JSON Lines", "jsonl", "JsonLines")):
+    row(f"register export, 100,000 stones, {label}", rf"BM_Export{name}100k.*", None,
+        [f"Python {kind} register write/100000"])
+    row(f"register import, 100,000 stones, {label}", rf"BM_Import{name}100k.*", None,
+        [f"Python {kind} register read/100000"])
+row("register search, common word, 1,000,000 stones", r"BM_SearchCommonWord.*median", 50)
+row("register search, two words, 1,000,000 stones", r"BM_SearchTwoWords.*median", 50)
+row("register search, a number, 1,000,000 stones", r"BM_SearchNumber.*median", 50)
+row("register filter, species, 1,000,000 stones", r"BM_FilterSpecies.*median", 50)
+row("register text and filters, 1,000,000 stones", r"BM_TextAndFilters.*median", 50)
+row("register list sorted by weight, 1,000,000 stones", r"BM_ListAllSortedByWeight.*median", 50)
+row("adding one stone with its commit, 1,000,000 stones (median)",
+    r"BM_AddStoneToLargeRegister.*median", 16)

@@ -208,6 +208,20 @@ void AppSettings::setGirdleClass(const QString& girdleClass)
     setValue(QString::fromLatin1(GirdleClassKey), girdleClass);
 }
 
+QString AppSettings::measuredBy() const
+{
+    const QString name = textValue(QString::fromLatin1(MeasuredByKey)).trimmed();
+    if (!name.isEmpty())
+        return name;
+    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString login = qEnvironmentVariable(variable);
+        if (!login.isEmpty())
+            return login;
+    }
+    // Without the usual variables (a service, a bare test environment) the home folder's name.
+    return QDir::home().dirName();
+}
+
 QString AppSettings::pricePerCarat(const QString& tool) const
 {
     const QString key = QString::fromLatin1(PricePerCaratGroup) + u'/' + tool;

@@ -27,6 +27,8 @@ public:
     static constexpr auto GirdleClassKey = "refinedEstimate/girdleClass";
     // Followed by "/" and the tool's name, for example "pricePerCarat/weightEstimator".
     static constexpr auto PricePerCaratGroup = "pricePerCarat";
+    // Who measures at this bench, written into every stone of the register and its history.
+    static constexpr auto MeasuredByKey = "register/measuredBy";
 
     // The platform's standard place for the application's settings file.
     static QString standardFilePath();
@@ -64,6 +66,9 @@ public:
     // texts are kept.
     QString pricePerCarat(const QString& tool) const;
     void setPricePerCarat(const QString& tool, const QString& text);
+
+    // The bench or user name set for the register; the login name until one is set.
+    QString measuredBy() const;
 
     // Writes pending changes to the file now (they are also written when the object goes).
     void sync();

@@ -41,6 +41,8 @@ public:
     std::optional<QString> diameter;
     // Refined weight figures, outside the ten fields (weight estimator records only).
     RefinedRecordFields refined;
+    // The stone's number in the register, outside the ten fields: report files never carry it.
+    std::optional<QString> registerNumber;
 
     std::optional<QString>& field(RecordField which)
     {

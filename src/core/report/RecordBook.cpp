@@ -58,10 +58,12 @@ QString columnList()
         names << QLatin1String(column.second);
     for (const auto& column : refinedColumns)
         names << QLatin1String(column.second);
+    names << QStringLiteral("stone_number");
     return names.join(QLatin1Char(','));
 }
 
-constexpr int storedColumnCount = recordFieldCount + int(refinedColumns.size());
+// The ten fields, the refined figures and the register number (since the third layout).
+constexpr int storedColumnCount = recordFieldCount + int(refinedColumns.size()) + 1;
 
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 bool isCorruption(const QSqlError& error)
@@ -105,6 +107,9 @@ RecordPtr recordFrom(const QSqlQuery& query, int first)
         if (!value.isNull())
             record->refined.*refinedColumns[i].first = value.toString();
     }
+    const QVariant number = query.value(first + storedColumnCount - 1);
+    if (!number.isNull())
+        record->registerNumber = number.toString();
     return record;
 }
 
@@ -242,14 +247,15 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return failedWith(query.lastError());
     const int version = query.value(0).toInt();
+    query.finish();
     if (version > schemaVersion) {
         m_error = tr("it was written by a newer GemGauge");
         return Outcome::Failed;
     }
     if (version < schemaVersion) {
-        const Outcome migrated = migrate(version);
-        if (migrated != Outcome::Ok)
-            return migrated;
+        const QSqlError error = upgrade(db);
+        if (error.isValid())
+            return failedWith(error);
     }
     return load(contents);
 }
@@ -257,14 +263,36 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
 // Brings a book of any earlier layout to the current one, in one transaction: a later field
 // (lot, certificate, identification) becomes one more step here, and old books keep their
 // records.
-RecordBook::Outcome RecordBook::migrate(int fromVersion)
+QString RecordBook::upgradeLayout(QSqlDatabase& db)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return failedWith(db.lastError());
     QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return errorText(query.lastError());
+    const int fromVersion = query.value(0).toInt();
+    query.finish();
+    if (fromVersion > schemaVersion)
+        return tr("it was written by a newer GemGauge");
+    if (fromVersion == schemaVersion)
+        return QString();
+    const QSqlError error = upgrade(db);
+    return error.isValid() ? errorText(error) : QString();
+}
+
+QSqlError RecordBook::upgrade(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    // IMMEDIATE: a second connection upgrading at the same moment waits, then finds it done.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return query.lastError();
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        const QSqlError problem = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return problem;
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
     QStringList steps;
-    switch (fromVersion) {
+    switch (version) {
     case 0: {
         QStringList fields;
         for (const auto& column : columns)
@@ -281,23 +309,29 @@ RecordBook::Outcome RecordBook::migrate(int fromVersion)
             steps << QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT")
                          .arg(QLatin1String(column.second));
         [[fallthrough]];
+    case 2:
+        // The register number of the stone a record entered the register as.
+        steps << QStringLiteral("ALTER TABLE records ADD COLUMN stone_number TEXT");
+        [[fallthrough]];
     default:
         steps << QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion);
         break;
     }
+    if (version >= schemaVersion)
+        steps.clear();
     for (const QString& step : std::as_const(steps)) {
         if (!query.exec(step)) {
-            const Outcome outcome = failedWith(query.lastError());
-            db.rollback();
-            return outcome;
+            const QSqlError problem = query.lastError();
+            query.exec(QStringLiteral("ROLLBACK"));
+            return problem;
         }
     }
-    if (!db.commit()) {
-        const Outcome outcome = failedWith(db.lastError());
-        db.rollback();
-        return outcome;
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError problem = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return problem;
     }
-    return Outcome::Ok;
+    return QSqlError();
 }
 
 RecordBook::Outcome RecordBook::load(Contents& contents)
@@ -574,6 +608,7 @@ bool RecordBook::insertRow(int row, const Record& record, bool saved)
         query.addBindValue(fieldValue(record.field(column.first)));
     for (const auto& column : refinedColumns)
         query.addBindValue(fieldValue(record.refined.*column.first));
+    query.addBindValue(fieldValue(record.registerNumber));
     if (!query.exec()) {
         m_error = errorText(query.lastError());
         return false;

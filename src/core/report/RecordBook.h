@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLockFile;
+class QSqlDatabase;
 class QSqlError;
 class RecordListModel;
 
@@ -26,8 +27,9 @@ class RecordBook : public QObject
     Q_OBJECT
 
 public:
-    // Raised by a migration step whenever the layout of the file changes.
-    static constexpr int schemaVersion = 2;
+    // Raised by a migration step whenever the layout of the file changes. Since 3 the file also
+    // holds the stone register, whose tables the register itself creates and keeps.
+    static constexpr int schemaVersion = 3;
 
     enum class Status {
         Closed, // never opened, or closed after a clean end of the session
@@ -51,6 +53,10 @@ public:
     // Leaves nothing to restore (a clean quit: the report was saved or discarded) and closes.
     void endSession();
     void close();
+
+    // Brings the open database of a book (or a new file) to schemaVersion in one transaction;
+    // the register opens the same file through this. Empty when done, otherwise the reason.
+    static QString upgradeLayout(QSqlDatabase& db);
 
     Status status() const { return m_status; }
     bool isOpen() const { return m_status == Status::Open; }
@@ -79,7 +85,7 @@ private:
     };
 
     Outcome openDatabase(Contents& contents);
-    Outcome migrate(int fromVersion);
+    static QSqlError upgrade(QSqlDatabase& db);
     Outcome load(Contents& contents);
     Outcome failedWith(const QSqlError& error);
     QString moveAside();

@@ -3,6 +3,7 @@
 #include "CheckedCatalogue.h"
 #include "CsvLine.h"
 #include "GemcalcIdentify.h"
+#include "GemcalcStones.h"
 #include "NumberOption.h"
 
 #include "core/base/BoundedFile.h"
@@ -43,7 +44,8 @@ QString usageSummary()
         "       gemcalc dictionary [--filter Name|S.G.|R.I.|Hardness --value TEXT] [--catalogue "
         "FILE]\n"
         "       gemcalc report FILE\n") +
-           GemcalcIdentify::usageLine() + QStringLiteral("       gemcalc --help\n");
+           GemcalcIdentify::usageLine() + GemcalcStones::usageLines() +
+           QStringLiteral("       gemcalc --help\n");
     // clang-format on
 }
 
@@ -143,7 +145,7 @@ Commands
               named on standard error as "line N: REASON". "-" reads standard input.
 
 )") + GemcalcIdentify::helpParagraph() +
-           QStringLiteral(R"(
+           GemcalcStones::helpParagraph() + QStringLiteral(R"(
 Options
   --catalogue FILE  Use this catalogue file instead of the shipped one.
   --csv FILE        (weight, sg) Read a parcel of stones from FILE ("-" for standard input):
@@ -163,7 +165,9 @@ Messages and exit codes
      "Warning: Please insert all value", "Warning: Min.Dia. should not be more than
      Max.Dia.", "Warning: Value should not be 0". With --csv: at least one stone failed.
      The catalogue could not be read ("gemcalc: catalogue FILE: REASON"). report: some
-     lines were skipped, or the file could not be read.
+     lines were skipped, or the file could not be read. stones: the register could not be
+     opened, a number is not in it, a stone's readings cannot be ("gemcalc: stones:
+     REASON"), or import skipped lines.
   2  Usage error: unknown command or option, missing option, unknown shape or stone,
      unreadable file, a number option that is not a positive "." number
      ("gemcalc: --width: "6,5" is not a number"). The problem is printed on standard error.
@@ -195,6 +199,9 @@ int GemcalcTool::run(const QStringList& arguments)
             rest, [this]() -> const Catalogue& { return catalogue(); }, m_out,
             [this](const QString& problem) { return usageError(problem); },
             [this](const QString& path) { return useCatalogue(path); });
+    if (command == u"stones")
+        return GemcalcStones::run(rest, m_out, m_err,
+                                  [this](const QString& problem) { return usageError(problem); });
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 

@@ -1,5 +1,8 @@
 #include "ui/estimators/GemstoneEstimatorInputs.h"
 
+#include "core/register/Stone.h"
+#include "ui/stones/StoneIntake.h"
+
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
 #include "core/base/Alert.h"
@@ -394,7 +397,19 @@ void GemstoneEstimatorInputs::addRecord()
     }
 
     qInfo().noquote() << "Creating record in gemstone estimator....";
-    Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
+    const RecordPtr record = RecordBuilder::build(input);
+    Stone stone = StoneIntake::fromRecordInput(input, decimalSeparator);
+    // The weight the S.G. was found from is the balance's.
+    stone.scaleWeightMct = StoneIntake::milliCarats(txtfWeight->text(), decimalSeparator);
+    stone.sg = StoneIntake::number(txtfSG->text(), decimalSeparator);
+    if (stone.sg)
+        stone.sgMethod = SgMethod::EstimatedFromDimensions;
+    if (m_matches.size() == 1)
+        stone.species = m_matches.first().StoneName;
+    else if (!m_matches.isEmpty())
+        stone.comments = tr("Gemstone Estimator matches: %1").arg(*input.stoneName);
+    Q_EMIT stoneRecorded(stone, record);
+    Q_EMIT m_events.recordAdded(record);
     // An alert in the warning style, unless the user asked for the status line instead.
     showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+struct Stone;
 class AppEvents;
 class Catalogue;
 class DimensionFields;
@@ -73,6 +74,9 @@ public:
     QPushButton* btnCalculate = nullptr;
 
 Q_SIGNALS:
+    // Sent just before the record goes to the report: the stone as this tool knows it
+    // (dimensions, weight, the S.G. found, the matching stones), for the register.
+    void stoneRecorded(const Stone& stone, const RecordPtr& record);
     // The chosen shape.
     void shapeChanged(const Shape& shape);
     // A calculation went through: the matching stones in catalogue order (maybe none).

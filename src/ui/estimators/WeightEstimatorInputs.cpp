@@ -1,5 +1,8 @@
 #include "ui/estimators/WeightEstimatorInputs.h"
 
+#include "core/register/Stone.h"
+#include "ui/stones/StoneIntake.h"
+
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
 #include "core/base/Alert.h"
@@ -555,12 +558,30 @@ RecordPtr WeightEstimatorInputs::createRecord() const
     return record;
 }
 
+Stone WeightEstimatorInputs::registerStone(const Record& record) const
+{
+    const QString& separator = decimalSeparator;
+    Stone stone = StoneIntake::fromRecordInput(recordInput(), separator);
+    if (m_selectedGemstone)
+        stone.species = m_selectedGemstone->StoneName;
+    stone.estimatedWeightMct = StoneIntake::milliCarats(txtfWeight->text(), separator);
+    stone.refinedLowMct =
+        StoneIntake::milliCarats(record.refined.rangeLow.value_or(QString()), separator);
+    stone.refinedHighMct =
+        StoneIntake::milliCarats(record.refined.rangeHigh.value_or(QString()), separator);
+    stone.pricePerCaratMinor = StoneIntake::minorUnits(txtfPricePerCarat->text(), separator);
+    stone.priceTotalMinor = StoneIntake::minorUnits(txtfPrice->text(), separator);
+    return stone;
+}
+
 void WeightEstimatorInputs::addRecord()
 {
     qInfo().noquote() << "add record";
     if (!validateFields())
         return;
-    Q_EMIT m_events.recordAdded(createRecord());
+    const RecordPtr record = createRecord();
+    Q_EMIT stoneRecorded(registerStone(*record), record);
+    Q_EMIT m_events.recordAdded(record);
     // An alert in the warning style, unless the user asked for the status line instead.
     showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }
@@ -568,8 +589,11 @@ void WeightEstimatorInputs::addRecord()
 void WeightEstimatorInputs::addAction()
 {
     qInfo().noquote() << "add action";
-    if (validateFields())
-        Q_EMIT recordAddRequested(createRecord());
+    if (!validateFields())
+        return;
+    const RecordPtr record = createRecord();
+    Q_EMIT stoneRecorded(registerStone(*record), record);
+    Q_EMIT recordAddRequested(record);
 }
 
 void WeightEstimatorInputs::removeAction()

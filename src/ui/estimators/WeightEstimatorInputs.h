@@ -17,6 +17,7 @@ class Catalogue;
 class DimensionFields;
 class DimensionValues;
 class QComboBox;
+struct Stone;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -95,6 +96,9 @@ Q_SIGNALS:
     void shapeChanged(const Shape& shape);
     // Report mode: Add with complete inputs, and Remove Selected.
     void recordAddRequested(const RecordPtr& record);
+    // Sent just before the record goes to the report: the stone as this tool knows it (species,
+    // shape, dimensions, estimated and refined weight, price), for the register.
+    void stoneRecorded(const Stone& stone, const RecordPtr& record);
     void recordRemoveRequested();
     // A dimension field gained focus.
     void readingDimensionSelected(DimensionType dimension);
@@ -112,6 +116,7 @@ private:
     void appear();
     void setLengthSlotEnabled(bool enabled);
     void restoreStoneText();
+    Stone registerStone(const Record& record) const;
     RecordInput recordInput() const;
     // What the refined figures were computed for: shape, stone and the three dimensions.
     QStringList refinedKey() const;

@@ -1,32 +1,53 @@
 #include "ui/home/AppContext.h"
 
+#include "core/register/SqliteStoneRegister.h"
 #include "device/HIDDeviceConnector.h"
 
-AppContext::AppContext() : m_connector(std::make_unique<HIDDeviceConnector>())
+#include <QDebug>
+
+AppContext::AppContext()
+    : m_stones(std::make_unique<SqliteStoneRegister>()),
+      m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const SettingsFile& settingsFile)
-    : settings(settingsFile.path), m_connector(std::make_unique<HIDDeviceConnector>())
+    : settings(settingsFile.path), m_stones(std::make_unique<SqliteStoneRegister>()),
+      m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const QString& cataloguePath)
-    : catalogue(cataloguePath), m_connector(std::make_unique<HIDDeviceConnector>())
+    : catalogue(cataloguePath), m_stones(std::make_unique<SqliteStoneRegister>()),
+      m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const QString& cataloguePath, const QString& settingsPath)
     : settings(settingsPath), catalogue(cataloguePath),
+      m_stones(std::make_unique<SqliteStoneRegister>()),
       m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::~AppContext() = default;
+
+StoneRegister& AppContext::stones()
+{
+    return *m_stones;
+}
+
+bool AppContext::openStoneRegister(const QString& path)
+{
+    if (m_stones->open(path))
+        return true;
+    qWarning().noquote() << "stone register not opened:" << m_stones->lastError();
+    return false;
+}
 
 // The connector's announcements become the application's events, delivered before emit returns.
 void AppContext::connectGauge()

@@ -14,6 +14,8 @@
 #include <memory>
 
 class HIDDeviceConnector;
+class SqliteStoneRegister;
+class StoneRegister;
 
 // Everything of one run that is not owned by a screen: the events, the gauge connector, the
 // catalogue, the current reading, each tool's dimension values, the dictionary selection and the
@@ -56,6 +58,13 @@ public:
     // Opens the book at the path and restores into the records what it holds unsaved.
     bool openRecordBook(const QString& path) { return recordBook.open(path, records); }
 
+    // Every stone measured, with its history and attachments, in the record book's file. Closed
+    // until openStoneRegister; the tools then put each stone they add to the report into it.
+    StoneRegister& stones();
+    // Opens the register at the path (the record book's file). Only the file's layout is read,
+    // never its stones, so a register of any size opens at once. False when it cannot be used.
+    bool openStoneRegister(const QString& path);
+
     // Optical data beside the catalogue, and identification over both.
     OpticsTable optics;
     StoneRanker ranker{catalogue, optics};
@@ -70,6 +79,7 @@ public:
 private:
     void connectGauge();
 
+    std::unique_ptr<SqliteStoneRegister> m_stones;
     // Declared last, so it closes the gauge before the objects it feeds are destroyed.
     std::unique_ptr<HIDDeviceConnector> m_connector;
 };

@@ -103,8 +103,12 @@ int AppDelegate::run()
         std::make_unique<AppContext>(AppContext::SettingsFile{AppSettings::standardFilePath()});
     // Loaded before any screen exists, so every screen starts from the restored report. A demo
     // on the simulated gauge keeps its own book: it never mixes with real work.
-    if (!parser.isSet(noRecordBook) && m_context->settings.recordBookEnabled())
-        m_context->openRecordBook(RecordBook::defaultPath(parser.isSet(simulatedGauge)));
+    // The stone register shares the book's file; opening it reads no stone.
+    if (!parser.isSet(noRecordBook) && m_context->settings.recordBookEnabled()) {
+        const QString book = RecordBook::defaultPath(parser.isSet(simulatedGauge));
+        m_context->openRecordBook(book);
+        m_context->openStoneRegister(book);
+    }
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
 

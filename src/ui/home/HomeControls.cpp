@@ -6,13 +6,14 @@ constexpr int GemstoneMode = 1;
 constexpr int DictionaryMode = 2;
 constexpr int ReportMode = 3;
 constexpr int IdentifyMode = 6;
+constexpr int StonesMode = 7;
 } // namespace
 
 HomeControls homeControlsFor(int mode, bool connected, bool manualEntry)
 {
     if (manualEntry && !connected) {
         HomeControls controls = homeControlsFor(mode, true);
-        controls.topStripEnabled = mode == DictionaryMode;
+        controls.topStripEnabled = mode == DictionaryMode || mode == StonesMode;
         controls.status.connectEnabled = true;
         controls.status.disconnectEnabled = false;
         return controls;
@@ -21,9 +22,11 @@ HomeControls homeControlsFor(int mode, bool connected, bool manualEntry)
     HomeControls controls;
     // Estimating needs the gauge; the dictionary never does, and the report table can be read,
     // saved and printed without it.
-    controls.sideMenuEnabled = connected || mode == DictionaryMode;
-    controls.topStripEnabled = connected || mode == DictionaryMode;
-    controls.detailEnabled = connected || mode == DictionaryMode || mode == ReportMode;
+    // The register, like the dictionary, is read and edited without it.
+    const bool withoutGauge = mode == DictionaryMode || mode == StonesMode;
+    controls.sideMenuEnabled = connected || withoutGauge;
+    controls.topStripEnabled = connected || withoutGauge;
+    controls.detailEnabled = connected || withoutGauge || mode == ReportMode;
 
     // Identify follows the gemstone estimator's rules; its Record adds its own result.
     const bool identifying = mode == IdentifyMode;

@@ -1,6 +1,9 @@
 #include "ui/home/HomeScreen.h"
 
 #include "core/app/AppSettings.h"
+#include "core/base/Alert.h"
+#include "core/base/NumericText.h"
+#include "core/register/StoneRegister.h"
 
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDetail.h"
@@ -21,12 +24,17 @@
 #include "ui/info/InformationScreen.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportScreen.h"
+#include "ui/stones/StoneIntake.h"
+#include "ui/stones/StoneSearchBar.h"
+#include "ui/stones/StonesDetail.h"
+#include "ui/stones/StonesSideMenu.h"
 #include "ui/widgets/SubviewsEnabled.h"
 #include "ui/widgets/ViewEmbedder.h"
 
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
@@ -107,6 +115,7 @@ void HomeScreen::wireScreens()
             });
     connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, report,
             &ReportScreen::appendRecord);
+    connect(weightMenu, &WeightEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
     connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, report,
             &ReportScreen::removeSelectedRecord);
 
@@ -162,8 +171,7 @@ void HomeScreen::buildGemstoneScreens()
 
     IdentifyInputs* identifyMenu = identifyInputs();
     IdentifyDetail* detail = identifyDetail();
-    connect(identifyMenu, &IdentifyInputs::identified, detail,
-            &IdentifyDetail::setCandidates);
+    connect(identifyMenu, &IdentifyInputs::identified, detail, &IdentifyDetail::setCandidates);
     connect(identifyMenu, &IdentifyInputs::shapeChanged, this,
             [this, panel](const std::optional<Shape>& shape) {
                 if (m_mode == Identify)
@@ -178,10 +186,77 @@ void HomeScreen::buildGemstoneScreens()
                                              d.depth(), gemstoneMenu->txtfWeight->text());
             });
 
+    connect(gemstoneMenu, &GemstoneEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
+    connect(identifyMenu, &IdentifyInputs::stoneRecorded, this, &HomeScreen::enterStone);
+
     connect(gemstoneMenu, &GemstoneEstimatorInputs::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
     connect(gemstoneDetail, &GemstoneEstimatorDetail::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
+}
+
+// The Stones tool's screens are built when it is first shown: until then nothing of the register
+// is read, however many stones it holds.
+void HomeScreen::buildStonesScreens()
+{
+    if (m_stonesDetail)
+        return;
+    createOnce(m_stoneSearchBar, this);
+    createOnce(m_stonesSideMenu, this);
+    createOnce(m_stonesDetail, this, m_context.stones());
+    m_stonesDetail->setMeasuredBy(m_context.settings.measuredBy());
+    connect(m_stoneSearchBar, &StoneSearchBar::searchSubmitted, m_stonesDetail,
+            &StonesDetail::submitSearch);
+    connect(m_stonesSideMenu, &StonesSideMenu::filterChanged, m_stonesDetail,
+            &StonesDetail::setFilter);
+    connect(m_stonesSideMenu, &StonesSideMenu::addToReportRequested, this,
+            &HomeScreen::addSelectedStonesToReport);
+    StonesDetail* detail = m_stonesDetail;
+    connect(m_stonesSideMenu, &StonesSideMenu::exportRequested, detail,
+            [detail] { detail->exportStones(detail->chooseExportPath()); });
+    connect(m_stonesSideMenu, &StonesSideMenu::importRequested, detail,
+            [detail] { detail->importStones(detail->chooseImportPath()); });
+}
+
+void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
+{
+    StoneRegister& stones = m_context.stones();
+    if (!stones.isOpen())
+        return;
+    // A dimension the tool holds came from the gauge while it was connected, else it was typed.
+    const MeasureSource source =
+        m_context.connector().connectionStatus() ? MeasureSource::Gauge : MeasureSource::Typed;
+    for (Measurement* m :
+         {&stone.length, &stone.width, &stone.depth, &stone.minDiameter, &stone.maxDiameter}) {
+        if (m->mm)
+            m->source = source;
+    }
+    const QString who = m_context.settings.measuredBy();
+    stone.measuredBy = who;
+    if (!stones.add(stone, who)) {
+        // The report still gets its row: the register is kept beside it, never in its way.
+        qWarning().noquote() << "stone not entered in the register:" << stones.lastError();
+        return;
+    }
+    record->registerNumber = stone.number;
+    if (m_stonesDetail)
+        m_stonesDetail->refresh();
+}
+
+void HomeScreen::addSelectedStonesToReport()
+{
+    const QList<Stone> stones = stonesDetail()->selectedStones();
+    if (stones.isEmpty()) {
+        showAlert(tr("Warning"), tr("Select the stones to add in the list first."),
+                  AlertStyle::Warning);
+        return;
+    }
+    const QString separator = NumericText::localeDecimalSeparator();
+    for (const Stone& stone : stones)
+        reportScreen()->appendRecord(StoneIntake::recordFor(stone, separator));
+    showConfirmation(QStringLiteral("Success"),
+                     stones.size() == 1 ? tr("1 stone added to the report.")
+                                        : tr("%1 stones added to the report.").arg(stones.size()));
 }
 
 // The remembered choices go back into the screens, and the screens' new choices are kept.
@@ -261,6 +336,9 @@ void HomeScreen::buildLayout()
     m_btnIdentify =
         addNavigationEntry(bar, tr("Identify"), tr("Identify a stone from its properties (Ctrl+5)"),
                            Identify, &m_borderIdentify);
+    m_btnStones = addNavigationEntry(bar, tr("Stones"),
+                                     tr("Every stone measured: find, edit, attach (Ctrl+6)"),
+                                     Stones, &m_borderStones);
     bar->addStretch(1);
     m_btnTutorial = addNavigationEntry(bar, tr("Tutorial"), tr("Open the tutorial"), Tutorial,
                                        &m_borderTutorial);
@@ -321,11 +399,9 @@ void HomeScreen::buildLayout()
     root->addWidget(columnLine);
     root->addLayout(mainColumn, 1);
 
-    const std::pair<int, int> shortcuts[] = {{Qt::Key_1, WeightEstimator},
-                                             {Qt::Key_2, GemstoneEstimator},
-                                             {Qt::Key_3, Dictionary},
-                                             {Qt::Key_4, Report},
-                                             {Qt::Key_5, Identify}};
+    const std::pair<int, int> shortcuts[] = {
+        {Qt::Key_1, WeightEstimator}, {Qt::Key_2, GemstoneEstimator}, {Qt::Key_3, Dictionary},
+        {Qt::Key_4, Report},          {Qt::Key_5, Identify},          {Qt::Key_6, Stones}};
     for (const auto& [key, tag] : shortcuts) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -475,6 +551,24 @@ IdentifyInputs* HomeScreen::identifyInputs()
                       std::as_const(m_context.ranker), m_context.events);
 }
 
+StoneSearchBar* HomeScreen::stoneSearchBar()
+{
+    buildStonesScreens();
+    return m_stoneSearchBar;
+}
+
+StonesSideMenu* HomeScreen::stonesSideMenu()
+{
+    buildStonesScreens();
+    return m_stonesSideMenu;
+}
+
+StonesDetail* HomeScreen::stonesDetail()
+{
+    buildStonesScreens();
+    return m_stonesDetail;
+}
+
 IdentifyDetail* HomeScreen::identifyDetail()
 {
     return createOnce(m_identify, this, std::as_const(m_context.optics));
@@ -514,8 +608,9 @@ void HomeScreen::showSideMenuController(QWidget* screen)
 
 void HomeScreen::hideAllBorders()
 {
-    for (QFrame* border : {m_borderWeightEstimator, m_borderGemstone, m_borderDictionary,
-                           m_borderReport, m_borderTutorial, m_borderContactUs, m_borderIdentify})
+    for (QFrame* border :
+         {m_borderWeightEstimator, m_borderGemstone, m_borderDictionary, m_borderReport,
+          m_borderTutorial, m_borderContactUs, m_borderIdentify, m_borderStones})
         border->hide();
 }
 
@@ -533,6 +628,7 @@ void HomeScreen::openTool(int tag)
     case Dictionary:
     case Report:
     case Identify:
+    case Stones:
         showTool(tag);
         break;
     case Tutorial: {
@@ -560,7 +656,7 @@ void HomeScreen::showTool(int tag)
     hideAllBorders();
     QFrame* const borders[] = {m_borderWeightEstimator, m_borderGemstone, m_borderDictionary,
                                m_borderReport};
-    (tag == Identify ? m_borderIdentify : borders[tag])->show();
+    (tag == Identify ? m_borderIdentify : tag == Stones ? m_borderStones : borders[tag])->show();
     routeToCurrentTool();
 
     switch (tag) {
@@ -595,6 +691,13 @@ void HomeScreen::showTool(int tag)
         showDetailController(identifyDetail());
         showSideMenuController(identifyInputs());
         readingPanel()->setSelectedShape(identifyInputs()->selectedShape());
+        break;
+    case Stones:
+        showTopController(stoneSearchBar());
+        showDetailController(stonesDetail());
+        showSideMenuController(stonesSideMenu());
+        // Ready for a typed number or a barcode scanner's.
+        stoneSearchBar()->txtfSearch->setFocus();
         break;
     default:
         break;

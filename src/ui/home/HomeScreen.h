@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/DimensionType.h"
+#include "core/report/Record.h"
 
 #include <QWidget>
 
@@ -20,9 +21,13 @@ class GemstoneEstimatorInputs;
 class WeightEstimatorInputs;
 class DictionarySideMenu;
 class WeightEstimatorDetail;
+class StoneSearchBar;
+class StonesDetail;
+class StonesSideMenu;
+struct Stone;
 
 // Content of the main window. Owns one instance of every tool screen, places them in four
-// containers, switches between the four tools, opens the Tutorial, Contact and Information pages,
+// containers, switches between the tools, opens the Tutorial, Contact and Information pages,
 // and enables the tools according to whether the gauge is connected.
 class HomeScreen : public QWidget
 {
@@ -35,12 +40,13 @@ public:
         Report = 3,
         Tutorial = 4,
         ContactUs = 5,
-        Identify = 6
+        Identify = 6,
+        Stones = 7
     };
 
     explicit HomeScreen(AppContext& context, QWidget* parent = nullptr);
 
-    // Navigation entry of the given tag (0..6); any other tag only writes "No Item selected".
+    // Navigation entry of the given tag (0..7); any other tag only writes "No Item selected".
     void openTool(int tag);
     void showInformation();
     // Applies the enabling rules for the current tool and the gauge's state.
@@ -64,6 +70,9 @@ public:
     DictionarySideMenu* dictionarySideMenu();
     IdentifyInputs* identifyInputs();
     IdentifyDetail* identifyDetail();
+    StoneSearchBar* stoneSearchBar();
+    StonesSideMenu* stonesSideMenu();
+    StonesDetail* stonesDetail();
 
     // The screens currently embedded in the detail, side-menu and top containers.
     QWidget* currentDetail() const { return m_currentDetail; }
@@ -87,6 +96,10 @@ private:
     void addOptionsMenu(class QHBoxLayout* bar);
     void buildDictionaryScreens();
     void buildGemstoneScreens();
+    void buildStonesScreens();
+    // A stone a tool put into the report enters the register; the record keeps its number.
+    void enterStone(Stone stone, const RecordPtr& record);
+    void addSelectedStonesToReport();
     void updateTabOrder();
 
     AppContext& m_context;
@@ -113,6 +126,7 @@ private:
     QFrame* m_borderTutorial = nullptr;
     QFrame* m_borderContactUs = nullptr;
     QFrame* m_borderIdentify = nullptr;
+    QFrame* m_borderStones = nullptr;
 
     QAbstractButton* m_btnWeightEstimator = nullptr;
     QAbstractButton* m_btnGemstoneEstimator = nullptr;
@@ -121,6 +135,7 @@ private:
     QAbstractButton* m_btnTutorial = nullptr;
     QAbstractButton* m_btnContactUs = nullptr;
     QAbstractButton* m_btnIdentify = nullptr;
+    QAbstractButton* m_btnStones = nullptr;
     QAbstractButton* m_btnInformation = nullptr;
     // The options menu: typing measurements without the gauge, and the "Success" alert back.
     QAbstractButton* m_btnOptions = nullptr;
@@ -139,4 +154,7 @@ private:
     DictionarySideMenu* m_dictionarySideMenu = nullptr;
     IdentifyInputs* m_identifyInputs = nullptr;
     IdentifyDetail* m_identify = nullptr;
+    StoneSearchBar* m_stoneSearchBar = nullptr;
+    StonesSideMenu* m_stonesSideMenu = nullptr;
+    StonesDetail* m_stonesDetail = nullptr;
 };

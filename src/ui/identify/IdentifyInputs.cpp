@@ -1,5 +1,12 @@
 #include "ui/identify/IdentifyInputs.h"
 
+#include "core/register/Stone.h"
+#include "core/register/StoneFields.h"
+#include "ui/stones/StoneIntake.h"
+
+#include <type_traits>
+#include <utility>
+
 #include "core/app/AppEvents.h"
 #include "core/base/Alert.h"
 #include "core/base/NumericText.h"
@@ -292,6 +299,60 @@ void IdentifyInputs::resetValue()
     Q_EMIT identified(m_result);
 }
 
+Stone IdentifyInputs::registerStone(const RecordInput& input) const
+{
+    const QString& separator = decimalSeparator;
+    const auto number = [&separator](const QLineEdit* edit) {
+        return StoneIntake::number(edit->text(), separator);
+    };
+    Stone stone = StoneIntake::fromRecordInput(input, separator);
+    stone.scaleWeightMct = StoneIntake::milliCarats(input.weight, separator);
+    std::optional<double> ri1 = number(txtfRI1), ri2 = number(txtfRI2);
+    if (ri1 && ri2 && *ri1 > *ri2)
+        std::swap(ri1, ri2);
+    stone.riLow = ri1 ? ri1 : ri2;
+    stone.riHigh = ri1 && ri2 ? ri2 : std::nullopt;
+    stone.birefringence = number(txtfBirefringence);
+    if (dropdownOptic->currentIndex() > 0)
+        stone.opticCharacter =
+            StoneFields::enumFromKey<std::remove_reference_t<decltype(*stone.opticCharacter)>>(
+                dropdownOptic->currentText().toLower());
+    const std::optional<double> air = number(txtfWeightInAir), water = number(txtfWeightInWater);
+    if (air && water && *air > *water) {
+        stone.sg = *air / (*air - *water);
+        stone.sgMethod = SgMethod::Hydrostatic;
+    } else if ((stone.sg = number(txtfSG))) {
+        stone.sgMethod = SgMethod::Typed;
+    }
+    stone.hardness = number(txtfHardness);
+
+    // The readings as the user gave them, each under its caption.
+    QStringList readings;
+    const std::pair<const char*, const QLineEdit*> fields[] = {
+        {"S.G.", txtfSG},          {"air", txtfWeightInAir}, {"water", txtfWeightInWater},
+        {"R.I.", txtfRI1},         {"R.I.", txtfRI2},        {"birefringence", txtfBirefringence},
+        {"hardness", txtfHardness}};
+    for (const auto& [caption, edit] : fields) {
+        if (!edit->text().isEmpty())
+            readings << QString::fromLatin1(caption) + u' ' + edit->text();
+    }
+    if (dropdownOptic->currentIndex() > 0)
+        readings << dropdownOptic->currentText();
+    stone.identifyReadings = readings.join(QStringLiteral("; "));
+    if (!m_result.isEmpty()) {
+        stone.species = m_result.first().stone.StoneName;
+        stone.speciesSource = SpeciesSource::Identify;
+        stone.identifyScore = m_result.first().candidate.score;
+        QStringList ranking;
+        for (const RankedStone& ranked : m_result)
+            ranking << QStringLiteral("%1 %2")
+                           .arg(ranked.stone.StoneName)
+                           .arg(ranked.candidate.score, 0, 'f', 0);
+        stone.comments = tr("Identify: %1").arg(ranking.join(QStringLiteral(", ")));
+    }
+    return stone;
+}
+
 void IdentifyInputs::addRecord()
 {
     if (m_result.isEmpty()) {
@@ -321,7 +382,9 @@ void IdentifyInputs::addRecord()
     input.depth = txtfDepth->text();
     input.weight = txtfWeight->text().isEmpty() ? txtfWeightInAir->text() : txtfWeight->text();
     qInfo().noquote() << "Creating record in identify....";
-    Q_EMIT m_events.recordAdded(RecordBuilder::build(input));
+    const RecordPtr record = RecordBuilder::build(input);
+    Q_EMIT stoneRecorded(registerStone(input), record);
+    Q_EMIT m_events.recordAdded(record);
     showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
               AlertStyle::Warning);
 }

@@ -5,6 +5,7 @@
 #include "core/base/Shape.h"
 #include "core/identify/Identification.h"
 #include "core/identify/StoneRanker.h"
+#include "core/report/RecordBuilder.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 #include <optional>
 
+struct Stone;
 class AppEvents;
 class QCheckBox;
 class Catalogue;
@@ -48,6 +50,9 @@ public:
     void identifyAction();
     void resetValue();
     void addRecord();
+    // The stone as identified: readings, the first candidate as species with its score, and
+    // the ranking in the comments.
+    Stone registerStone(const RecordInput& input) const;
 
     const QList<RankedStone>& result() const { return m_result; }
     const QString decimalSeparator;
@@ -71,6 +76,9 @@ public:
     QPushButton* btnUseEstimator = nullptr;
 
 Q_SIGNALS:
+    // Sent just before the record goes to the report: the readings and the ranked verdict, for
+    // the register.
+    void stoneRecorded(const Stone& stone, const RecordPtr& record);
     void shapeChanged(const std::optional<Shape>& shape);
     void readingDimensionSelected(DimensionType dimension);
     // "Use the Gemstone Estimator's measurement" was pressed.

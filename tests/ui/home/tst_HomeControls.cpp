@@ -41,6 +41,11 @@ void tst_HomeControls::table_data()
                                              << "E-- -h -v";
     QTest::newRow("identify, connected") << 6 << true << false << "EEE"
                                          << "-EE -h Ev";
+    // The register is searched and edited without the gauge.
+    QTest::newRow("stones, not connected") << 7 << false << false << "EEE"
+                                           << "E-- -v -h";
+    QTest::newRow("stones, typing without gauge") << 7 << false << true << "EEE"
+                                                  << "E-E -v -h";
 }
 
 void tst_HomeControls::table()

@@ -194,9 +194,14 @@ void tst_HomeScreen::navigation_data()
                                 << "ReadingPanel"
                                 << "IdentifyDetail"
                                 << "IdentifyInputs" << 6 << spec << QStringList{};
-    // Outside 0..6: nothing changes, but the reading panel has lost its receiver until the next
+    // The register needs no gauge reading: no receiver.
+    QTest::newRow("7 stones") << QList<int>{7} << 7 << "StonesSideMenu"
+                              << "StoneSearchBar"
+                              << "StonesDetail"
+                              << "" << 7 << spec << QStringList{};
+    // Outside 0..7: nothing changes, but the reading panel has lost its receiver until the next
     // entry.
-    QTest::newRow("7 unknown") << QList<int>{1, 7} << 1 << "GemstoneEstimatorInputs"
+    QTest::newRow("8 unknown") << QList<int>{1, 8} << 1 << "GemstoneEstimatorInputs"
                                << "ReadingPanel" << gem << "" << 1 << spec << QStringList{};
     QTest::newRow("-1 unknown") << QList<int>{3, -1} << 3 << "WeightEstimatorInputs"
                                 << "ReadingPanel" << report << "" << 3 << spec << QStringList{};
@@ -216,7 +221,7 @@ void tst_HomeScreen::navigation()
 
     HomeScreen& home = *m_home;
     for (int tag : tags) {
-        if (tag < 0 || tag > 6)
+        if (tag < 0 || tag > 7)
             QTest::ignoreMessage(QtInfoMsg, "No Item selected");
         home.openTool(tag);
     }
@@ -243,8 +248,9 @@ void tst_HomeScreen::navigation()
                                home.findChild<QFrame*>(QStringLiteral("border3")),
                                home.findChild<QFrame*>(QStringLiteral("border4")),
                                home.findChild<QFrame*>(QStringLiteral("border5")),
-                               home.findChild<QFrame*>(QStringLiteral("border6"))};
-    for (int i = 0; i < 7; ++i)
+                               home.findChild<QFrame*>(QStringLiteral("border6")),
+                               home.findChild<QFrame*>(QStringLiteral("border7"))};
+    for (int i = 0; i < 8; ++i)
         QCOMPARE(!borders[i]->isHidden(), i == border);
     QCOMPARE(home.weightEstimatorInputs()->addRemoveContainer->isHidden(), mode != 3);
 }
@@ -500,6 +506,9 @@ void tst_HomeScreen::shortcutsAndTabOrder()
     QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
     settle();
     QCOMPARE(home->mode(), int(HomeScreen::Identify));
+    QTest::keyClick(&window, Qt::Key_6, Qt::ControlModifier);
+    settle();
+    QCOMPARE(home->mode(), int(HomeScreen::Stones));
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
     settle();
 

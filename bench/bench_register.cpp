@@ -1,0 +1,312 @@
+// The stone register at scale. A register of 1,000,000 stones (GEMGAUGE_BENCH_REGISTER_STONES
+// to change it) is built once per run; against it a search answers what the Stones list needs
+// first (the count and the first page) and must stay within 50 ms, and adding a stone with its
+// commit within 16 ms (median). Export and import of 100,000 stones leave their files in
+// GEMGAUGE_BENCH_FILES for the Python csv and json comparison. Wall-clock time throughout.
+#include "core/register/SqliteStoneRegister.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const QStringList species{
+    "Corundum",  "Beryl",         "Quartz",   "Spinel",   "Garnet",   "Tourmaline", "Topaz",
+    "Zircon",    "Chrysoberyl",   "Feldspar", "Opal",     "Jadeite",  "Nephrite",   "Peridot",
+    "Diamond",   "Tanzanite",     "Apatite",  "Iolite",   "Kyanite",  "Sphene",     "Andalusite",
+    "Danburite", "Fluorite",      "Pearl",    "Amber",    "Coral",    "Turquoise",  "Lapis lazuli",
+    "Malachite", "Rhodochrosite", "Sodalite", "Hematite", "Pyrite",   "Sinhalite",  "Taaffeite",
+    "Benitoite", "Scapolite",     "Prehnite", "Diopside", "Enstatite"};
+const QStringList colours{"blue",   "red",        "pink",   "yellow",         "green",
+                          "violet", "orange",     "brown",  "white",          "black",
+                          "grey",   "colourless", "purple", "pinkish orange", "greenish blue",
+                          "golden", "teal",       "lilac"};
+const QStringList words{"inclusion", "silk",    "feather", "window",  "culet",   "girdle",
+                        "chip",      "abraded", "parcel",  "lot",     "memo",    "client",
+                        "Ceylon",    "Burma",   "Mogok",   "Umba",    "Tunduru", "Kashmir",
+                        "Montana",   "Songea",  "heat",    "fissure", "needle",  "crystal"};
+
+Stone benchStone(quint32 i)
+{
+    // A fixed walk through the lists: the same register on every run.
+    const quint32 h = i * 2654435761u;
+    Stone stone;
+    stone.species = species.at(int(h % species.size()));
+    stone.variety = (h >> 8) % 3 ? QString() : stone.species + QStringLiteral(" var.");
+    stone.colour = colours.at(int((h >> 4) % colours.size()));
+    stone.shape = ShapeType(int((h >> 12) % 9));
+    stone.length = {4.0 + (h % 800) / 100.0, MeasureSource::Gauge};
+    stone.width = {3.0 + (h % 500) / 100.0, MeasureSource::Gauge};
+    stone.depth = {2.0 + (h % 300) / 100.0, MeasureSource::Gauge};
+    stone.estimatedWeightMct = 100 + qint64(h % 9900);
+    if (h % 2)
+        stone.scaleWeightMct = *stone.estimatedWeightMct + qint64(h % 50);
+    stone.treatment = Treatment(int((h >> 16) % 9));
+    stone.riLow = 1.5 + (h % 300) / 1000.0;
+    stone.riHigh = *stone.riLow + 0.008;
+    stone.sg = 2.5 + (h % 200) / 100.0;
+    stone.sgMethod = SgMethod::Hydrostatic;
+    stone.comments = words.at(int((h >> 3) % words.size())) + QLatin1Char(' ') +
+                     words.at(int((h >> 7) % words.size()));
+    stone.measuredBy = QStringLiteral("bench %1").arg(h % 4);
+    stone.pricePerCaratMinor = qint64(h % 100000);
+    stone.currency = QStringLiteral("EUR");
+    return stone;
+}
+
+QString folderTemplate()
+{
+    return QDir::current().filePath(QStringLiteral("register-bench-XXXXXX"));
+}
+
+int largeCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("GEMGAUGE_BENCH_REGISTER_STONES", &ok);
+    return ok && count > 0 ? count : 1000000;
+}
+
+bool fill(SqliteStoneRegister& stones, int count)
+{
+    constexpr int batch = 10000;
+    for (int start = 0; start < count; start += batch) {
+        QList<Stone> list;
+        for (int i = start; i < std::min(count, start + batch); ++i)
+            list << benchStone(quint32(i));
+        if (!stones.addAll(list, QStringLiteral("bench")))
+            return false;
+    }
+    return true;
+}
+
+// The large register, built on first use and kept for the run.
+struct Large
+{
+    QTemporaryDir dir{folderTemplate()};
+    SqliteStoneRegister stones;
+    bool ok = false;
+};
+Large& large()
+{
+    static Large* made = [] {
+        auto* l = new Large;
+        l->ok = l->stones.open(l->dir.filePath(QStringLiteral("records.sqlite"))) &&
+                fill(l->stones, largeCount());
+        return l;
+    }();
+    return *made;
+}
+
+// What the list does for a query: count, then the first page.
+void listQuery(benchmark::State& state, const StoneQuery& query)
+{
+    Large& l = large();
+    if (!l.ok) {
+        state.SkipWithError("the register could not be built");
+        return;
+    }
+    int found = 0;
+    for (auto _ : state) {
+        found = l.stones.count(query);
+        benchmark::DoNotOptimize(l.stones.search(query, 0, 256));
+    }
+    state.counters["found"] = found;
+    state.counters["stones"] = largeCount();
+}
+
+void BM_SearchCommonWord(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = QStringLiteral("corundum");
+    listQuery(state, query);
+}
+BENCHMARK(BM_SearchCommonWord)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SearchTwoWords(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = QStringLiteral("blue mogok");
+    listQuery(state, query);
+}
+BENCHMARK(BM_SearchTwoWords)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SearchNumber(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = large().stones.numberPrefix() + QStringLiteral("-000123");
+    listQuery(state, query);
+}
+BENCHMARK(BM_SearchNumber)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FilterSpecies(benchmark::State& state)
+{
+    StoneQuery query;
+    query.filter.species = QStringLiteral("Spinel");
+    listQuery(state, query);
+}
+BENCHMARK(BM_FilterSpecies)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndFilters(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.species = QStringLiteral("Corundum");
+    query.filter.minWeightMct = 1000;
+    query.filter.maxWeightMct = 3000;
+    query.sortBy = StoneColumn::Weight;
+    query.descending = true;
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndFilters)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ListAllSortedByWeight(benchmark::State& state)
+{
+    StoneQuery query;
+    query.sortBy = StoneColumn::Weight;
+    listQuery(state, query);
+}
+BENCHMARK(BM_ListAllSortedByWeight)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_AddStoneToLargeRegister(benchmark::State& state)
+{
+    Large& l = large();
+    if (!l.ok) {
+        state.SkipWithError("the register could not be built");
+        return;
+    }
+    quint32 i = 5000000;
+    for (auto _ : state) {
+        Stone stone = benchStone(i++);
+        if (!l.stones.add(stone, QStringLiteral("bench")))
+            state.SkipWithError("a stone could not be added");
+    }
+}
+BENCHMARK(BM_AddStoneToLargeRegister)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_OpenLargeRegister(benchmark::State& state)
+{
+    Large& l = large();
+    if (!l.ok) {
+        state.SkipWithError("the register could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        SqliteStoneRegister stones;
+        if (!stones.open(l.stones.path()))
+            state.SkipWithError("the register could not be opened");
+    }
+}
+BENCHMARK(BM_OpenLargeRegister)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// 100,000 stones out and back in, through a file as the command line does.
+void exchange(benchmark::State& state, ExchangeFormat format, bool import)
+{
+    constexpr int count = 100000;
+    QTemporaryDir dir(folderTemplate());
+    SqliteStoneRegister source;
+    if (!source.open(dir.filePath(QStringLiteral("source.sqlite"))) || !fill(source, count)) {
+        state.SkipWithError("the register could not be built");
+        return;
+    }
+    const QString folder = qEnvironmentVariableIsSet("GEMGAUGE_BENCH_FILES")
+                               ? qEnvironmentVariable("GEMGAUGE_BENCH_FILES")
+                               : dir.path();
+    const QString path = QDir(folder).filePath(format == ExchangeFormat::Csv
+                                                   ? QStringLiteral("register-100k.csv")
+                                                   : QStringLiteral("register-100k.jsonl"));
+    int round = 0;
+    for (auto _ : state) {
+        if (!import) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || !source.exportTo(file, format))
+                state.SkipWithError("the export failed");
+            continue;
+        }
+        state.PauseTiming();
+        {
+            QFile file(path);
+            if (round == 0 && (!file.open(QIODevice::WriteOnly) || !source.exportTo(file, format)))
+                state.SkipWithError("the export failed");
+        }
+        SqliteStoneRegister target;
+        target.open(dir.filePath(QStringLiteral("target-%1.sqlite").arg(round++)));
+        state.ResumeTiming();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const ImportResult result = target.importFrom(file, format, QStringLiteral("bench"));
+        if (result.imported != count)
+            state.SkipWithError("the import lost stones");
+    }
+    state.counters["stones"] = count;
+}
+
+void BM_ExportCsv100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::Csv, false);
+}
+void BM_ExportJsonLines100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::JsonLines, false);
+}
+void BM_ImportCsv100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::Csv, true);
+}
+void BM_ImportJsonLines100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::JsonLines, true);
+}
+BENCHMARK(BM_ExportCsv100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportJsonLines100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportCsv100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportJsonLines100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,402 @@
+#include "core/register/SqliteStoneRegister.h"
+
+#include "core/register/RegisterSql.h"
+#include "core/register/StoneFields.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QString prefixSetting = QStringLiteral("number_prefix");
+constexpr int sequenceDigits = 6;
+
+bool validPrefix(const QString& prefix)
+{
+    static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9_/-]{1,16}$"));
+    return rule.match(prefix).hasMatch();
+}
+
+// "2026-000123" → ("2026", 123); nothing for a number not made as PREFIX-DIGITS.
+std::optional<std::pair<QString, qint64>> splitNumber(const QString& number)
+{
+    const int dash = number.lastIndexOf(QLatin1Char('-'));
+    if (dash <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 sequence = number.mid(dash + 1).toLongLong(&ok);
+    if (!ok || sequence < 0)
+        return std::nullopt;
+    return std::make_pair(number.left(dash), sequence);
+}
+
+// Stored times carry milliseconds, no finer: what is written reads back the same.
+QDateTime nowUtc()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::UTC);
+}
+
+QString attachmentNames(const QList<StoneAttachment>& attachments)
+{
+    QStringList names;
+    for (const StoneAttachment& attachment : attachments)
+        names << attachment.originalName;
+    return names.join(QStringLiteral("; "));
+}
+
+// SHA-256 of the file, read in pieces; empty when it cannot be read.
+QString contentHash(QFile& file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+SqliteStoneRegister::SqliteStoneRegister()
+    : m_connection(QStringLiteral("gemgauge-register-%1").arg(quintptr(this), 0, 16))
+{
+}
+
+SqliteStoneRegister::~SqliteStoneRegister()
+{
+    close();
+}
+
+bool SqliteStoneRegister::open(const QString& path)
+{
+    close();
+    m_path = path;
+    m_sql = std::make_unique<RegisterSql>(m_connection);
+    if (!m_sql->open(path)) {
+        m_error = m_sql->error();
+        close();
+        return false;
+    }
+    m_prefix = m_sql->setting(prefixSetting);
+    if (m_prefix.isEmpty())
+        m_prefix = QString::number(QDate::currentDate().year());
+    m_error.clear();
+    return true;
+}
+
+void SqliteStoneRegister::close()
+{
+    if (m_sql)
+        m_sql->close();
+    m_sql.reset();
+}
+
+bool SqliteStoneRegister::isOpen() const
+{
+    return m_sql != nullptr;
+}
+
+QString SqliteStoneRegister::attachmentFolder() const
+{
+    return m_path + QStringLiteral("-attachments");
+}
+
+QString SqliteStoneRegister::numberPrefix() const
+{
+    return m_prefix;
+}
+
+bool SqliteStoneRegister::setNumberPrefix(const QString& prefix)
+{
+    if (!validPrefix(prefix)) {
+        m_error =
+            QStringLiteral("a number prefix is 1 to 16 letters, digits, \"-\", \"_\" or \"/\"");
+        return false;
+    }
+    if (!inTransaction([&] { return m_sql->setSetting(prefixSetting, prefix); }))
+        return false;
+    m_prefix = prefix;
+    return true;
+}
+
+template <typename Change> bool SqliteStoneRegister::inTransaction(Change&& change)
+{
+    if (!m_sql) {
+        m_error = QStringLiteral("the register is not open");
+        return false;
+    }
+    m_error.clear();
+    if (!m_sql->begin()) {
+        m_error = m_sql->error();
+        return false;
+    }
+    if (change() && m_sql->commit())
+        return true;
+    if (m_error.isEmpty())
+        m_error = m_sql->error();
+    m_sql->rollback();
+    return false;
+}
+
+bool SqliteStoneRegister::insert(Stone& stone, const QString& who, const QDateTime& now)
+{
+    if (stone.number.isEmpty()) {
+        do {
+            const auto sequence = m_sql->takeSequence(m_prefix);
+            if (!sequence)
+                return false;
+            stone.number = QStringLiteral("%1-%2").arg(m_prefix).arg(*sequence, sequenceDigits, 10,
+                                                                     QLatin1Char('0'));
+        } while (m_sql->exists(stone.number)); // taken by an imported stone
+    } else {
+        if (m_sql->exists(stone.number)) {
+            m_error = QStringLiteral("number %1 is already in the register").arg(stone.number);
+            return false;
+        }
+        const auto parts = splitNumber(stone.number);
+        if (parts && validPrefix(parts->first) && !m_sql->passSequence(parts->first, parts->second))
+            return false;
+    }
+    if (!stone.created.isValid())
+        stone.created = now;
+    if (!stone.changed.isValid())
+        stone.changed = stone.created;
+    if (stone.measuredBy.isEmpty())
+        stone.measuredBy = who;
+    const auto id = m_sql->insertStone(stone);
+    if (!id)
+        return false;
+    return m_sql->insertChange(*id, {stone.number, now, who, StoneFields::key(StoneField::Number),
+                                     QString(), stone.number});
+}
+
+bool SqliteStoneRegister::add(Stone& stone, const QString& who)
+{
+    const Stone given = stone;
+    const bool added = inTransaction([&] { return insert(stone, who, nowUtc()); });
+    if (!added)
+        stone = given;
+    return added;
+}
+
+bool SqliteStoneRegister::addAll(QList<Stone>& stones, const QString& who)
+{
+    const QList<Stone> given = stones;
+    const QDateTime now = nowUtc();
+    const bool added = inTransaction([&] {
+        for (Stone& stone : stones) {
+            if (!insert(stone, who, now))
+                return false;
+        }
+        return true;
+    });
+    if (!added)
+        stones = given;
+    return added;
+}
+
+bool SqliteStoneRegister::update(Stone& stone, const QString& who)
+{
+    Stone written = stone;
+    const bool updated = inTransaction([&] {
+        const auto stored = m_sql->selectStone(stone.number);
+        if (!stored) {
+            if (m_sql->error().isEmpty())
+                m_error = QStringLiteral("number %1 is not in the register").arg(stone.number);
+            return false;
+        }
+        const Stone& old = stored->second;
+        written.created = old.created;
+        written.changed = old.changed;
+        written.attachments = old.attachments;
+        const QDateTime now = nowUtc();
+        QList<StoneChange> changes;
+        for (StoneField field : StoneFields::all()) {
+            if (field == StoneField::Number || field == StoneField::Created ||
+                field == StoneField::Changed || field == StoneField::Attachments)
+                continue;
+            const QString before = StoneFields::text(old, field);
+            const QString after = StoneFields::text(written, field);
+            if (before != after)
+                changes.append({stone.number, now, who, StoneFields::key(field), before, after});
+        }
+        if (changes.isEmpty())
+            return true;
+        written.changed = now;
+        if (!m_sql->updateStone(stored->first, written))
+            return false;
+        for (const StoneChange& change : std::as_const(changes)) {
+            if (!m_sql->insertChange(stored->first, change))
+                return false;
+        }
+        return true;
+    });
+    if (updated)
+        stone = written;
+    return updated;
+}
+
+std::optional<Stone> SqliteStoneRegister::get(const QString& number)
+{
+    if (!m_sql)
+        return std::nullopt;
+    const auto stored = m_sql->selectStone(number);
+    if (!stored)
+        return std::nullopt;
+    return stored->second;
+}
+
+bool SqliteStoneRegister::contains(const QString& number)
+{
+    return m_sql && m_sql->exists(number);
+}
+
+bool SqliteStoneRegister::forEach(const QStringList& numbers,
+                                  const std::function<bool(const Stone&)>& visit)
+{
+    if (!m_sql)
+        return false;
+    if (m_sql->selectStones(numbers, visit))
+        return true;
+    m_error = m_sql->error();
+    return false;
+}
+
+QList<StoneRow> SqliteStoneRegister::search(const StoneQuery& query, int offset, int limit)
+{
+    if (!m_sql || limit <= 0 || offset < 0)
+        return {};
+    return m_sql->selectRows(query, offset, limit);
+}
+
+int SqliteStoneRegister::count(const StoneQuery& query)
+{
+    if (!m_sql)
+        return 0;
+    return m_sql->countRows(query).value_or(0);
+}
+
+QList<StoneChange> SqliteStoneRegister::history(const QString& number)
+{
+    if (!m_sql)
+        return {};
+    return m_sql->selectHistory(number);
+}
+
+std::optional<StoneAttachment>
+SqliteStoneRegister::attach(const QString& number, const QString& filePath, const QString& who)
+{
+    if (!m_sql) {
+        m_error = QStringLiteral("the register is not open");
+        return std::nullopt;
+    }
+    if (!m_sql->exists(number)) {
+        m_error = QStringLiteral("number %1 is not in the register").arg(number);
+        return std::nullopt;
+    }
+    QFile source(filePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(filePath));
+        return std::nullopt;
+    }
+    const QString hash = contentHash(source);
+    if (hash.isEmpty()) {
+        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(filePath));
+        return std::nullopt;
+    }
+    const QFileInfo info(filePath);
+    QString suffix = info.suffix().toLower();
+    static const QRegularExpression plainSuffix(QStringLiteral("^[a-z0-9]{1,10}$"));
+    if (!plainSuffix.match(suffix).hasMatch())
+        suffix.clear();
+    const StoneAttachment attachment{suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix,
+                                     info.fileName()};
+
+    // The same content is kept once, whichever stones list it.
+    const QString target = attachmentPath(attachment);
+    if (!QFileInfo(target).isFile()) {
+        if (!QDir().mkpath(attachmentFolder())) {
+            m_error = QStringLiteral("the attachment folder cannot be made");
+            return std::nullopt;
+        }
+        source.seek(0);
+        QSaveFile copy(target);
+        if (!copy.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("the attachment folder cannot be written");
+            return std::nullopt;
+        }
+        while (!source.atEnd()) {
+            const QByteArray piece = source.read(1 << 20);
+            if (piece.isEmpty() && source.error() != QFileDevice::NoError)
+                break;
+            copy.write(piece);
+        }
+        if (source.error() != QFileDevice::NoError || !copy.commit()) {
+            m_error = QStringLiteral("%1 could not be copied").arg(info.fileName());
+            return std::nullopt;
+        }
+    }
+
+    const bool listed = inTransaction([&] {
+        auto stored = m_sql->selectStone(number);
+        if (!stored)
+            return false;
+        Stone& stone = stored->second;
+        for (const StoneAttachment& present : std::as_const(stone.attachments)) {
+            if (present.storedName == attachment.storedName)
+                return true; // listed already
+        }
+        const QString before = attachmentNames(stone.attachments);
+        if (!m_sql->insertAttachment(stored->first, attachment))
+            return false;
+        stone.attachments.append(attachment);
+        stone.changed = nowUtc();
+        return m_sql->updateStone(stored->first, stone) &&
+               m_sql->insertChange(stored->first, {number, stone.changed, who,
+                                                   StoneFields::key(StoneField::Attachments),
+                                                   before, attachmentNames(stone.attachments)});
+    });
+    if (!listed)
+        return std::nullopt;
+    return attachment;
+}
+
+bool SqliteStoneRegister::detach(const QString& number, const QString& storedName,
+                                 const QString& who)
+{
+    // The file stays: another stone may list the same content, and history names it.
+    return inTransaction([&] {
+        auto stored = m_sql->selectStone(number);
+        if (!stored) {
+            m_error = QStringLiteral("number %1 is not in the register").arg(number);
+            return false;
+        }
+        Stone& stone = stored->second;
+        const QString before = attachmentNames(stone.attachments);
+        if (!m_sql->deleteAttachment(stored->first, storedName)) {
+            if (m_sql->error().isEmpty())
+                m_error = QStringLiteral("%1 is not attached to %2").arg(storedName, number);
+            return false;
+        }
+        stone.attachments.removeIf(
+            [&](const StoneAttachment& present) { return present.storedName == storedName; });
+        stone.changed = nowUtc();
+        return m_sql->updateStone(stored->first, stone) &&
+               m_sql->insertChange(stored->first, {number, stone.changed, who,
+                                                   StoneFields::key(StoneField::Attachments),
+                                                   before, attachmentNames(stone.attachments)});
+    });
+}
+
+QString SqliteStoneRegister::attachmentPath(const StoneAttachment& attachment) const
+{
+    // Names come from files too (an import): only a hash name may point into the folder.
+    static const QRegularExpression hashName(QStringLiteral("^[0-9a-f]{64}(\\.[a-z0-9]{1,10})?$"));
+    if (!hashName.match(attachment.storedName).hasMatch())
+        return QString();
+    return QDir(attachmentFolder()).filePath(attachment.storedName);
+}

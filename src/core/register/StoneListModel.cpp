@@ -1,0 +1,123 @@
+#include "core/register/StoneListModel.h"
+
+#include "core/register/StoneFields.h"
+#include "core/register/StoneNames.h"
+
+namespace {
+
+// Pages kept at once: a screenful and the pages either side, with room to spare.
+constexpr int keptPages = 8;
+
+QString caratText(qint64 mct)
+{
+    return QStringLiteral("%1.%2").arg(mct / 1000).arg(mct % 1000, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+StoneListModel::StoneListModel(StoneRegister& stones, QObject* parent)
+    : QAbstractTableModel(parent), m_stones(stones)
+{
+}
+
+void StoneListModel::setQuery(const StoneQuery& query)
+{
+    m_query = query;
+    refresh();
+}
+
+void StoneListModel::refresh()
+{
+    beginResetModel();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_count = m_stones.count(m_query);
+    endResetModel();
+}
+
+int StoneListModel::rowOfNumber(const QString& number) const
+{
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        for (int i = 0; i < it.value().size(); ++i) {
+            if (it.value().at(i).number == number)
+                return it.key() * pageSize + i;
+        }
+    }
+    return -1;
+}
+
+const StoneRow* StoneListModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return nullptr;
+    const int page = row / pageSize;
+    auto found = m_pages.find(page);
+    if (found == m_pages.end()) {
+        if (m_pageOrder.size() >= keptPages)
+            m_pages.remove(m_pageOrder.takeFirst());
+        found = m_pages.insert(page, m_stones.search(m_query, page * pageSize, pageSize));
+        m_pageOrder.append(page);
+    }
+    const int inPage = row % pageSize;
+    return inPage < found.value().size() ? &found.value().at(inPage) : nullptr;
+}
+
+int StoneListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+int StoneListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : stoneColumnCount;
+}
+
+QVariant StoneListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != numberRole))
+        return {};
+    const StoneRow* row = rowAt(index.row());
+    if (!row)
+        return {};
+    if (role == numberRole)
+        return row->number;
+    switch (StoneColumn(index.column())) {
+    case StoneColumn::Number:
+        return row->number;
+    case StoneColumn::Created:
+        return row->created.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    case StoneColumn::Species:
+        return row->species;
+    case StoneColumn::Variety:
+        return row->variety;
+    case StoneColumn::Shape:
+        return row->shape ? shapeDisplayName(*row->shape) : QString();
+    case StoneColumn::Weight:
+        return row->weightMct ? caratText(*row->weightMct) : QString();
+    case StoneColumn::Colour:
+        return row->colour;
+    case StoneColumn::Treatment:
+        return row->treatment ? StoneNames::name(*row->treatment) : QString();
+    case StoneColumn::MeasuredBy:
+        return row->measuredBy;
+    }
+    return {};
+}
+
+QVariant StoneListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= stoneColumnCount)
+        return {};
+    return StoneNames::name(StoneColumn(section));
+}
+
+void StoneListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= stoneColumnCount)
+        return;
+    StoneQuery query = m_query;
+    query.sortBy = StoneColumn(column);
+    query.descending = order == Qt::DescendingOrder;
+    setQuery(query);
+}

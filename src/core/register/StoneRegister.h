@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/register/Stone.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+// What a search narrows to; an empty member does not narrow.
+struct StoneFilter
+{
+    QDate createdFrom; // inclusive, local dates
+    QDate createdTo;   // inclusive
+    QString species;   // exact species, any case
+    std::optional<ShapeType> shape;
+    std::optional<qint64> minWeightMct; // Stone::weightMct(), inclusive
+    std::optional<qint64> maxWeightMct;
+    std::optional<Treatment> treatment;
+
+    friend bool operator==(const StoneFilter&, const StoneFilter&) = default;
+};
+
+// The columns a list of stones shows and sorts by.
+enum class StoneColumn {
+    Number,
+    Created,
+    Species,
+    Variety,
+    Shape,
+    Weight,
+    Colour,
+    Treatment,
+    MeasuredBy,
+};
+inline constexpr int stoneColumnCount = 9;
+
+struct StoneQuery
+{
+    // Words that must all occur (as word beginnings) in the number, species, variety, colour,
+    // comments or any other text of the stone. Empty: every stone.
+    QString text;
+    StoneFilter filter;
+    StoneColumn sortBy = StoneColumn::Number;
+    bool descending = false;
+
+    friend bool operator==(const StoneQuery&, const StoneQuery&) = default;
+};
+
+// One line of a list: what is shown, not the whole stone.
+struct StoneRow
+{
+    QString number;
+    QDateTime created;
+    QString species;
+    QString variety;
+    std::optional<ShapeType> shape;
+    std::optional<qint64> weightMct;
+    bool weighed = false; // weightMct is by scale, not estimated
+    QString colour;
+    std::optional<Treatment> treatment;
+    QString measuredBy;
+    int attachmentCount = 0;
+
+    friend bool operator==(const StoneRow&, const StoneRow&) = default;
+};
+
+// One changed field of one stone; rows are only ever added.
+struct StoneChange
+{
+    QString number;
+    QDateTime when; // UTC
+    QString who;
+    QString field;    // the field's key (StoneFields), e.g. "colour"; "created" for the addition
+    QString oldValue; // as text in the exchange format, empty when absent
+    QString newValue;
+
+    friend bool operator==(const StoneChange&, const StoneChange&) = default;
+};
+
+enum class ExchangeFormat { Csv, JsonLines };
+
+struct ImportResult
+{
+    // Empty when the file could be read; otherwise why not (nothing after it was added).
+    QString error;
+    int imported = 0;
+    // Lines that could not be read, each named "line N: reason".
+    QStringList unreadable;
+};
+
+// The register of stones: one storage interface for every engine. The screens and gemcalc see
+// only this; the SQL of each engine stays behind it.
+//
+// Every change is one transaction, committed before the call returns; a failed call changes
+// nothing and leaves the reason in lastError().
+class StoneRegister
+{
+public:
+    virtual ~StoneRegister() = default;
+
+    virtual bool isOpen() const = 0;
+    virtual QString lastError() const = 0;
+
+    // New numbers are PREFIX-NNNNNN (e.g. "2026-000123"); the prefix is kept in the register.
+    // Default: the current year. Letters, digits, "-", "_" and "/" only, 1 to 16 of them.
+    virtual QString numberPrefix() const = 0;
+    virtual bool setNumberPrefix(const QString& prefix) = 0;
+
+    // Gives the stone its number and times (written into it) and stores it; a stone that
+    // already has a number (an import) keeps it, and fails if that number is taken.
+    virtual bool add(Stone& stone, const QString& who) = 0;
+    // Stores the stone under its number and writes one history row per changed field. The
+    // stone's changed time is set. Attachments are not changed here (attach, detach).
+    virtual bool update(Stone& stone, const QString& who) = 0;
+    // Adds all of them in one transaction, as add() does each: all or none.
+    virtual bool addAll(QList<Stone>& stones, const QString& who) = 0;
+    virtual std::optional<Stone> get(const QString& number) = 0;
+    virtual bool contains(const QString& number) = 0;
+    // Every stone (numbers empty) in number order, or the named ones; visit returns false to
+    // stop. False when the register could not be read.
+    virtual bool forEach(const QStringList& numbers,
+                         const std::function<bool(const Stone&)>& visit) = 0;
+
+    // Rows offset .. offset+limit-1 of the query's result, in its order.
+    virtual QList<StoneRow> search(const StoneQuery& query, int offset, int limit) = 0;
+    virtual int count(const StoneQuery& query) = 0;
+
+    // Oldest first.
+    virtual QList<StoneChange> history(const QString& number) = 0;
+
+    // Copies the file into the attachment folder and lists it with the stone (history too).
+    // Nothing on failure (file unreadable, stone unknown).
+    virtual std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
+                                                  const QString& who) = 0;
+    virtual bool detach(const QString& number, const QString& storedName, const QString& who) = 0;
+    // Where the attachment's copy lives; it may be missing or unreadable (check before use).
+    virtual QString attachmentPath(const StoneAttachment& attachment) const = 0;
+    bool attachmentAvailable(const StoneAttachment& attachment) const;
+
+    // Writes the given stones (all when numbers is empty) with the format's header.
+    bool exportTo(QIODevice& device, ExchangeFormat format, const QStringList& numbers = {});
+    // Adds every readable line as a stone; a stone whose number is taken is unreadable.
+    ImportResult importFrom(QIODevice& device, ExchangeFormat format, const QString& who);
+};

@@ -1,0 +1,492 @@
+#include "GemcalcStones.h"
+
+#include "CsvLine.h"
+#include "NumberOption.h"
+#include "core/register/SqliteStoneRegister.h"
+#include "core/register/StoneFields.h"
+#include "core/report/RecordBook.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// "length_mm" → "length-mm": a field's option name.
+QString optionName(StoneField field)
+{
+    return StoneFields::key(field).replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+// Fields the register sets itself.
+bool settable(StoneField field)
+{
+    return field != StoneField::Created && field != StoneField::Changed &&
+           field != StoneField::Attachments;
+}
+
+struct Arguments
+{
+    QStringList words;                          // positional arguments, in order
+    QList<std::pair<QString, QString>> options; // name (no dashes) → value, in order
+    bool help = false;
+};
+
+// "--name value", "--name=value" and words. Flags listed in flags take no value.
+bool split(const QStringList& given, const QStringList& flags, Arguments& parsed, QString& problem)
+{
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString& argument = given.at(i);
+        if (argument == u"-h" || argument == u"--help") {
+            parsed.help = true;
+        } else if (argument.startsWith(QStringLiteral("--"))) {
+            QString name = argument.mid(2);
+            QString value;
+            const qsizetype equals = name.indexOf(QLatin1Char('='));
+            if (equals >= 0) {
+                value = name.mid(equals + 1);
+                name = name.left(equals);
+            } else if (flags.contains(name)) {
+                value = QStringLiteral("1");
+            } else if (i + 1 < given.size()) {
+                value = given.at(++i);
+            } else {
+                problem = QStringLiteral("--%1 needs a value").arg(name);
+                return false;
+            }
+            parsed.options.append({name, value});
+        } else {
+            parsed.words << argument;
+        }
+    }
+    return true;
+}
+
+QString csvRow(const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& value : values) {
+        if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+            value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+            quoted << QLatin1Char('"') +
+                          QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                          QLatin1Char('"');
+        else
+            quoted << value;
+    }
+    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+QString caratText(const std::optional<qint64>& mct)
+{
+    Stone stone;
+    stone.scaleWeightMct = mct;
+    return StoneFields::text(stone, StoneField::ScaleWeightCt);
+}
+
+class Command
+{
+public:
+    Command(QTextStream& out, QTextStream& err, const std::function<int(const QString&)>& usage)
+        : m_out(out), m_err(err), m_usage(usage)
+    {
+    }
+
+    int run(const QStringList& arguments);
+
+private:
+    int add(const Arguments& arguments);
+    int list(const Arguments& arguments, const QString& text);
+    int show(const Arguments& arguments);
+    int exportStones(const Arguments& arguments);
+    int importStones(const Arguments& arguments);
+
+    // Options of the command other than the ones it takes: a usage problem.
+    QString unknownOption(const Arguments& arguments, const QStringList& known) const;
+    std::optional<QString> option(const Arguments& arguments, const QString& name) const;
+    bool openRegister();
+    int refused(const QString& problem);
+    QString who() const;
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+    std::function<int(const QString&)> m_usage;
+    QString m_path;
+    SqliteStoneRegister m_register;
+};
+
+int Command::refused(const QString& problem)
+{
+    m_err << "gemcalc: stones: " << problem << "\n";
+    return 1;
+}
+
+QString Command::who() const
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return user.isEmpty() ? QStringLiteral("gemcalc") : user;
+}
+
+std::optional<QString> Command::option(const Arguments& arguments, const QString& name) const
+{
+    for (const auto& [given, value] : arguments.options) {
+        if (given == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QString Command::unknownOption(const Arguments& arguments, const QStringList& known) const
+{
+    QStringList seen;
+    for (const auto& [name, value] : arguments.options) {
+        if (!known.contains(name))
+            return QStringLiteral("unknown option '--%1'").arg(name);
+        if (seen.contains(name) && name != u"attach")
+            return QStringLiteral("--%1 given more than once").arg(name);
+        seen << name;
+    }
+    return QString();
+}
+
+bool Command::openRegister()
+{
+    if (m_register.open(m_path))
+        return true;
+    m_err << "gemcalc: stones: register " << m_path << ": " << m_register.lastError() << "\n";
+    return false;
+}
+
+int Command::run(const QStringList& given)
+{
+    Arguments arguments;
+    QString problem;
+    if (!split(given.mid(1), {QStringLiteral("history"), QStringLiteral("descending")}, arguments,
+               problem))
+        return m_usage(problem);
+    if (arguments.help || arguments.words.isEmpty()) {
+        if (arguments.help) {
+            m_out << GemcalcStones::usageLines() << GemcalcStones::helpParagraph();
+            return 0;
+        }
+        return m_usage(QStringLiteral("stones needs a command: add, list, search, show, export "
+                                      "or import"));
+    }
+    // --register belongs to every command; without it, the application's own book.
+    m_path = option(arguments, QStringLiteral("register")).value_or(QString());
+    if (m_path.isEmpty()) {
+        QCoreApplication::setOrganizationName(QStringLiteral("GemGauge"));
+        QCoreApplication::setApplicationName(QStringLiteral("GemGauge"));
+        m_path = RecordBook::defaultPath(false);
+    }
+    const QString command = arguments.words.takeFirst();
+    if (command == u"add")
+        return add(arguments);
+    if (command == u"list") {
+        if (!arguments.words.isEmpty())
+            return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
+        return list(arguments, QString());
+    }
+    if (command == u"search") {
+        if (arguments.words.size() != 1)
+            return m_usage(QStringLiteral("search takes one TEXT"));
+        return list(arguments, arguments.words.first());
+    }
+    if (command == u"show")
+        return show(arguments);
+    if (command == u"export")
+        return exportStones(arguments);
+    if (command == u"import")
+        return importStones(arguments);
+    return m_usage(QStringLiteral("unknown stones command '%1'").arg(command));
+}
+
+int Command::add(const Arguments& arguments)
+{
+    QStringList known{QStringLiteral("register"), QStringLiteral("attach"), QStringLiteral("who")};
+    for (StoneField field : StoneFields::all()) {
+        if (settable(field))
+            known << optionName(field);
+    }
+    if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
+        return m_usage(problem);
+    if (!arguments.words.isEmpty())
+        return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
+
+    Stone stone;
+    QStringList attachments;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == u"attach") {
+            attachments << value;
+            continue;
+        }
+        const auto field =
+            StoneFields::fromKey(QString(name).replace(QLatin1Char('-'), QLatin1Char('_')));
+        if (!field)
+            continue;
+        const StoneFields::Kind kind = StoneFields::kind(*field);
+        QString problem;
+        if (kind == StoneFields::Kind::Number || kind == StoneFields::Kind::Carats ||
+            kind == StoneFields::Kind::Minor) {
+            // The command line's number rule; a score may be 0, nothing may be negative.
+            const auto zero = *field == StoneField::IdentifyScore ||
+                                      *field == StoneField::Birefringence ||
+                                      kind == StoneFields::Kind::Minor
+                                  ? NumberOption::Zero::Allowed
+                                  : NumberOption::Zero::Refused;
+            if (!NumberOption::read(name, value, problem, zero))
+                return m_usage(problem);
+        }
+        if (!StoneFields::setText(stone, *field, value, &problem))
+            return m_usage(QStringLiteral("--") + problem.replace(StoneFields::key(*field), name));
+    }
+    if (const QString problem = StoneFields::check(stone); !problem.isEmpty())
+        return refused(problem);
+    for (const QString& path : std::as_const(attachments)) {
+        if (!QFileInfo(path).isFile())
+            return m_usage(QStringLiteral("cannot read '%1'").arg(path));
+    }
+    if (!openRegister())
+        return 1;
+    const QString by = option(arguments, QStringLiteral("who")).value_or(who());
+    if (!m_register.add(stone, by))
+        return refused(m_register.lastError());
+    for (const QString& path : std::as_const(attachments)) {
+        if (!m_register.attach(stone.number, path, by))
+            return refused(m_register.lastError());
+    }
+    m_out << "number: " << stone.number << "\n";
+    return 0;
+}
+
+int Command::list(const Arguments& arguments, const QString& text)
+{
+    const QStringList known{
+        QStringLiteral("register"),   QStringLiteral("species"),    QStringLiteral("shape"),
+        QStringLiteral("treatment"),  QStringLiteral("from"),       QStringLiteral("to"),
+        QStringLiteral("min-weight"), QStringLiteral("max-weight"), QStringLiteral("sort"),
+        QStringLiteral("descending"), QStringLiteral("offset"),     QStringLiteral("limit")};
+    if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
+        return m_usage(problem);
+    StoneQuery query;
+    query.text = text;
+    QString problem;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == u"species") {
+            query.filter.species = value;
+        } else if (name == u"shape") {
+            query.filter.shape = StoneFields::enumFromKey<ShapeType>(value.toLower());
+            if (!query.filter.shape)
+                return m_usage(QStringLiteral("--shape: \"%1\" is not a shape").arg(value));
+        } else if (name == u"treatment") {
+            query.filter.treatment = StoneFields::enumFromKey<Treatment>(value);
+            if (!query.filter.treatment)
+                return m_usage(QStringLiteral("--treatment: \"%1\" is not a treatment").arg(value));
+        } else if (name == u"from" || name == u"to") {
+            const QDate date = QDate::fromString(value, Qt::ISODate);
+            if (!date.isValid())
+                return m_usage(
+                    QStringLiteral("--%1: \"%2\" is not a date (YYYY-MM-DD)").arg(name, value));
+            (name == u"from" ? query.filter.createdFrom : query.filter.createdTo) = date;
+        } else if (name == u"min-weight" || name == u"max-weight") {
+            const auto carats =
+                NumberOption::read(name, value, problem, NumberOption::Zero::Allowed);
+            if (!carats)
+                return m_usage(problem);
+            Stone probe;
+            if (!StoneFields::setText(probe, StoneField::ScaleWeightCt, value, &problem))
+                return m_usage(
+                    QStringLiteral("--%1: \"%2\" has more than 3 decimals").arg(name, value));
+            (name == u"min-weight" ? query.filter.minWeightMct : query.filter.maxWeightMct) =
+                probe.scaleWeightMct;
+        } else if (name == u"sort") {
+            static const QStringList columns{"number",  "created",   "species",
+                                             "variety", "shape",     "weight",
+                                             "colour",  "treatment", "measured-by"};
+            const qsizetype column = columns.indexOf(value);
+            if (column < 0)
+                return m_usage(QStringLiteral("--sort: \"%1\" is not a column (%2)")
+                                   .arg(value, columns.join(QStringLiteral(", "))));
+            query.sortBy = StoneColumn(column);
+        } else if (name == u"descending") {
+            query.descending = true;
+        }
+    }
+    int offset = 0;
+    int limit = 100;
+    for (const char* name : {"offset", "limit"}) {
+        const auto value = option(arguments, QLatin1String(name));
+        if (!value)
+            continue;
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+        if (!digits.match(*value).hasMatch())
+            return m_usage(QStringLiteral("--%1: \"%2\" is not a whole number")
+                               .arg(QLatin1String(name), *value));
+        (qstrcmp(name, "offset") == 0 ? offset : limit) = value->toInt();
+    }
+    if (!openRegister())
+        return 1;
+    m_out << "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,"
+             "measured_by\n";
+    for (const StoneRow& row : m_register.search(query, offset, limit)) {
+        m_out << csvRow(
+            {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
+             row.shape ? StoneFields::key(*row.shape) : QString(), caratText(row.weightMct),
+             row.weightMct ? (row.weighed ? QStringLiteral("scale") : QStringLiteral("estimated"))
+                           : QString(),
+             row.colour, row.treatment ? StoneFields::key(*row.treatment) : QString(),
+             row.measuredBy});
+    }
+    return 0;
+}
+
+int Command::show(const Arguments& arguments)
+{
+    if (const QString problem =
+            unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("history")});
+        !problem.isEmpty())
+        return m_usage(problem);
+    if (arguments.words.size() != 1)
+        return m_usage(QStringLiteral("show takes one NUMBER"));
+    if (!openRegister())
+        return 1;
+    const QString number = arguments.words.first();
+    const auto stone = m_register.get(number);
+    if (!stone)
+        return refused(QStringLiteral("number %1 is not in the register").arg(number));
+    for (StoneField field : StoneFields::all()) {
+        if (field != StoneField::Attachments)
+            m_out << StoneFields::key(field) << ": " << StoneFields::text(*stone, field) << "\n";
+    }
+    for (const StoneAttachment& attachment : stone->attachments) {
+        m_out << "attachment: " << attachment.originalName << "\t" << attachment.storedName
+              << (m_register.attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
+    }
+    if (option(arguments, QStringLiteral("history"))) {
+        for (const StoneChange& change : m_register.history(number)) {
+            m_out << "history: " << change.when.toString(Qt::ISODateWithMs) << "\t" << change.who
+                  << "\t" << change.field << "\t" << change.oldValue << "\t" << change.newValue
+                  << "\n";
+        }
+    }
+    return 0;
+}
+
+int Command::exportStones(const Arguments& arguments)
+{
+    if (const QString problem =
+            unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("format"),
+                                      QStringLiteral("output")});
+        !problem.isEmpty())
+        return m_usage(problem);
+    const auto format = option(arguments, QStringLiteral("format"));
+    if (!format)
+        return m_usage(QStringLiteral("missing --format"));
+    if (*format != u"csv" && *format != u"jsonl")
+        return m_usage(QStringLiteral("--format: \"%1\" is not csv or jsonl").arg(*format));
+    if (!openRegister())
+        return 1;
+    for (const QString& number : arguments.words) {
+        if (!m_register.contains(number))
+            return refused(QStringLiteral("number %1 is not in the register").arg(number));
+    }
+    const auto output = option(arguments, QStringLiteral("output"));
+    QFile file;
+    const bool opened = output && *output != u"-"
+                            ? (file.setFileName(*output), file.open(QIODevice::WriteOnly))
+                            : file.open(stdout, QIODevice::WriteOnly);
+    if (!opened)
+        return refused(
+            QStringLiteral("cannot write '%1'").arg(output.value_or(QStringLiteral("-"))));
+    m_out.flush();
+    const bool written = m_register.exportTo(
+        file, *format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines, arguments.words);
+    file.close();
+    return written ? 0
+                   : refused(m_register.lastError().isEmpty() ? QStringLiteral("export failed")
+                                                              : m_register.lastError());
+}
+
+int Command::importStones(const Arguments& arguments)
+{
+    if (const QString problem =
+            unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("format"),
+                                      QStringLiteral("who")});
+        !problem.isEmpty())
+        return m_usage(problem);
+    if (arguments.words.size() != 1)
+        return m_usage(QStringLiteral("import takes one FILE"));
+    const QString path = arguments.words.first();
+    QString format = option(arguments, QStringLiteral("format")).value_or(QString());
+    if (format.isEmpty())
+        format = path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive) ||
+                         path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
+                     ? QStringLiteral("jsonl")
+                     : QStringLiteral("csv");
+    if (format != u"csv" && format != u"jsonl")
+        return m_usage(QStringLiteral("--format: \"%1\" is not csv or jsonl").arg(format));
+    QFile file;
+    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return m_usage(QStringLiteral("cannot read '%1'").arg(path));
+    if (!openRegister())
+        return 1;
+    const ImportResult result = m_register.importFrom(
+        file, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
+        option(arguments, QStringLiteral("who")).value_or(who()));
+    m_out << "imported: " << result.imported << "\n";
+    m_out.flush();
+    for (const QString& line : result.unreadable)
+        m_err << line << "\n";
+    if (!result.error.isEmpty())
+        return refused(QStringLiteral("%1: %2").arg(path, result.error));
+    return result.unreadable.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+namespace GemcalcStones {
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+        const std::function<int(const QString&)>& usageError)
+{
+    Command command(out, err, usageError);
+    return command.run(arguments);
+}
+
+QString usageLines()
+{
+    return QStringLiteral(
+        "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--register FILE]\n"
+        "       gemcalc stones list|search TEXT [filters] [--register FILE]\n"
+        "       gemcalc stones show NUMBER [--history] [--register FILE]\n"
+        "       gemcalc stones export --format csv|jsonl [--output FILE] [NUMBER]...\n"
+        "       gemcalc stones import FILE [--format csv|jsonl] [--register FILE]\n");
+}
+
+QString helpParagraph()
+{
+    return QStringLiteral(
+        R"(  stones      The stone register (the record book file of the application, or --register
+              FILE). add takes the fields of the exchange files as options, "_" written "-"
+              (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
+              numbers follow the number rule, choices are given by key; prints "number: N".
+              --attach FILE copies a photo or certificate in with the stone. list and search
+              print a CSV header and one line per stone (number,created,species,variety,
+              shape,weight_ct,weighed,colour,treatment,measured_by); search matches the
+              beginnings of words in the number, species, variety, colour, comments and the
+              stone's other text. Filters: --species NAME, --shape NAME, --treatment KEY,
+              --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN
+              [--descending], --offset N, --limit N (default 100). show prints "field: value"
+              lines, each attachment (marked "missing" when its file is gone) and with
+              --history every change. export writes every stone (or the numbers given) as CSV
+              or JSON Lines to standard output or --output FILE; import reads either back,
+              names each line it could not read on standard error ("line N: REASON") and
+              exits 1 when there were any.
+)");
+}
+
+} // namespace GemcalcStones

@@ -1,0 +1,146 @@
+#include "ui/stones/StoneAttachmentsView.h"
+
+#include "core/base/Alert.h"
+#include "core/register/StoneRegister.h"
+
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int thumbnailSize = 96;
+} // namespace
+
+StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* parent)
+    : QWidget(parent), m_stones(stones)
+{
+    setObjectName(QStringLiteral("StoneAttachmentsView"));
+    setAcceptDrops(true);
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("listAttachments"));
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(QSize(thumbnailSize, thumbnailSize));
+    list->setGridSize(QSize(thumbnailSize + 40, thumbnailSize + 40));
+    list->setResizeMode(QListView::Adjust);
+    list->setMovement(QListView::Static);
+    list->setWordWrap(true);
+    list->setAcceptDrops(false);
+    btnAdd = new QPushButton(tr("Add Files…"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAddAttachment"));
+    btnAdd->setToolTip(tr("Keep photos or certificates with the stone (or drop files here)"));
+
+    auto* hint =
+        new QLabel(tr("Drop photos or PDF certificates here. Double-click to open."), this);
+    hint->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(hint, 1);
+    row->addWidget(btnAdd);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addWidget(list, 1);
+
+    chooseFiles = [this] {
+        return QFileDialog::getOpenFileNames(
+            this, tr("Add Files"), QString(),
+            tr("Photos and certificates (*.jpg *.jpeg *.png *.tif *.tiff *.pdf);;All files (*)"));
+    };
+    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { addFiles(chooseFiles(), measuredBy); });
+    connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const QString path = item->data(Qt::UserRole).toString();
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    setStone(Stone{});
+}
+
+void StoneAttachmentsView::setStone(const Stone& stone)
+{
+    m_stone = stone;
+    btnAdd->setEnabled(!stone.number.isEmpty());
+    showAttachments();
+}
+
+void StoneAttachmentsView::showAttachments()
+{
+    list->clear();
+    for (const StoneAttachment& attachment : m_stone.attachments) {
+        auto* item = new QListWidgetItem(list);
+        const QString path = m_stones.attachmentPath(attachment);
+        if (!m_stones.attachmentAvailable(attachment)) {
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            item->setText(tr("%1 (missing)").arg(attachment.originalName));
+            item->setToolTip(tr("The copy kept in the register is gone: %1").arg(path));
+            continue;
+        }
+        item->setText(attachment.originalName);
+        item->setToolTip(path);
+        item->setData(Qt::UserRole, path);
+        QImageReader reader(path);
+        if (reader.canRead()) {
+            // Only the thumbnail is decoded, not the whole photo.
+            const QSize full = reader.size();
+            if (full.isValid())
+                reader.setScaledSize(
+                    full.scaled(thumbnailSize, thumbnailSize, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (!image.isNull()) {
+                item->setIcon(QIcon(QPixmap::fromImage(image)));
+                continue;
+            }
+        }
+        item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    }
+}
+
+void StoneAttachmentsView::addFiles(const QStringList& paths, const QString& who)
+{
+    if (m_stone.number.isEmpty() || paths.isEmpty())
+        return;
+    QStringList failed;
+    for (const QString& path : paths) {
+        if (const auto attachment = m_stones.attach(m_stone.number, path, who))
+            m_stone.attachments << *attachment;
+        else
+            failed << QFileInfo(path).fileName();
+    }
+    showAttachments();
+    if (failed.size() < paths.size())
+        Q_EMIT attachmentsChanged(m_stone.number);
+    if (!failed.isEmpty())
+        showAlert(tr("Warning"),
+                  tr("These files could not be kept with the stone: %1")
+                      .arg(failed.join(QStringLiteral(", "))),
+                  AlertStyle::Warning);
+}
+
+void StoneAttachmentsView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_stone.number.isEmpty() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void StoneAttachmentsView::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    addFiles(paths, measuredBy);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/register/Stone.h"
+#include "core/register/StoneFields.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+// Every field of one stone, editable: texts and numbers in line fields (numbers with the locale's
+// decimal separator), choices in drop-downs, the comments in a text box. The number, times and
+// Identify's verdict are shown, not edited. Save hands the edited stone on only when every field
+// reads and its readings can be.
+class StoneForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StoneForm(QWidget* parent = nullptr);
+
+    // Shows the stone (a stone without a number empties the form and disables it).
+    void setStone(const Stone& stone);
+    const Stone& stone() const { return m_stone; }
+
+    // The shown stone with the form's values, or nothing with the reason in problem.
+    std::optional<Stone> editedStone(QString* problem) const;
+
+    // The field's editor (tests and the guide check find them by object name too).
+    QWidget* editor(StoneField field) const { return m_editors.value(field); }
+    // Writes a text into a field's editor as a user would; a choice is given by its key.
+    void setFieldText(StoneField field, const QString& text);
+    QString fieldText(StoneField field) const;
+
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnRevert = nullptr;
+
+Q_SIGNALS:
+    // Save was pressed.
+    void saveRequested();
+
+private:
+    enum class Kind { Text, Number, Choice, Shown, LongText };
+    QWidget* addEditor(class QFormLayout* form, StoneField field, Kind kind);
+    void fillChoices(class QComboBox* box, StoneField field);
+
+    Stone m_stone;
+    QString m_decimalSeparator;
+    QMap<StoneField, QWidget*> m_editors;
+    QMap<StoneField, Kind> m_kinds;
+    QLabel* m_verdict = nullptr;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/register/Stone.h"
+#include "core/register/StoneRegister.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class StoneAttachmentsView;
+class StoneForm;
+class StoneListModel;
+
+// The Stones tool's main area: the list of the register's stones that match the search and
+// filters (sortable, fetched a page at a time as it scrolls), and under it the selected stone's
+// details, attachments and history.
+class StonesDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    // The register must outlive the screen. Nothing is read from it until the screen is built.
+    explicit StonesDetail(StoneRegister& stones, QWidget* parent = nullptr);
+    ~StonesDetail() override;
+
+    // Who edits: written into the history of every change made here.
+    void setMeasuredBy(const QString& who);
+
+    // Enter in the search field: a register number opens that stone (a barcode scanner types the
+    // number and Enter); any other text searches.
+    void submitSearch(const QString& text);
+    void setFilter(const StoneFilter& filter);
+    // Shows the stone in the details; false when the register has no such number.
+    bool openNumber(const QString& number);
+    // The stones selected in the list, in list order.
+    QList<Stone> selectedStones() const;
+    // Counts and fetches again (a stone was added or imported elsewhere).
+    void refresh();
+
+    // Seams for the file panels; tests replace them. Empty when cancelled.
+    std::function<QString()> chooseExportPath;
+    std::function<QString()> chooseImportPath;
+    // Writes the selected stones, or all when none is selected, as CSV or (".jsonl") JSON Lines.
+    bool exportStones(const QString& path);
+    // Adds the stones of a CSV or JSON Lines file; lines that cannot be read are named.
+    bool importStones(const QString& path);
+
+    const StoneQuery& query() const { return m_query; }
+    const Stone& shownStone() const;
+
+    QTableView* stonesTable = nullptr;
+    QTabWidget* tabs = nullptr;
+    StoneForm* form = nullptr;
+    StoneAttachmentsView* attachments = nullptr;
+    QTableWidget* historyTable = nullptr;
+    QLabel* lblCount = nullptr;
+
+Q_SIGNALS:
+    // A stone was changed and committed.
+    void stoneChanged(const QString& number);
+
+private:
+    void runQuery();
+    void saveStone();
+    void showHistory(const QString& number);
+    void showCount();
+
+    StoneRegister& m_stones;
+    StoneListModel* m_model = nullptr;
+    StoneQuery m_query;
+    QString m_who;
+};

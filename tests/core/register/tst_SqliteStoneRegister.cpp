@@ -1,0 +1,597 @@
+// The register in the record book's file: what is added comes back whole, every edit leaves its
+// history, attachments live as files beside it, search finds by text and filters, and an
+// existing book grows into a register without losing its unsaved report.
+#include "AlertRecorder.h"
+#include "StoneFixtures.h"
+#include "core/register/SqliteStoneRegister.h"
+#include "core/register/StoneFields.h"
+#include "core/report/RecordBook.h"
+#include "core/report/RecordListModel.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every stone field but the ones the register sets.
+void compareStored(const Stone& stored, const Stone& given)
+{
+    for (StoneField field : StoneFields::all()) {
+        if (field == StoneField::Created || field == StoneField::Changed ||
+            field == StoneField::Number)
+            continue;
+        QCOMPARE(StoneFields::text(stored, field), StoneFields::text(given, field));
+    }
+    QCOMPARE(stored.length, given.length);
+    QCOMPARE(stored.riHigh, given.riHigh);
+}
+
+QStringList numbersOf(const QList<StoneRow>& rows)
+{
+    QStringList numbers;
+    for (const StoneRow& row : rows)
+        numbers << row.number;
+    return numbers;
+}
+
+Stone stone(const QString& number, const QString& species, ShapeType shape, qint64 mct,
+            std::optional<Treatment> treatment, const QString& colour, const QString& created,
+            const QString& comments = {})
+{
+    Stone s;
+    s.number = number;
+    s.species = species;
+    s.shape = shape;
+    s.scaleWeightMct = mct;
+    s.treatment = treatment;
+    s.colour = colour;
+    s.created = QDateTime::fromString(created, Qt::ISODate);
+    s.comments = comments;
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoneFilter)
+Q_DECLARE_METATYPE(ExchangeFormat)
+
+class tst_SqliteStoneRegister : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fixtureSetsEveryField();
+    void everyFieldRoundTripsThroughTheDatabase();
+    void numbersFollowThePrefix();
+    void aTakenNumberIsRefused();
+    void historyKeepsEveryEdit();
+    void historyIsAppendOnly();
+    void updateOfAnUnknownNumberFails();
+    void attachmentsAreCopiedUnderTheirHash();
+    void aMissingAttachmentShowsAsMissing();
+    void attachmentNamesCannotLeaveTheFolder();
+    void search_data();
+    void search();
+    void searchPagesInOrder();
+    void versionTwoBookBecomesARegister();
+    void bookOpenedFirstThenRegister();
+    void newerFileIsRefused();
+    void exportImportRoundTrip_data();
+    void exportImportRoundTrip();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("records.sqlite")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AlertRecorder m_alerts;
+};
+
+void tst_SqliteStoneRegister::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_SqliteStoneRegister::fixtureSetsEveryField()
+{
+    // A field added to the stone but not to the fixture would pass every round trip unseen.
+    const Stone full = everyFieldStone();
+    const Stone empty;
+    for (StoneField field : StoneFields::all()) {
+        if (field == StoneField::Number || field == StoneField::Created ||
+            field == StoneField::Changed)
+            continue;
+        QVERIFY2(StoneFields::text(full, field) != StoneFields::text(empty, field),
+                 qPrintable(StoneFields::key(field)));
+    }
+}
+
+void tst_SqliteStoneRegister::everyFieldRoundTripsThroughTheDatabase()
+{
+    const Stone given = everyFieldStone();
+    QString number;
+    {
+        SqliteStoneRegister stones;
+        QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
+        Stone added = given;
+        QVERIFY2(stones.add(added, QStringLiteral("ana")), qPrintable(stones.lastError()));
+        QVERIFY(added.created.isValid());
+        QCOMPARE(added.changed, added.created);
+        number = added.number;
+    }
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    const auto stored = stones.get(number);
+    QVERIFY(stored);
+    compareStored(*stored, given);
+    QCOMPARE(stored->number, number);
+    QCOMPARE(stored->created.timeSpec(), Qt::UTC);
+    // Reading the JSON number through a double must not move a carat by a thousandth.
+    QCOMPARE(stored->scaleWeightMct, std::optional<qint64>(2047));
+    QVERIFY(!stones.get(QStringLiteral("nope")));
+}
+
+void tst_SqliteStoneRegister::numbersFollowThePrefix()
+{
+    {
+        SqliteStoneRegister stones;
+        QVERIFY(stones.open(path()));
+        QCOMPARE(stones.numberPrefix(), QString::number(QDate::currentDate().year()));
+        Stone first;
+        QVERIFY(stones.add(first, QStringLiteral("ana")));
+        QCOMPARE(first.number, QStringLiteral("%1-000001").arg(QDate::currentDate().year()));
+        QVERIFY(!stones.setNumberPrefix(QStringLiteral("has space")));
+        QVERIFY(!stones.setNumberPrefix(QString()));
+        QVERIFY(stones.setNumberPrefix(QStringLiteral("LAB")));
+        Stone imported;
+        imported.number = QStringLiteral("LAB-000050");
+        QVERIFY(stones.add(imported, QStringLiteral("ana")));
+    }
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    QCOMPARE(stones.numberPrefix(), QStringLiteral("LAB"));
+    Stone next;
+    QVERIFY(stones.add(next, QStringLiteral("ana")));
+    QCOMPARE(next.number, QStringLiteral("LAB-000051"));
+    QCOMPARE(next.measuredBy, QStringLiteral("ana"));
+}
+
+void tst_SqliteStoneRegister::aTakenNumberIsRefused()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    Stone first;
+    first.number = QStringLiteral("X-1");
+    QVERIFY(stones.add(first, QStringLiteral("ana")));
+    Stone second;
+    second.number = QStringLiteral("X-1");
+    second.species = QStringLiteral("Spinel");
+    QVERIFY(!stones.add(second, QStringLiteral("ana")));
+    QVERIFY(stones.lastError().contains(QStringLiteral("X-1")));
+    QCOMPARE(second.species, QStringLiteral("Spinel")); // left as given
+    QVERIFY(!second.created.isValid());
+    QCOMPARE(stones.count({}), 1);
+
+    // All or none.
+    QList<Stone> batch{Stone(), first};
+    QVERIFY(!stones.addAll(batch, QStringLiteral("ana")));
+    QVERIFY(batch.first().number.isEmpty());
+    QCOMPARE(stones.count({}), 1);
+}
+
+void tst_SqliteStoneRegister::historyKeepsEveryEdit()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    Stone s;
+    s.species = QStringLiteral("Spinel");
+    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    const QDateTime added = s.changed;
+
+    s.colour = QStringLiteral("red");
+    QVERIFY(stones.update(s, QStringLiteral("ben")));
+    QVERIFY(s.changed >= added);
+    s.colour = QStringLiteral("pinkish red");
+    s.treatment = Treatment::Heated;
+    s.scaleWeightMct = 1234;
+    QVERIFY(stones.update(s, QStringLiteral("cy")));
+    const QDateTime lastChange = s.changed;
+    // Nothing changed: nothing written, the changed time stays.
+    QVERIFY(stones.update(s, QStringLiteral("dee")));
+    QCOMPARE(s.changed, lastChange);
+    // The created time is the register's, not the caller's.
+    s.created = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    s.species.clear();
+    QVERIFY(stones.update(s, QStringLiteral("ed")));
+    QCOMPARE(stones.get(s.number)->created, added);
+
+    const QList<StoneChange> history = stones.history(s.number);
+    QStringList rows;
+    for (const StoneChange& change : history) {
+        rows << QStringList{change.who, change.field, change.oldValue, change.newValue}.join(
+            QLatin1Char('|'));
+        QVERIFY(change.when.isValid());
+        QCOMPARE(change.number, s.number);
+    }
+    QCOMPARE(rows, (QStringList{
+                       QStringLiteral("ana|number||") + s.number,
+                       QStringLiteral("ben|colour||red"),
+                       QStringLiteral("cy|colour|red|pinkish red"),
+                       QStringLiteral("cy|treatment||heated"),
+                       QStringLiteral("cy|scale_weight_ct||1.234"),
+                       QStringLiteral("ed|species|Spinel|"),
+                   }));
+}
+
+void tst_SqliteStoneRegister::historyIsAppendOnly()
+{
+    {
+        SqliteStoneRegister stones;
+        QVERIFY(stones.open(path()));
+        Stone s;
+        QVERIFY(stones.add(s, QStringLiteral("ana")));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    db.setDatabaseName(path());
+    QVERIFY(db.open());
+    QSqlQuery query(db);
+    QVERIFY(!query.exec(QStringLiteral("UPDATE stone_history SET who = 'mallory'")));
+    QVERIFY(!query.exec(QStringLiteral("DELETE FROM stone_history")));
+    QVERIFY(query.exec(QStringLiteral("SELECT who FROM stone_history")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("ana"));
+    query = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+void tst_SqliteStoneRegister::updateOfAnUnknownNumberFails()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    Stone s;
+    s.number = QStringLiteral("2026-999999");
+    QVERIFY(!stones.update(s, QStringLiteral("ana")));
+    QVERIFY(stones.lastError().contains(QStringLiteral("2026-999999")));
+}
+
+void tst_SqliteStoneRegister::attachmentsAreCopiedUnderTheirHash()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    Stone s;
+    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    const QString photo = m_dir->filePath(QStringLiteral("ruby front.JPG"));
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a jpeg");
+    }
+    const auto attached = stones.attach(s.number, photo, QStringLiteral("ana"));
+    QVERIFY2(attached, qPrintable(stones.lastError()));
+    // sha256("not really a jpeg")
+    QCOMPARE(
+        attached->storedName,
+        QString::fromLatin1(
+            QCryptographicHash::hash("not really a jpeg", QCryptographicHash::Sha256).toHex()) +
+            QStringLiteral(".jpg"));
+    QCOMPARE(attached->originalName, QStringLiteral("ruby front.JPG"));
+    QCOMPARE(QFileInfo(stones.attachmentPath(*attached)).absolutePath(),
+             QFileInfo(path() + QStringLiteral("-attachments/x")).absolutePath());
+    QVERIFY(stones.attachmentAvailable(*attached));
+
+    // The same content again is listed once.
+    QVERIFY(stones.attach(s.number, photo, QStringLiteral("ana")));
+    QCOMPARE(stones.get(s.number)->attachments, QList<StoneAttachment>{*attached});
+    // Found by its name.
+    StoneQuery query;
+    query.text = QStringLiteral("ruby front");
+    QCOMPARE(stones.count(query), 1);
+
+    QVERIFY(!stones.attach(s.number, m_dir->filePath(QStringLiteral("absent.png")),
+                           QStringLiteral("ana")));
+    QVERIFY(!stones.attach(QStringLiteral("no-such"), photo, QStringLiteral("ana")));
+
+    QVERIFY(stones.detach(s.number, attached->storedName, QStringLiteral("ben")));
+    QVERIFY(stones.get(s.number)->attachments.isEmpty());
+    QVERIFY(!stones.detach(s.number, attached->storedName, QStringLiteral("ben")));
+    const QList<StoneChange> history = stones.history(s.number);
+    QCOMPARE(history.size(), 3);
+    QCOMPARE(history.at(1).field, QStringLiteral("attachments"));
+    QCOMPARE(history.at(1).newValue, QStringLiteral("ruby front.JPG"));
+    QCOMPARE(history.at(2).oldValue, QStringLiteral("ruby front.JPG"));
+    QCOMPARE(history.at(2).newValue, QString());
+}
+
+void tst_SqliteStoneRegister::aMissingAttachmentShowsAsMissing()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    Stone s;
+    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    const QString certificate = m_dir->filePath(QStringLiteral("cert.pdf"));
+    {
+        QFile file(certificate);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+    }
+    const auto attached = stones.attach(s.number, certificate, QStringLiteral("ana"));
+    QVERIFY(attached);
+    QVERIFY(QFile::remove(stones.attachmentPath(*attached)));
+
+    const auto stored = stones.get(s.number);
+    QVERIFY(stored);
+    QCOMPARE(stored->attachments.size(), 1);
+    QVERIFY(!stones.attachmentAvailable(stored->attachments.first()));
+    // Exported and listed all the same.
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(stones.exportTo(buffer, ExchangeFormat::JsonLines));
+    QVERIFY(buffer.data().contains("cert.pdf"));
+    // Attaching the file again brings the copy back.
+    QVERIFY(stones.attach(s.number, certificate, QStringLiteral("ana")));
+    QVERIFY(stones.attachmentAvailable(*attached));
+}
+
+void tst_SqliteStoneRegister::attachmentNamesCannotLeaveTheFolder()
+{
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    for (const char* name : {"../records.sqlite", "/etc/passwd", "", "ABC.jpg"}) {
+        const StoneAttachment attachment{QString::fromLatin1(name), QStringLiteral("x")};
+        QVERIFY2(stones.attachmentPath(attachment).isEmpty(), name);
+        QVERIFY(!stones.attachmentAvailable(attachment));
+    }
+}
+
+void tst_SqliteStoneRegister::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<StoneFilter>("filter");
+    QTest::addColumn<QStringList>("numbers");
+
+    const auto list = [](std::initializer_list<const char*> numbers) {
+        QStringList result;
+        for (const char* number : numbers)
+            result << QString::fromLatin1(number);
+        return result;
+    };
+    QTest::newRow("everything") << QString() << StoneFilter{}
+                                << list({"A-1", "A-2", "A-3", "A-4", "B-1"});
+    QTest::newRow("species word") << "sapphire" << StoneFilter{} << list({"A-1", "A-3"});
+    QTest::newRow("word beginning, any case") << "SAPP" << StoneFilter{} << list({"A-1", "A-3"});
+    QTest::newRow("accents ignored") << "creme" << StoneFilter{} << list({"A-4"});
+    QTest::newRow("all words") << "sapphire blue" << StoneFilter{} << list({"A-1"});
+    QTest::newRow("comments") << "culet" << StoneFilter{} << list({"A-2"});
+    QTest::newRow("number") << "B-1" << StoneFilter{} << list({"B-1"});
+    QTest::newRow("treatment key") << "heated" << StoneFilter{} << list({"A-1"});
+    QTest::newRow("no match") << "emerald" << StoneFilter{} << QStringList();
+    QTest::newRow("quotes are text") << "\"sapphire" << StoneFilter{} << list({"A-1", "A-3"});
+    QTest::newRow("operators are text") << "sapphire OR ruby" << StoneFilter{} << QStringList();
+
+    StoneFilter species;
+    species.species = QStringLiteral("ruby");
+    QTest::newRow("species, any case") << QString() << species << list({"A-2", "B-1"});
+    StoneFilter round;
+    round.shape = ShapeType::Round;
+    QTest::newRow("shape") << QString() << round << list({"A-2", "A-4"});
+    StoneFilter heavy;
+    heavy.minWeightMct = 1000;
+    heavy.maxWeightMct = 2500;
+    QTest::newRow("weight range, ends included") << QString() << heavy << list({"A-1", "A-3"});
+    StoneFilter heated;
+    heated.treatment = Treatment::Heated;
+    QTest::newRow("treatment") << QString() << heated << list({"A-1"});
+    StoneFilter june;
+    june.createdFrom = QDate(2026, 6, 1);
+    june.createdTo = QDate(2026, 6, 30);
+    QTest::newRow("date range, both days included") << QString() << june << list({"A-2", "A-3"});
+    QTest::newRow("text and filter") << "sapphire" << june << list({"A-3"});
+}
+
+void tst_SqliteStoneRegister::search()
+{
+    QFETCH(QString, text);
+    QFETCH(StoneFilter, filter);
+    QFETCH(QStringList, numbers);
+
+    // Times at noon UTC: the date range is in local dates, and no zone moves noon a day.
+    QList<Stone> stones{
+        stone("A-1", "Sapphire", ShapeType::Oval, 1000, Treatment::Heated, "blue",
+              "2026-05-31T12:00:00Z"),
+        stone("A-2", "Ruby", ShapeType::Round, 900, Treatment::NoneIndicated, "red",
+              "2026-06-01T12:00:00Z", "window at culet"),
+        stone("A-3", "Sapphire", ShapeType::Cushion, 2500, std::nullopt, "yellow",
+              "2026-06-30T12:00:00Z"),
+        stone("A-4", "Opal", ShapeType::Round, 2501, std::nullopt, "crème white",
+              "2026-07-01T12:00:00Z"),
+        stone("B-1", "RUBY", ShapeType::Pear, 100, std::nullopt, "", "2026-01-01T12:00:00Z"),
+    };
+    SqliteStoneRegister reg;
+    QVERIFY(reg.open(path()));
+    QVERIFY2(reg.addAll(stones, QStringLiteral("ana")), qPrintable(reg.lastError()));
+
+    StoneQuery query;
+    query.text = text;
+    query.filter = filter;
+    QCOMPARE(numbersOf(reg.search(query, 0, 100)), numbers);
+    QCOMPARE(reg.count(query), numbers.size());
+}
+
+void tst_SqliteStoneRegister::searchPagesInOrder()
+{
+    SqliteStoneRegister reg;
+    QVERIFY(reg.open(path()));
+    QList<Stone> stones;
+    for (int i = 0; i < 30; ++i) {
+        Stone s;
+        s.species = i % 2 ? QStringLiteral("Spinel") : QStringLiteral("Garnet");
+        s.estimatedWeightMct = 1000 + (i * 7) % 30;
+        stones << s;
+    }
+    QVERIFY(reg.addAll(stones, QStringLiteral("ana")));
+    StoneQuery query;
+    query.sortBy = StoneColumn::Weight;
+    query.descending = true;
+    QList<StoneRow> all = reg.search(query, 0, 100);
+    QCOMPARE(all.size(), 30);
+    for (int i = 1; i < all.size(); ++i)
+        QVERIFY(all.at(i - 1).weightMct >= all.at(i).weightMct);
+    QVERIFY(!all.first().weighed);
+    QCOMPARE(reg.search(query, 10, 5), all.mid(10, 5));
+    QVERIFY(reg.search(query, 30, 5).isEmpty());
+    query.sortBy = StoneColumn::Species;
+    query.descending = false;
+    const QList<StoneRow> bySpecies = reg.search(query, 0, 100);
+    QCOMPARE(bySpecies.first().species, QStringLiteral("Garnet"));
+    QCOMPARE(bySpecies.last().species, QStringLiteral("Spinel"));
+}
+
+void tst_SqliteStoneRegister::versionTwoBookBecomesARegister()
+{
+    // Written by the record book of the second layout: two unsaved records and a heading.
+    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        SqliteStoneRegister stones;
+        QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
+        Stone s = everyFieldStone();
+        QVERIFY(stones.add(s, QStringLiteral("ana")));
+    }
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        QCOMPARE(query.value(0).toInt(), RecordBook::schemaVersion);
+        QCOMPARE(RecordBook::schemaVersion, 3);
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    RecordListModel records;
+    RecordBook book;
+    QVERIFY(book.open(path(), records));
+    QCOMPARE(book.restoredCount(), 2);
+    QCOMPARE(records.heading(), QStringLiteral("Parcel 7 – Ceylon"));
+    const RecordPtr first = records.recordAt(0);
+    QCOMPARE(first->stoneName, std::optional<QString>(QStringLiteral("Sapphire")));
+    QCOMPARE(first->minDia, std::optional<QString>(QStringLiteral("6,5")));
+    QCOMPARE(first->refined.girdle, std::optional<QString>(QStringLiteral("medium")));
+    const RecordPtr second = records.recordAt(1);
+    QCOMPARE(second->depth, std::optional<QString>(QString(""))); // present, empty
+    QVERIFY(!second->length);                                     // absent
+    // The report goes on being kept, with the register number of each row.
+    auto numbered = RecordPtr::create();
+    numbered->stoneName = QStringLiteral("Spinel");
+    numbered->registerNumber = QStringLiteral("2026-000042");
+    records.appendRecord(numbered);
+    book.close();
+    {
+        RecordListModel restored;
+        RecordBook again;
+        QVERIFY(again.open(path(), restored));
+        QCOMPARE(restored.rowCount(), 3);
+        QCOMPARE(restored.recordAt(2)->registerNumber,
+                 std::optional<QString>(QStringLiteral("2026-000042")));
+        QVERIFY(!restored.recordAt(0)->registerNumber);
+        again.close();
+    }
+
+    SqliteStoneRegister stones;
+    QVERIFY(stones.open(path()));
+    QCOMPARE(stones.count({}), 1);
+    QVERIFY(m_alerts.alerts().isEmpty());
+}
+
+void tst_SqliteStoneRegister::bookOpenedFirstThenRegister()
+{
+    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    RecordListModel records;
+    RecordBook book;
+    QVERIFY(book.open(path(), records));
+    QCOMPARE(book.restoredCount(), 2);
+    // Both at once, as in the application.
+    SqliteStoneRegister stones;
+    QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
+    Stone s;
+    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    records.appendRecord(RecordPtr::create());
+    QVERIFY(book.isOpen());
+    QCOMPARE(stones.count({}), 1);
+}
+
+void tst_SqliteStoneRegister::newerFileIsRefused()
+{
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=4")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    SqliteStoneRegister stones;
+    QVERIFY(!stones.open(path()));
+    QVERIFY(stones.lastError().contains(QStringLiteral("newer")));
+    QVERIFY(!stones.isOpen());
+}
+
+void tst_SqliteStoneRegister::exportImportRoundTrip_data()
+{
+    QTest::addColumn<ExchangeFormat>("format");
+    QTest::newRow("csv") << ExchangeFormat::Csv;
+    QTest::newRow("json lines") << ExchangeFormat::JsonLines;
+}
+
+void tst_SqliteStoneRegister::exportImportRoundTrip()
+{
+    QFETCH(ExchangeFormat, format);
+    SqliteStoneRegister source;
+    QVERIFY(source.open(path()));
+    QList<Stone> given{everyFieldStone(), Stone()};
+    given[1].comments = QStringLiteral("\"quoted\", with comma\r\nand a CR LF");
+    QVERIFY(source.addAll(given, QStringLiteral("ana")));
+
+    QBuffer file;
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(source.exportTo(file, format));
+    file.close();
+
+    SqliteStoneRegister target;
+    QVERIFY(target.open(m_dir->filePath(QStringLiteral("other.sqlite"))));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ImportResult result = target.importFrom(file, format, QStringLiteral("cy"));
+    QCOMPARE(result.unreadable, QStringList());
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.imported, 2);
+    for (const Stone& stone : given)
+        QCOMPARE(*target.get(stone.number), stone); // every field, numbers and times too
+
+    // A second import of the same file takes nothing: every number is in the register.
+    QVERIFY(file.seek(0));
+    const ImportResult again = target.importFrom(file, format, QStringLiteral("cy"));
+    QCOMPARE(again.imported, 0);
+    QCOMPARE(again.unreadable.size(), 2);
+
+    // Only the named ones.
+    QBuffer one;
+    QVERIFY(one.open(QIODevice::WriteOnly));
+    QVERIFY(source.exportTo(one, format, {given[1].number}));
+    QVERIFY(one.data().contains(given[1].number.toUtf8()));
+    QVERIFY(!one.data().contains(given[0].number.toUtf8()));
+}
+
+QTEST_GUILESS_MAIN(tst_SqliteStoneRegister)
+#include "tst_SqliteStoneRegister.moc"

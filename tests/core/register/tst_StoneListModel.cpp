@@ -1,0 +1,111 @@
+// The Stones list over the register: counts the query's stones, shows any row it is asked for
+// (fetching its page), sorts through the register and follows a new query.
+#include "core/register/SqliteStoneRegister.h"
+#include "core/register/StoneListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_StoneListModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void showsAnyRowOfALargeList();
+    void sortsThroughTheRegister();
+    void followsTheQuery();
+
+private:
+    QTemporaryDir m_dir;
+    SqliteStoneRegister m_stones;
+    static constexpr int stoneCount = 1000; // several pages
+};
+
+void tst_StoneListModel::initTestCase()
+{
+    QVERIFY(m_stones.open(m_dir.filePath(QStringLiteral("records.sqlite"))));
+    QList<Stone> stones;
+    for (int i = 0; i < stoneCount; ++i) {
+        Stone stone;
+        stone.species = i % 4 ? QStringLiteral("Spinel") : QStringLiteral("Garnet");
+        stone.scaleWeightMct = 1000 + i;
+        stone.shape = ShapeType::Round;
+        stone.treatment = Treatment::NotDetermined;
+        stones << stone;
+    }
+    QVERIFY(m_stones.addAll(stones, QStringLiteral("ana")));
+}
+
+void tst_StoneListModel::showsAnyRowOfALargeList()
+{
+    StoneListModel model(m_stones);
+    QAbstractItemModelTester tester(&model);
+    model.setQuery({});
+    QCOMPARE(model.rowCount(), stoneCount);
+    QCOMPARE(model.columnCount(), stoneColumnCount);
+    const int year = QDate::currentDate().year();
+    // Far pages first, then back: pages are forgotten and fetched again as needed.
+    for (int row : {999, 0, 512, 257, 3, 998}) {
+        const QString number =
+            QStringLiteral("%1-%2").arg(year).arg(row + 1, 6, 10, QLatin1Char('0'));
+        QCOMPARE(model.data(model.index(row, int(StoneColumn::Number))).toString(), number);
+        QCOMPARE(model.data(model.index(row, 0), StoneListModel::numberRole).toString(), number);
+        QCOMPARE(model.rowOfNumber(number), row);
+    }
+    QCOMPARE(model.data(model.index(10, int(StoneColumn::Weight))).toString(),
+             QStringLiteral("1.010"));
+    QCOMPARE(model.data(model.index(10, int(StoneColumn::Shape))).toString(),
+             QStringLiteral("Round"));
+    QCOMPARE(model.data(model.index(10, int(StoneColumn::Treatment))).toString(),
+             QStringLiteral("Not determined"));
+    QCOMPARE(model.headerData(int(StoneColumn::Weight), Qt::Horizontal).toString(),
+             QStringLiteral("Weight (ct)"));
+    QVERIFY(!model.rowAt(stoneCount));
+}
+
+void tst_StoneListModel::sortsThroughTheRegister()
+{
+    StoneListModel model(m_stones);
+    model.setQuery({});
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.sort(int(StoneColumn::Weight), Qt::DescendingOrder);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.data(model.index(0, int(StoneColumn::Weight))).toString(),
+             QStringLiteral("1.999"));
+    QCOMPARE(model.data(model.index(stoneCount - 1, int(StoneColumn::Weight))).toString(),
+             QStringLiteral("1.000"));
+    QCOMPARE(model.query().sortBy, StoneColumn::Weight);
+    QVERIFY(model.query().descending);
+}
+
+void tst_StoneListModel::followsTheQuery()
+{
+    StoneListModel model(m_stones);
+    StoneQuery query;
+    query.filter.species = QStringLiteral("Garnet");
+    model.setQuery(query);
+    QCOMPARE(model.rowCount(), stoneCount / 4);
+    query.text = QStringLiteral("spinel");
+    model.setQuery(query);
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.data(model.index(0, 0)).isValid());
+
+    // A stone added elsewhere shows after a refresh.
+    query = {};
+    query.text = QStringLiteral("zircon");
+    model.setQuery(query);
+    QCOMPARE(model.rowCount(), 0);
+    Stone stone;
+    stone.species = QStringLiteral("Zircon");
+    QVERIFY(m_stones.add(stone, QStringLiteral("ana")));
+    model.refresh();
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0, int(StoneColumn::Species))).toString(),
+             QStringLiteral("Zircon"));
+}
+
+QTEST_GUILESS_MAIN(tst_StoneListModel)
+#include "tst_StoneListModel.moc"

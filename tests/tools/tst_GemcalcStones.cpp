@@ -1,0 +1,281 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// `gemcalc stones` as a script would use it, on registers of its own.
+class tst_GemcalcStones : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void addShowSearch();
+    void addErrors_data();
+    void addErrors();
+    void usageErrors_data();
+    void usageErrors();
+    void unknownNumberIsRefused();
+    void exportImportRoundTrip_data();
+    void exportImportRoundTrip();
+    void importNamesUnreadableLines();
+    void missingAttachmentIsShownAsMissing();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    Run gemcalc(QStringList arguments, const QString& registerPath = {});
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_register;
+};
+
+tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
+                                                  const QString& registerPath)
+{
+    arguments.prepend(QStringLiteral("stones"));
+    arguments << QStringLiteral("--register")
+              << (registerPath.isEmpty() ? m_register : registerPath);
+    QProcess process;
+    process.start(QStringLiteral(GEMCALC_BINARY), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void tst_GemcalcStones::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_register = path(QStringLiteral("records.sqlite"));
+}
+
+void tst_GemcalcStones::addShowSearch()
+{
+    const Run added = gemcalc({"add",
+                               "--species",
+                               "Corundum",
+                               "--variety",
+                               "Sapphire",
+                               "--colour",
+                               "cornflower blue",
+                               "--length-mm",
+                               "8.12",
+                               "--length-source",
+                               "gauge",
+                               "--scale-weight-ct",
+                               "2.047",
+                               "--treatment",
+                               "heated",
+                               "--price-per-carat-minor",
+                               "125000",
+                               "--currency",
+                               "EUR",
+                               "--who",
+                               "ana"});
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    QCOMPARE(added.out, QStringLiteral("number: %1\n").arg(number));
+
+    const Run shown = gemcalc({"show", number, "--history"});
+    QCOMPARE(shown.code, 0);
+    QVERIFY(shown.out.startsWith(QStringLiteral("number: %1\ncreated: ").arg(number)));
+    for (const char* line :
+         {"\nmeasured_by: ana\n", "\nlength_mm: 8.12\n", "\nlength_source: gauge\n",
+          "\nwidth_mm: \n", "\nscale_weight_ct: 2.047\n", "\ntreatment: heated\n",
+          "\ncolour: cornflower blue\n"})
+        QVERIFY2(shown.out.contains(QLatin1String(line)), line);
+    QVERIFY(shown.out.contains(QStringLiteral("\nhistory: ")));
+    QVERIFY(shown.out.contains(QStringLiteral("\tana\tnumber\t\t") + number));
+
+    gemcalc({"add", "--species", "Spinel", "--colour", "blue"});
+    const QString header = QStringLiteral(
+        "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,measured_by\n");
+    const Run found = gemcalc({"search", "cornflower"});
+    QCOMPARE(found.code, 0);
+    QVERIFY(found.out.startsWith(header));
+    QCOMPARE(found.out.count(QLatin1Char('\n')), 2);
+    QVERIFY(found.out.contains(QStringLiteral(",Corundum,Sapphire,,2.047,scale,cornflower blue,"
+                                              "heated,ana\n")));
+    QCOMPARE(gemcalc({"search", "blue"}).out.count(QLatin1Char('\n')), 3);
+    QCOMPARE(gemcalc({"list", "--species", "spinel"}).out.count(QLatin1Char('\n')), 2);
+    QCOMPARE(gemcalc({"list", "--treatment", "heated", "--min-weight", "2.047"})
+                 .out.count(QLatin1Char('\n')),
+             2);
+    QCOMPARE(gemcalc({"list", "--limit", "1", "--sort", "species", "--descending"}).out,
+             gemcalc({"search", "spinel"}).out);
+}
+
+void tst_GemcalcStones::addErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("decimal comma") << QStringList{"add", "--ri-low", "1,76"} << 2
+                                   << "gemcalc: --ri-low: \"1,76\" is not a number\n";
+    QTest::newRow("zero size") << QStringList{"add", "--length-mm", "0"} << 2
+                               << "gemcalc: --length-mm: \"0\" must be positive\n";
+    QTest::newRow("negative price") << QStringList{"add", "--price-total-minor", "-5"} << 2
+                                    << "gemcalc: --price-total-minor: \"-5\" must be positive\n";
+    QTest::newRow("four decimals of a carat")
+        << QStringList{"add", "--scale-weight-ct", "1.2345"} << 2
+        << "gemcalc: --scale-weight-ct: \"1.2345\" is not a weight in carats with at most 3 "
+           "decimals\n";
+    QTest::newRow("unknown choice")
+        << QStringList{"add", "--treatment", "boiled"} << 2
+        << "gemcalc: --treatment: \"boiled\" is not one of its choices\n";
+    QTest::newRow("set by the register") << QStringList{"add", "--created", "2026-01-01"} << 2
+                                         << "gemcalc: unknown option '--created'\n";
+    QTest::newRow("twice") << QStringList{"add", "--species", "a", "--species", "b"} << 2
+                           << "gemcalc: --species given more than once\n";
+    QTest::newRow("missing attachment") << QStringList{"add", "--attach", "/no/such.jpg"} << 2
+                                        << "gemcalc: cannot read '/no/such.jpg'\n";
+    QTest::newRow("R.I. reversed")
+        << QStringList{"add", "--ri-low", "1.78", "--ri-high", "1.76"} << 1
+        << "gemcalc: stones: R.I. low must not be more than R.I. high.\n";
+}
+
+void tst_GemcalcStones::addErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const Run run = gemcalc(arguments);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    // Nothing was added.
+    QCOMPARE(gemcalc({"list"}).out.count(QLatin1Char('\n')), 1);
+}
+
+void tst_GemcalcStones::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no command") << QStringList{} << "gemcalc: stones needs a command";
+    QTest::newRow("unknown command")
+        << QStringList{"frob"} << "gemcalc: unknown stones command 'frob'";
+    QTest::newRow("search without text")
+        << QStringList{"search"} << "gemcalc: search takes one TEXT";
+    QTest::newRow("show without number") << QStringList{"show"} << "gemcalc: show takes one NUMBER";
+    QTest::newRow("export without format") << QStringList{"export"} << "gemcalc: missing --format";
+    QTest::newRow("export as xml") << QStringList{"export", "--format", "xml"}
+                                   << "gemcalc: --format: \"xml\" is not csv or jsonl";
+    QTest::newRow("import unreadable")
+        << QStringList{"import", "/no/such.csv"} << "gemcalc: cannot read '/no/such.csv'";
+    QTest::newRow("limit not a number") << QStringList{"list", "--limit", "ten"}
+                                        << "gemcalc: --limit: \"ten\" is not a whole number";
+    QTest::newRow("bad date") << QStringList{"list", "--from", "1/2/2026"}
+                              << "gemcalc: --from: \"1/2/2026\" is not a date (YYYY-MM-DD)";
+    QTest::newRow("bad weight") << QStringList{"list", "--max-weight", "2,5"}
+                                << "gemcalc: --max-weight: \"2,5\" is not a number";
+    QTest::newRow("unknown option")
+        << QStringList{"list", "--colour", "red"} << "gemcalc: unknown option '--colour'";
+}
+
+void tst_GemcalcStones::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = gemcalc(arguments);
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("usage: gemcalc")));
+}
+
+void tst_GemcalcStones::unknownNumberIsRefused()
+{
+    const Run run = gemcalc({"show", "2026-999999"});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("gemcalc: stones: number 2026-999999 is not in the register\n"));
+    const Run exported = gemcalc({"export", "--format", "csv", "2026-999999"});
+    QCOMPARE(exported.code, 1);
+    // A register that cannot be made.
+    const Run blocked = gemcalc({"list"}, QStringLiteral("/proc/no/records.sqlite"));
+    QCOMPARE(blocked.code, 1);
+    QVERIFY(blocked.err.startsWith(QStringLiteral("gemcalc: stones: register /proc/no/")));
+}
+
+void tst_GemcalcStones::exportImportRoundTrip_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("jsonl") << "jsonl";
+}
+
+void tst_GemcalcStones::exportImportRoundTrip()
+{
+    QFETCH(QString, format);
+    QCOMPARE(gemcalc({"add", "--species", "Ruby", "--comments", "line one\nline \"two\", end",
+                      "--ri-low", "1.762", "--sg-method", "hydrostatic", "--sg", "4.00"})
+                 .code,
+             0);
+    QCOMPARE(gemcalc({"add", "--species", "Spinel"}).code, 0);
+    const QString file = path(QStringLiteral("out.") + format);
+    const Run exported = gemcalc({"export", "--format", format, "--output", file});
+    QCOMPARE(exported.err, QString());
+    QCOMPARE(exported.code, 0);
+    const QString other = path(QStringLiteral("other.sqlite"));
+    const Run imported = gemcalc({"import", file}, other);
+    QCOMPARE(imported.err, QString());
+    QCOMPARE(imported.out, QStringLiteral("imported: 2\n"));
+    QCOMPARE(imported.code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    QCOMPARE(gemcalc({"show", number}, other).out, gemcalc({"show", number}).out);
+    // Exported to standard output, the same bytes.
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(gemcalc({"export", "--format", format}).out.toUtf8(), written.readAll());
+}
+
+void tst_GemcalcStones::importNamesUnreadableLines()
+{
+    const QString file = path(QStringLiteral("in.csv"));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(
+        "species,ri_low,treatment\nRuby,1.76,heated\nSpinel,1.7x,\nGarnet,,oiled\nZircon,,\n");
+    csv.close();
+    const Run run = gemcalc({"import", file});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QStringLiteral("imported: 2\n"));
+    QCOMPARE(run.err, QStringLiteral("line 3: ri_low: \"1.7x\" is not a number\n"
+                                     "line 4: treatment: \"oiled\" is not one of its choices\n"));
+}
+
+void tst_GemcalcStones::missingAttachmentIsShownAsMissing()
+{
+    const QString photo = path(QStringLiteral("front.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    QCOMPARE(gemcalc({"add", "--attach", photo}).code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    QVERIFY(gemcalc({"show", number})
+                .out.contains(QRegularExpression(
+                    QStringLiteral("\nattachment: front.jpg\t[0-9a-f]{64}\\.jpg\n"))));
+    QDir(m_register + QStringLiteral("-attachments")).removeRecursively();
+    const Run shown = gemcalc({"show", number});
+    QCOMPARE(shown.code, 0);
+    QVERIFY(shown.out.contains(QRegularExpression(
+        QStringLiteral("\nattachment: front.jpg\t[0-9a-f]{64}\\.jpg\tmissing\n"))));
+}
+
+QTEST_GUILESS_MAIN(tst_GemcalcStones)
+#include "tst_GemcalcStones.moc"

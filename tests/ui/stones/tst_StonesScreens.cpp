@@ -1,0 +1,523 @@
+#include "AlertRecorder.h"
+
+#include "core/register/StoneFields.h"
+#include "core/register/StoneListModel.h"
+#include "core/register/StoneRegister.h"
+#include "ui/estimators/WeightEstimatorInputs.h"
+#include "ui/home/AppContext.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/report/ReportScreen.h"
+#include "ui/stones/StoneAttachmentsView.h"
+#include "ui/stones/StoneForm.h"
+#include "ui/stones/StoneSearchBar.h"
+#include "ui/stones/StonesDetail.h"
+#include "ui/stones/StonesSideMenu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+Gemstone catalogueStone(const QString& id, const QString& name, const QString& sg)
+{
+    Gemstone g;
+    g.StoneID = id;
+    g.StoneName = name;
+    g.SgAverage = sg;
+    return g;
+}
+
+} // namespace
+
+// The Stones tool over a register in a temporary book: finding stones by text, number and
+// filters, editing with the estimators' checks, attachments, and stones going both ways between
+// the register and the report.
+class tst_StonesScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void searchFindsStonesByAnyText_data();
+    void searchFindsStonesByAnyText();
+    void numberAndEnterOpensTheStone();
+    void filtersNarrowTheList_data();
+    void filtersNarrowTheList();
+    void editRefusesAReadingThatCannotBe_data();
+    void editRefusesAReadingThatCannotBe();
+    void editIsKeptWithItsHistory();
+    void selectedStonesGoToTheReport();
+    void toolRecordEntersTheRegister();
+    void attachmentThatDisappearsShowsAsMissing();
+    void exportSelectedAndImportNamesTakenNumbers();
+    void closedRegisterLeavesTheToolsWorking();
+
+private:
+    QString add(const QString& species, const QString& colour, const QString& comments,
+                qint64 weightMct, ShapeType shape, Treatment treatment);
+    QStringList listedSpecies() const;
+    void openStones();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<HomeScreen> m_home;
+    StonesDetail* m_detail = nullptr;
+    QString m_ruby, m_sapphire, m_spinel;
+};
+
+void tst_StonesScreens::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_context = std::make_unique<AppContext>();
+    m_context->catalogue.setGemstones(
+        {catalogueStone("20", "Garnet", "4.00"), catalogueStone("40", "Spinel", "3.60")});
+    QVERIFY(m_context->openStoneRegister(m_dir->filePath(QStringLiteral("records.sqlite"))));
+    m_ruby = add("Ruby", "red", "silk under the table", 1520, ShapeType::Oval, Treatment::Heated);
+    m_sapphire =
+        add("Sapphire", "blue", QString(), 2310, ShapeType::Cushion, Treatment::NoneIndicated);
+    m_spinel = add("Spinel", "red", "from lot 7", 880, ShapeType::Oval, Treatment::NoneIndicated);
+    m_home = std::make_unique<HomeScreen>(*m_context);
+    m_home->resize(1280, 800);
+    m_home->show();
+    settle();
+}
+
+void tst_StonesScreens::cleanup()
+{
+    m_home.reset();
+    m_context.reset();
+    m_dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QString tst_StonesScreens::add(const QString& species, const QString& colour,
+                               const QString& comments, qint64 weightMct, ShapeType shape,
+                               Treatment treatment)
+{
+    Stone stone;
+    stone.species = species;
+    stone.colour = colour;
+    stone.comments = comments;
+    stone.scaleWeightMct = weightMct;
+    stone.shape = shape;
+    stone.treatment = treatment;
+    stone.maxDiameter.mm = 7.1;
+    stone.minDiameter.mm = 5.2;
+    stone.depth.mm = 3.4;
+    if (!m_context->stones().add(stone, QStringLiteral("bench 1")))
+        qWarning() << m_context->stones().lastError();
+    return stone.number;
+}
+
+void tst_StonesScreens::openStones()
+{
+    m_home->openTool(HomeScreen::Stones);
+    settle();
+    m_detail = m_home->stonesDetail();
+    QCOMPARE(m_home->currentDetail(), m_detail);
+}
+
+QStringList tst_StonesScreens::listedSpecies() const
+{
+    QStringList species;
+    const QAbstractItemModel* model = m_detail->stonesTable->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        species << model->index(row, int(StoneColumn::Species)).data().toString();
+    species.sort();
+    return species;
+}
+
+void tst_StonesScreens::searchFindsStonesByAnyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("species");
+    QTest::newRow("nothing lists all") << "" << QStringList{"Ruby", "Sapphire", "Spinel"};
+    QTest::newRow("colour") << "red" << QStringList{"Ruby", "Spinel"};
+    QTest::newRow("beginning of a species") << "sapph" << QStringList{"Sapphire"};
+    QTest::newRow("word in the comments") << "lot" << QStringList{"Spinel"};
+    QTest::newRow("two words, both needed") << "red silk" << QStringList{"Ruby"};
+    QTest::newRow("nothing matches") << "emerald" << QStringList{};
+}
+
+void tst_StonesScreens::searchFindsStonesByAnyText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, species);
+    openStones();
+    QLineEdit* search = m_home->stoneSearchBar()->txtfSearch;
+    type(search, text);
+    QTest::keyClick(search, Qt::Key_Return);
+    settle();
+    QCOMPARE(listedSpecies(), species);
+}
+
+void tst_StonesScreens::numberAndEnterOpensTheStone()
+{
+    openStones();
+    // A filter that hides the stone does not stop a scanned number from opening it.
+    m_home->stonesSideMenu()->txtfSpecies->setText(QStringLiteral("Ruby"));
+    QTest::mouseClick(m_home->stonesSideMenu()->btnApply, Qt::LeftButton);
+    QCOMPARE(listedSpecies(), QStringList{"Ruby"});
+
+    // What a barcode scanner does: the number's characters, then Enter.
+    QLineEdit* search = m_home->stoneSearchBar()->txtfSearch;
+    type(search, m_spinel);
+    QTest::keyClick(search, Qt::Key_Return);
+    settle();
+    QCOMPARE(m_detail->shownStone().number, m_spinel);
+    QCOMPARE(m_detail->form->fieldText(StoneField::Species), QStringLiteral("Spinel"));
+    QCOMPARE(m_detail->form->fieldText(StoneField::Number), m_spinel);
+
+    // An unknown number is a search that finds nothing; the shown stone stays.
+    type(search, QStringLiteral("1999-000001"));
+    QTest::keyClick(search, Qt::Key_Return);
+    settle();
+    QCOMPARE(m_detail->shownStone().number, m_spinel);
+    QCOMPARE(listedSpecies(), QStringList{});
+}
+
+void tst_StonesScreens::filtersNarrowTheList_data()
+{
+    QTest::addColumn<QString>("species");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("minWeight");
+    QTest::addColumn<QString>("maxWeight");
+    QTest::addColumn<QString>("treatment"); // key, empty for any
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("expected");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    QTest::newRow("species, any case") << "ruby"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "" << QStringList{"Ruby"};
+    QTest::newRow("shape") << ""
+                           << "Oval"
+                           << ""
+                           << ""
+                           << ""
+                           << "" << QStringList{"Ruby", "Spinel"};
+    QTest::newRow("weight range, ends included") << ""
+                                                 << ""
+                                                 << "0.88"
+                                                 << "1.52"
+                                                 << ""
+                                                 << "" << QStringList{"Ruby", "Spinel"};
+    QTest::newRow("from a weight") << ""
+                                   << ""
+                                   << "2"
+                                   << ""
+                                   << ""
+                                   << "" << QStringList{"Sapphire"};
+    QTest::newRow("treatment") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "heated"
+                               << "" << QStringList{"Ruby"};
+    QTest::newRow("added today") << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "" << today << QStringList{"Ruby", "Sapphire", "Spinel"};
+    QTest::newRow("added from tomorrow") << ""
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "" << tomorrow << QStringList{};
+    QTest::newRow("all at once") << "spinel"
+                                 << "Oval"
+                                 << "0.5"
+                                 << "1"
+                                 << "none_indicated" << today << QStringList{"Spinel"};
+}
+
+void tst_StonesScreens::filtersNarrowTheList()
+{
+    QFETCH(QString, species);
+    QFETCH(QString, shape);
+    QFETCH(QString, minWeight);
+    QFETCH(QString, maxWeight);
+    QFETCH(QString, treatment);
+    QFETCH(QString, from);
+    QFETCH(QStringList, expected);
+    openStones();
+    StonesSideMenu* menu = m_home->stonesSideMenu();
+    menu->txtfSpecies->setText(species);
+    if (!shape.isEmpty())
+        menu->dropdownShape->setCurrentIndex(menu->dropdownShape->findText(shape));
+    menu->txtfMinWeight->setText(minWeight);
+    menu->txtfMaxWeight->setText(maxWeight);
+    menu->dropdownTreatment->setCurrentIndex(
+        std::max(0, menu->dropdownTreatment->findData(treatment)));
+    menu->txtfFrom->setText(from);
+    AlertRecorder alerts;
+    QTest::mouseClick(menu->btnApply, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(listedSpecies(), expected);
+
+    QTest::mouseClick(menu->btnClearFilters, Qt::LeftButton);
+    QCOMPARE(listedSpecies(), (QStringList{"Ruby", "Sapphire", "Spinel"}));
+}
+
+void tst_StonesScreens::editRefusesAReadingThatCannotBe_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("R.I. below 1") << int(StoneField::RiLow) << "0.9"
+                                  << "at least 1";
+    QTest::newRow("low R.I. above high") << int(StoneField::RiLow) << "1.80"
+                                         << "must not be above the high R.I.";
+    QTest::newRow("hardness off the scale") << int(StoneField::Hardness) << "11"
+                                            << "Mohs";
+    QTest::newRow("S.G. of 0") << int(StoneField::Sg) << "0"
+                               << "S.G. must be a positive";
+    QTest::newRow("other decimal separator") << int(StoneField::Sg) << "4,00"
+                                             << "decimals";
+    QTest::newRow("not a number") << int(StoneField::DepthMm) << "deep"
+                                  << "cannot be read";
+    QTest::newRow("min above max diameter") << int(StoneField::MinDiameterMm) << "7.5"
+                                            << "Min.Dia. should not be more than Max.Dia.";
+    QTest::newRow("weight of 0") << int(StoneField::ScaleWeightCt) << "0"
+                                 << "more than 0 ct";
+}
+
+void tst_StonesScreens::editRefusesAReadingThatCannotBe()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    openStones();
+    QVERIFY(m_detail->openNumber(m_ruby));
+    m_detail->form->setFieldText(StoneField::RiHigh, QStringLiteral("1.770"));
+    m_detail->form->setFieldText(StoneField(field), text);
+    AlertRecorder alerts;
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(message), qPrintable(alerts.last().message));
+    // Nothing was written: the stone and its history are as they were.
+    QVERIFY(!m_context->stones().get(m_ruby)->riHigh);
+    QCOMPARE(m_context->stones().history(m_ruby).size(), 1);
+}
+
+void tst_StonesScreens::editIsKeptWithItsHistory()
+{
+    openStones();
+    QVERIFY(m_detail->openNumber(m_ruby));
+    AlertRecorder alerts;
+    m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
+    m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
+    m_detail->form->setFieldText(StoneField::DepthMm, QStringLiteral("3.6"));
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
+
+    const std::optional<Stone> kept = m_context->stones().get(m_ruby);
+    QCOMPARE(kept->colour, QStringLiteral("pinkish red"));
+    QCOMPARE(kept->hardness, std::optional<double>(9));
+    QCOMPARE(kept->depth.mm, std::optional<double>(3.6));
+    // A dimension edited by hand is a typed one.
+    QCOMPARE(kept->depth.source, MeasureSource::Typed);
+    QCOMPARE(kept->species, QStringLiteral("Ruby"));
+
+    // The History tab shows the change, newest first, with before and after.
+    QTableWidget* history = m_detail->historyTable;
+    QStringList rows;
+    for (int row = 0; row < history->rowCount(); ++row)
+        rows << history->item(row, 3)->text() + u'>' + history->item(row, 4)->text();
+    QVERIFY2(rows.contains(QStringLiteral("red>pinkish red")), qPrintable(rows.join(u'|')));
+    QCOMPARE(history->item(0, 1)->text(), m_context->settings.measuredBy());
+    // The list shows the new colour without a new search.
+    const QAbstractItemModel* model = m_detail->stonesTable->model();
+    QStringList colours;
+    for (int row = 0; row < model->rowCount(); ++row)
+        colours << model->index(row, int(StoneColumn::Colour)).data().toString();
+    QVERIFY(colours.contains(QStringLiteral("pinkish red")));
+}
+
+void tst_StonesScreens::selectedStonesGoToTheReport()
+{
+    openStones();
+    ReportScreen* report = m_home->reportScreen();
+    const int before = int(report->recordList().size());
+    AlertRecorder alerts;
+    // Nothing selected: told so, nothing added.
+    m_detail->stonesTable->clearSelection();
+    QTest::mouseClick(m_home->stonesSideMenu()->btnAddToReport, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(report->recordList().size(), before);
+
+    QItemSelectionModel* selection = m_detail->stonesTable->selectionModel();
+    const QAbstractItemModel* model = m_detail->stonesTable->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString number = model->index(row, 0).data(StoneListModel::numberRole).toString();
+        if (number == m_ruby || number == m_spinel)
+            selection->select(model->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    alerts.clear();
+    QTest::mouseClick(m_home->stonesSideMenu()->btnAddToReport, Qt::LeftButton);
+    QCOMPARE(report->recordList().size(), before + 2);
+    QStringList numbers, names;
+    for (const RecordPtr& record : report->recordList().mid(before)) {
+        numbers << record->registerNumber.value_or(QString());
+        names << record->stoneName.value_or(QString());
+        // An oval's diameters, and the weight by scale.
+        QVERIFY(record->maxDia && record->minDia && record->weight);
+    }
+    numbers.sort();
+    QCOMPARE(numbers, (QStringList{m_ruby, m_spinel}));
+    QVERIFY(names.contains(QStringLiteral("Ruby")) && names.contains(QStringLiteral("Spinel")));
+    QCOMPARE(report->recordList().last()->shape, std::optional<QString>("Oval"));
+    // Nothing new entered the register: the stones were already in it.
+    QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
+}
+
+void tst_StonesScreens::toolRecordEntersTheRegister()
+{
+    m_context->settings.setManualEntry(true);
+    m_home->openTool(HomeScreen::WeightEstimator);
+    settle();
+    WeightEstimatorInputs* menu = m_home->weightEstimatorInputs();
+    menu->dropdownGemstone->setCurrentIndex(menu->dropdownGemstone->findText("Garnet"));
+    menu->dropdownShape->setCurrentIndex(menu->dropdownShape->findText("Oval"));
+    type(menu->txtfLength, QStringLiteral("8.0"));
+    type(menu->txtfDiameter, QStringLiteral("6.0"));
+    type(menu->txtfDepth, QStringLiteral("4.0"));
+    type(menu->txtfPricePerCarat, QStringLiteral("120"));
+    QTest::mouseClick(menu->btnCalculate, Qt::LeftButton);
+    QVERIFY(!menu->txtfWeight->text().isEmpty());
+    AlertRecorder alerts;
+    menu->addRecord();
+
+    const RecordPtr record = m_home->reportScreen()->recordList().last();
+    QVERIFY(record->registerNumber);
+    const std::optional<Stone> stone = m_context->stones().get(*record->registerNumber);
+    QVERIFY(stone);
+    QCOMPARE(stone->species, QStringLiteral("Garnet"));
+    QCOMPARE(stone->shape, std::optional<ShapeType>(ShapeType::Oval));
+    QCOMPARE(stone->maxDiameter.mm, std::optional<double>(8.0));
+    QCOMPARE(stone->minDiameter.mm, std::optional<double>(6.0));
+    QCOMPARE(stone->depth.mm, std::optional<double>(4.0));
+    QCOMPARE(stone->depth.source, MeasureSource::Typed); // no gauge connected
+    QCOMPARE(stone->estimatedWeightMct,
+             std::optional<qint64>(std::llround(menu->txtfWeight->text().toDouble() * 1000)));
+    QCOMPARE(stone->pricePerCaratMinor, std::optional<qint64>(12000));
+    QCOMPARE(stone->measuredBy, m_context->settings.measuredBy());
+    QCOMPARE(m_context->stones().count(StoneQuery{}), 4);
+
+    // The Stones tool lists it at once, and its number opens it.
+    openStones();
+    m_detail->submitSearch(*record->registerNumber);
+    QCOMPARE(m_detail->shownStone().species, QStringLiteral("Garnet"));
+}
+
+void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
+{
+    openStones();
+    QVERIFY(m_detail->openNumber(m_sapphire));
+    const QString photo = m_dir->filePath(QStringLiteral("sapphire front.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(photo));
+    StoneAttachmentsView* view = m_detail->attachments;
+    view->chooseFiles = [photo] { return QStringList{photo}; };
+    AlertRecorder alerts;
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
+    QCOMPARE(view->list->count(), 1);
+    QCOMPARE(view->list->item(0)->text(), QStringLiteral("sapphire front.png"));
+    QVERIFY(!view->list->item(0)->icon().isNull());
+
+    const std::optional<Stone> kept = m_context->stones().get(m_sapphire);
+    QCOMPARE(kept->attachments.size(), 1);
+    QVERIFY(QFile::remove(m_context->stones().attachmentPath(kept->attachments.first())));
+    QVERIFY(m_detail->openNumber(m_spinel));
+    QVERIFY(m_detail->openNumber(m_sapphire));
+    QCOMPARE(view->list->count(), 1);
+    QVERIFY(view->list->item(0)->text().contains(QStringLiteral("missing")));
+
+    // A file that cannot be read is named, and the stone keeps what it had.
+    view->chooseFiles = [this] { return QStringList{m_dir->filePath(QStringLiteral("gone.jpg"))}; };
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(alerts.last().message.contains(QStringLiteral("gone.jpg")));
+    QCOMPARE(m_context->stones().get(m_sapphire)->attachments.size(), 1);
+}
+
+void tst_StonesScreens::exportSelectedAndImportNamesTakenNumbers()
+{
+    openStones();
+    const QString path = m_dir->filePath(QStringLiteral("two.jsonl"));
+    m_detail->chooseExportPath = [path] { return path; };
+    const QAbstractItemModel* model = m_detail->stonesTable->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString number = model->index(row, 0).data(StoneListModel::numberRole).toString();
+        if (number != m_sapphire)
+            m_detail->stonesTable->selectionModel()->select(
+                model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    AlertRecorder alerts;
+    QTest::mouseClick(m_home->stonesSideMenu()->btnExport, Qt::LeftButton);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY(written.contains(m_ruby) && written.contains(m_spinel));
+    QVERIFY(!written.contains(m_sapphire));
+
+    // The same stones again: their numbers are taken, and the message names the lines.
+    alerts.clear();
+    m_detail->chooseImportPath = [path] { return path; };
+    QTest::mouseClick(m_home->stonesSideMenu()->btnImport, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("2 lines could not be read")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
+}
+
+void tst_StonesScreens::closedRegisterLeavesTheToolsWorking()
+{
+    // A context whose register never opened (the record book switched off).
+    m_home.reset();
+    m_context = std::make_unique<AppContext>();
+    m_home = std::make_unique<HomeScreen>(*m_context);
+    settle();
+    m_home->openTool(HomeScreen::Stones);
+    settle();
+    QVERIFY(!m_home->stonesDetail()->isEnabled());
+    QVERIFY(m_home->stonesDetail()->lblCount->text().contains(QStringLiteral("not open")));
+}
+
+QTEST_MAIN(tst_StonesScreens)
+#include "tst_StonesScreens.moc"
