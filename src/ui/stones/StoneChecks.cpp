@@ -61,15 +61,7 @@ QString StoneChecks::problem(const Stone& stone)
     if (const QString identifyProblem = Identification::inputProblem(readings);
         !identifyProblem.isEmpty())
         return identifyProblem;
-    // No substance slows light below its speed in vacuum: an index is at least 1.
-    for (const auto& ri : {stone.riLow, stone.riHigh}) {
-        if (ri && *ri < 1)
-            return tr("An R.I. reading must be at least 1.");
-    }
     if (stone.riLow && stone.riHigh && *stone.riLow > *stone.riHigh)
         return tr("The low R.I. must not be above the high R.I.");
-    // Mohs' scale runs from talc (1) to diamond (10).
-    if (stone.hardness && (*stone.hardness < 1 || *stone.hardness > 10))
-        return tr("The hardness must be on Mohs' scale, from 1 to 10.");
     return QString();
 }

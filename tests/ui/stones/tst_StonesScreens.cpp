@@ -297,7 +297,7 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("R.I. below 1") << int(StoneField::RiLow) << "0.9"
-                                  << "at least 1";
+                                  << "cannot be";
     QTest::newRow("low R.I. above high") << int(StoneField::RiLow) << "1.80"
                                          << "must not be above the high R.I.";
     QTest::newRow("hardness off the scale") << int(StoneField::Hardness) << "11"
