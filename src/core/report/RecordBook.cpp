@@ -138,6 +138,8 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
     close();
     m_path = path;
     m_restoredCount = 0;
+    m_missingCount = 0;
+    m_committedUnsaved = -1;
     m_setAsidePath.clear();
     m_problem.clear();
     m_leftBehind = false;
@@ -175,6 +177,7 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
         return false;
     }
 
+    const int expectedUnsaved = lastCommittedUnsaved();
     Contents contents;
     Outcome outcome = openDatabase(contents);
     std::optional<Salvage> salvaged;
@@ -200,6 +203,13 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
 
     m_status = Status::Open;
     m_model = &model;
+    // A damaged book that could not be read whole has already said it may have held more.
+    if (!salvaged || salvaged->complete) {
+        const int found = salvaged ? salvaged->contents.unsavedCount : contents.unsavedCount;
+        if (found < expectedUnsaved)
+            warnOfLoss(expectedUnsaved, found);
+    }
+    m_committedUnsaved = expectedUnsaved;
     if (salvaged && salvaged->contents.unsavedCount > 0) {
         // The new book is empty: the records are written to it as unsaved ones.
         model.replaceAll(salvaged->contents.records, false);
@@ -212,6 +222,7 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
         model.replaceAll(contents.records, false);
         model.setHeading(contents.heading);
         m_restoredCount = contents.unsavedCount;
+        writeUnsavedCount(contents.unsavedCount);
     } else {
         // Everything in the book was saved: the book starts from the report as it is.
         commit([this] { return writeAll(); });
@@ -470,6 +481,67 @@ QString RecordBook::salvageText(const Salvage& salvaged) const
         .arg(aside);
 }
 
+QString RecordBook::countPath() const
+{
+    return m_path + QStringLiteral(".unsaved");
+}
+
+int RecordBook::lastCommittedUnsaved() const
+{
+    QFile file(countPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int count = file.read(32).trimmed().toInt(&ok);
+    return ok && count >= 0 ? count : -1;
+}
+
+void RecordBook::writeUnsavedCount(int count)
+{
+    if (count == m_committedUnsaved)
+        return;
+    QFile file(countPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.write(QByteArray::number(count) + '\n') > 0) {
+            m_committedUnsaved = count;
+            return;
+        }
+    }
+    // Unknown from now on: better no warning than a wrong one.
+    file.close();
+    QFile::remove(countPath());
+    m_committedUnsaved = -1;
+}
+
+bool RecordBook::countUnsaved(int& count)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM records WHERE saved = 0")) ||
+        !query.next()) {
+        m_error = errorText(query.lastError());
+        return false;
+    }
+    count = query.value(0).toInt();
+    return true;
+}
+
+void RecordBook::warnOfLoss(int expected, int found)
+{
+    m_missingCount = expected - found;
+    qWarning().noquote() << "record book: held" << expected << "unsaved records when last written,"
+                         << found << "found";
+    showAlert(QStringLiteral("Warning"),
+              tr("The record book %1 held %2 unsaved records when it was last written, but only "
+                 "%3 were found in it: %4 records may have been lost (the book or its journal "
+                 "file was cut short or removed after a crash). Check the report against your "
+                 "notes and save it as a file.")
+                  .arg(QDir::toNativeSeparators(m_path))
+                  .arg(expected)
+                  .arg(found)
+                  .arg(m_missingCount));
+}
+
 void RecordBook::closeDatabase()
 {
     if (QSqlDatabase::contains(m_connection)) {
@@ -537,8 +609,17 @@ template <typename Change> void RecordBook::commit(Change&& change)
     QString detail;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.transaction() && change() && db.commit())
-            return;
+        int unsaved = 0;
+        if (db.transaction() && change() && countUnsaved(unsaved)) {
+            // Lowered before the commit and raised after it: a crash in between leaves the
+            // sidecar short of the book, never above it, so it never warns of a loss wrongly.
+            if (unsaved < m_committedUnsaved)
+                writeUnsavedCount(unsaved);
+            if (db.commit()) {
+                writeUnsavedCount(unsaved);
+                return;
+            }
+        }
         detail = m_error.isEmpty() ? errorText(db.lastError()) : m_error;
         db.rollback();
     }
@@ -575,6 +656,8 @@ void RecordBook::clearLeftBehind()
     }
     QSqlDatabase::removeDatabase(connection);
     if (cleared) {
+        m_committedUnsaved = -1;
+        writeUnsavedCount(0);
         m_leftBehind = false;
         qInfo().noquote() << "record book: the records left in it were covered and cleared";
     }

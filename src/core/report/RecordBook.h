@@ -67,6 +67,8 @@ public:
     const QString& setAsidePath() const { return m_setAsidePath; }
     // What the user was told when the book could not be used.
     const QString& problem() const { return m_problem; }
+    // Unsaved records the book held when last written that were not found in it when opened.
+    int missingCount() const { return m_missingCount; }
 
 private:
     struct Contents
@@ -92,6 +94,13 @@ private:
     Salvage salvage(const QString& damagedPath);
     QString salvageText(const Salvage& salvaged) const;
     void closeDatabase();
+    // The sidecar beside the book holds how many unsaved records it last committed, so that a
+    // book cut short or a journal removed after a crash is noticed rather than passed over.
+    QString countPath() const;
+    int lastCommittedUnsaved() const;
+    void writeUnsavedCount(int count);
+    bool countUnsaved(int& count);
+    void warnOfLoss(int expected, int found);
     void fail(Status status, const QString& reason);
 
     void attach(RecordListModel& model);
@@ -112,11 +121,14 @@ private:
     QString m_path;
     Status m_status = Status::Closed;
     int m_restoredCount = 0;
+    int m_missingCount = 0;
     QString m_setAsidePath;
     QString m_problem;
     QString m_error;
     // Left after a failed write, holding records the report has since kept in memory only.
     bool m_leftBehind = false;
+    // What the sidecar holds, -1 when unknown.
+    int m_committedUnsaved = -1;
     std::unique_ptr<QLockFile> m_lock;
     RecordListModel* m_model = nullptr;
     // The order key of each row of the model, in row order.

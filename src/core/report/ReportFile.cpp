@@ -184,6 +184,7 @@ public:
     explicit RowReader(QStringView text) : m_pos(text.data()), m_end(text.data() + text.size()) {}
 
     bool atEnd() const { return m_pos >= m_end; }
+    qsizetype remaining() const { return m_end - m_pos; }
     // The line the next record starts on.
     qsizetype line() const { return m_line; }
 
@@ -377,7 +378,7 @@ QString notTextReason(QStringView text)
 }
 
 ParseResult parse(QStringView text, const QStringList& columnTitles, const QString& separator,
-                  const QString& decimalSeparator)
+                  const QString& decimalSeparator, const Progress& progress)
 {
     ParseResult result;
     const QChar fallback = separator == u";" ? QChar(u';') : QChar(u',');
@@ -451,8 +452,18 @@ ParseResult parse(QStringView text, const QStringList& columnTitles, const QStri
     const bool hasRefinedColumns =
         std::any_of(headerTitles.cbegin(), headerTitles.cend(),
                     [](const QString& title) { return RefinedColumns::titles().contains(title); });
+    // Asked every few thousand lines: a cancel is heard within milliseconds.
+    constexpr qsizetype progressRows = 4096;
+    qsizetype rowsRead = 0;
     while (!reader.atEnd()) {
         const qsizetype line = reader.line();
+        if (progress && ++rowsRead % progressRows == 0 &&
+            !progress(int(20 + 80 * (text.size() - reader.remaining()) / text.size()))) {
+            ParseResult stopped;
+            stopped.cancelled = true;
+            stopped.error = QStringLiteral("cancelled");
+            return stopped;
+        }
         const RowReader::Status status = reader.read(fileSeparator, fields, owned);
         if (status == RowReader::Status::Blank)
             continue;
@@ -519,9 +530,17 @@ QString headingFromPath(const QString& path)
 }
 
 ImportResult importCSV(const QString& path, const QStringList& columnTitles,
-                       const QString& separator, const QString& decimalSeparator)
+                       const QString& separator, const QString& decimalSeparator,
+                       const Progress& progress)
 {
     ImportResult result;
+    const auto cancelled = [&result] {
+        result.cancelled = true;
+        result.error = QStringLiteral("cancelled");
+        return result;
+    };
+    if (progress && !progress(0))
+        return cancelled();
     QString text;
     {
         // The bytes go once decoded: only the text is held while the records are built.
@@ -531,12 +550,18 @@ ImportResult importCSV(const QString& path, const QStringList& columnTitles,
             qWarning().noquote() << path << result.error;
             return result;
         }
+        if (progress && !progress(10))
+            return cancelled();
         text = decodeText(read.bytes);
     }
+    if (progress && !progress(20))
+        return cancelled();
     result.error = notTextReason(text);
     ParseResult parsed;
     if (result.error.isEmpty()) {
-        parsed = parse(text, columnTitles, separator, decimalSeparator);
+        parsed = parse(text, columnTitles, separator, decimalSeparator, progress);
+        if (parsed.cancelled)
+            return cancelled();
         result.error = parsed.error;
     }
     if (!result.error.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The report file: separator-joined text, a header line of column titles and one line per
@@ -53,7 +54,12 @@ struct ParseResult
     qsizetype lineCount = 0;
     // The separator the file was read with.
     QString separator;
+    // Stopped by the progress callback; nothing was read.
+    bool cancelled = false;
 };
+
+// Told how far a long read has gone (0 to 100, from any thread); false stops it.
+using Progress = std::function<bool(int percent)>;
 
 struct ImportResult
 {
@@ -63,6 +69,7 @@ struct ImportResult
     QList<RecordPtr> records;
     QList<SkippedLine> skipped;
     qsizetype lineCount = 0;
+    bool cancelled = false;
 };
 
 // Reads a report file, as spreadsheet programs write it. Fields follow RFC 4180 (quoted fields
@@ -78,7 +85,8 @@ struct ImportResult
 inline constexpr qint64 maxImportSize = qint64(256) << 20;
 
 ImportResult importCSV(const QString& path, const QStringList& columnTitles,
-                       const QString& separator, const QString& decimalSeparator = QString());
+                       const QString& separator, const QString& decimalSeparator = QString(),
+                       const Progress& progress = {});
 
 // Decoding, as importCSV does it: a byte-order mark names the encoding; otherwise UTF-8, and
 // bytes that are not UTF-8 are read as Windows-1252. Total: invalid sequences and unpaired
@@ -88,7 +96,7 @@ QString decodeText(const QByteArray& bytes);
 QString notTextReason(QStringView text);
 // Parsing step of importCSV for callers that already hold the text.
 ParseResult parse(QStringView text, const QStringList& columnTitles, const QString& separator,
-                  const QString& decimalSeparator = QString());
+                  const QString& decimalSeparator = QString(), const Progress& progress = {});
 QList<RecordPtr> parseRecords(QStringView text, const QStringList& columnTitles,
                               const QString& separator);
 

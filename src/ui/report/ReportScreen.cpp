@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -26,12 +27,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -232,6 +236,20 @@ void ReportScreen::installDefaultSeams()
         box.exec();
         return box.clickedButton() == importAnyway;
     };
+    showImportProgress = [this, dialog = QPointer<QProgressDialog>()](int percent) mutable {
+        if (!dialog) {
+            dialog =
+                new QProgressDialog(tr("Reading the report file…"), tr("Cancel"), 0, 100, this);
+            dialog->setWindowTitle(QStringLiteral("Import Report"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setMinimumDuration(500);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            connect(dialog, &QProgressDialog::canceled, this, &ReportScreen::cancelImport);
+        }
+        dialog->setValue(percent);
+        if (percent >= 100)
+            dialog->close();
+    };
     chooseImportPath = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Import Report"), folder,
                                             tr("CSV files (*.csv)"));
@@ -408,6 +426,11 @@ bool ReportScreen::saveCSV(const QString& path)
     return true;
 }
 
+void ReportScreen::cancelImport()
+{
+    m_importCancelled = true;
+}
+
 void ReportScreen::importAction()
 {
     if (!confirmUnsavedRecords())
@@ -423,11 +446,44 @@ void ReportScreen::importAction()
 
 bool ReportScreen::importCSV(const QString& path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportFile::ImportResult result =
-        ReportFile::importCSV(path, RecordListModel::columnTitles(),
-                              ReportFile::fieldSeparator(NumericText::localeDecimalSeparator()));
-    QApplication::restoreOverrideCursor();
+    m_importCancelled = false;
+    const QStringList titles = RecordListModel::columnTitles();
+    const QString separator = ReportFile::fieldSeparator(NumericText::localeDecimalSeparator());
+    // The worker reads; the window's thread hears of its progress and its end through queued
+    // calls and keeps its events turning meanwhile.
+    QPointer<ReportScreen> self(this);
+    const auto progress = [this, self](int percent) {
+        QMetaObject::invokeMethod(
+            this,
+            [self, percent] {
+                if (self && self->showImportProgress)
+                    self->showImportProgress(percent);
+            },
+            Qt::QueuedConnection);
+        return !m_importCancelled.load();
+    };
+    ReportFile::ImportResult result;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        ReportFile::ImportResult read =
+            ReportFile::importCSV(path, titles, separator, QString(), progress);
+        QMetaObject::invokeMethod(
+            &loop,
+            [&result, &loop, read = std::move(read)]() mutable {
+                result = std::move(read);
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+    }));
+    worker->start();
+    loop.exec();
+    worker->wait();
+    if (showImportProgress)
+        showImportProgress(100);
+    if (result.cancelled) {
+        qInfo().noquote() << path << "import cancelled";
+        return false;
+    }
     if (!result.ok) {
         showAlert(QStringLiteral("Warning"),
                   tr("The report file %1 could not be read: %2")

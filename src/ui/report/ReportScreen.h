@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -57,6 +58,9 @@ public:
     std::function<bool(const QString& path)> confirmOverwrite;
     // Asked before a file read only in part replaces the report; true for "Import anyway".
     std::function<bool(const QString& message)> confirmPartialImport;
+    // Shows how far an import has gone (0 to 100; 100 when it has ended either way). The default
+    // shows a progress dialog whose Cancel calls cancelImport().
+    std::function<void(int percent)> showImportProgress;
 
     RecordListModel* recordListModel() const { return &m_model; }
     const QList<RecordPtr>& recordList() const { return m_model.recordList(); }
@@ -84,7 +88,10 @@ public:
     // Replaces the report with the records of the file; an unreadable file changes nothing.
     // Lines that could not be read are named first, and the user may cancel; a list read in
     // part is not marked saved.
+    // The file is read on a worker thread while the window's events go on; cancelImport() stops
+    // it within a few thousand lines and leaves the report as it was.
     bool importCSV(const QString& path);
+    void cancelImport();
     // "3 of 120 lines could not be read: line 7 (…), …"
     static QString partialImportMessage(const QList<ReportFile::SkippedLine>& skipped,
                                         qsizetype lineCount);
@@ -143,4 +150,5 @@ private:
     std::optional<Shape> m_shape;
     QString m_saveFolder;
     QString m_importFolder;
+    std::atomic_bool m_importCancelled{false};
 };

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void damagedBookGivesBackEveryReadableRecord_data();
     void damagedBookGivesBackEveryReadableRecord();
     void firstLayoutBookKeepsItsRecords();
+    void bookCutShortAfterACrashIsNoticed_data();
+    void bookCutShortAfterACrashIsNoticed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -467,6 +469,68 @@ void tst_RecordBook::firstLayoutBookKeepsItsRecords()
     QCOMPARE(second.book.restoredCount(), 2);
     QCOMPARE(contents({second.records.recordAt(1)}), contents({refined}));
     QCOMPARE(alerts.count(), 0);
+}
+
+// A book emptied by a truncation, or a crash whose journal was then removed, gives back fewer
+// unsaved records than it last committed: the user hears how many may be missing.
+void tst_RecordBook::bookCutShortAfterACrashIsNoticed_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("book truncated to 0 bytes") << "truncate" << true;
+    QTest::newRow("journal removed after a crash") << "journal" << true;
+    QTest::newRow("crash alone") << "none" << false;
+    QTest::newRow("saved, then truncated") << "saved+truncate" << false;
+}
+
+void tst_RecordBook::bookCutShortAfterACrashIsNoticed()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, noticed);
+    constexpr int count = 40;
+    const QString copy = m_dir->filePath(QStringLiteral("main-file-only"));
+    {
+        Session crashed(m_path);
+        for (int n = 1; n <= count; ++n)
+            crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
+        if (fault.startsWith("saved"))
+            crashed.records.markSaved();
+        // What a crash leaves of the book proper: its last changes are in the journal only.
+        QVERIFY(QFile::exists(m_path + QStringLiteral("-wal")));
+        QVERIFY(QFile::copy(m_path, copy));
+    }
+    if (fault == "journal") {
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QFile::copy(copy, m_path));
+        QFile::remove(m_path + QStringLiteral("-wal"));
+        QFile::remove(m_path + QStringLiteral("-shm"));
+    } else if (fault.endsWith("truncate")) {
+        QVERIFY(QFile::resize(m_path, 0));
+    }
+
+    AlertRecorder alerts;
+    if (noticed)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("held %1 unsaved").arg(count)));
+    Session next(m_path);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    const int found = next.book.restoredCount();
+    QCOMPARE(next.book.missingCount(), noticed ? count - found : 0);
+    if (!noticed) {
+        QCOMPARE(alerts.count(), 0);
+        return;
+    }
+    QVERIFY(found < count);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(
+                 QStringLiteral("%1 records may have been lost").arg(count - found)),
+             qPrintable(alerts.last().message));
+    next.book.close();
+
+    // Told once: the book now knows what it holds.
+    Session after(m_path);
+    QCOMPARE(after.book.restoredCount(), found);
+    QCOMPARE(alerts.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordBook)

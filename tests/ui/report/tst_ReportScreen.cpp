@@ -1,6 +1,7 @@
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
 #include "core/base/Shape.h"
+#include "core/report/ReportFile.h"
 #include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeScreen.h"
@@ -14,6 +15,7 @@
 #include "AlertRecorder.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,11 +25,13 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -91,6 +95,11 @@ struct Fixture
             partialImportMessages << message;
             return importAnyway;
         };
+        report->showImportProgress = [this](int percent) {
+            progress << percent;
+            if (cancelImport)
+                report->cancelImport();
+        };
         report->runPrintDialog = [this](QPrinter& printer) {
             printerDefaultPath = printer.outputFileName();
             printer.setOutputFileName(printPath);
@@ -105,6 +114,8 @@ struct Fixture
     QStringList openedPaths, overwriteQuestions, partialImportMessages;
     bool overwriteAnswer = false;
     bool importAnyway = false;
+    bool cancelImport = false;
+    QList<int> progress;
     int questions = 0;
     ReportScreen::UnsavedChoice answer = ReportScreen::UnsavedChoice::Cancel;
 };
@@ -130,6 +141,8 @@ private Q_SLOTS:
     void saveThenImportRoundTrip();
     void failedSaveIsReportedAndKeepsChanges();
     void unreadableImportChangesNothing();
+    void largeImportKeepsTheWindowTurning_data();
+    void largeImportKeepsTheWindowTurning();
     void typedNameWithoutSuffixAsksBeforeReplacing_data();
     void typedNameWithoutSuffixAsksBeforeReplacing();
     void partialImportAsksFirstAndStaysUnsaved_data();
@@ -694,6 +707,67 @@ void tst_ReportScreen::roundShapeInHomeScreen()
     report->reportTableView->selectRow(0);
     menu->removeAction();
     QVERIFY(context.records.isEmpty());
+}
+
+void tst_ReportScreen::largeImportKeepsTheWindowTurning_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("finished") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void tst_ReportScreen::largeImportKeepsTheWindowTurning()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big lot.csv");
+    constexpr int rows = 300000;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = RecordListModel::columnTitles().join(',').toUtf8() + '\n';
+        for (int n = 0; n < rows; ++n)
+            text += "    " + QByteArray::number(n) +
+                    ",    Stone,    Oval,    ,    ,    ,    8.1,    6.0,    4.1,    1.5\n";
+        QVERIFY(file.write(text) == text.size());
+    }
+    Fixture f(m_dimensions, m_events);
+    f.report->appendRecord(makeRecord("Ruby"));
+    f.report->recordListModel()->markSaved();
+    f.report->txtfHeading->setText("Keep me");
+    f.cancelImport = cancel;
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+    if (cancel)
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("import cancelled"));
+    else
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("total: "));
+    QCOMPARE(f.report->importCSV(path), !cancel);
+    timer.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY(!f.progress.isEmpty());
+    QCOMPARE(f.progress.last(), 100);
+    if (cancel) {
+        QCOMPARE(names(*f.report), QStringList{"Ruby"});
+        QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("Keep me"));
+        QVERIFY(!f.report->recordListModel()->isDirty());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        return;
+    }
+    // The same records as a read on the caller's own thread.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("total: "));
+    const ReportFile::ImportResult direct =
+        ReportFile::importCSV(path, RecordListModel::columnTitles(), QStringLiteral(","));
+    QCOMPARE(f.report->recordList().size(), direct.records.size());
+    QCOMPARE(f.report->recordList().size(), qsizetype(rows));
+    QCOMPARE(f.report->recordList().last()->id, direct.records.last()->id);
+    QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("big lot"));
 }
 
 QTEST_MAIN(tst_ReportScreen)
