@@ -439,7 +439,8 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
                     break;
                 result.complete = false;
                 // Past the unreadable page: the next row ids first, then ever further.
-                step = readAny ? 1 : step * 2;
+                // Doubling stops short of overflow; the check below then ends the search.
+                step = readAny ? 1 : (step > lastRowId / 2 ? lastRowId : step * 2);
                 if (from > lastRowId - step)
                     break;
                 from += step;
