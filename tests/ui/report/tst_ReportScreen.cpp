@@ -95,11 +95,7 @@ struct Fixture
             partialImportMessages << message;
             return importAnyway;
         };
-        report->showImportProgress = [this](int percent) {
-            progress << percent;
-            if (cancelImport)
-                report->cancelImport();
-        };
+        report->showImportProgress = [this](int percent) { progress << percent; };
         report->runPrintDialog = [this](QPrinter& printer) {
             printerDefaultPath = printer.outputFileName();
             printer.setOutputFileName(printPath);
@@ -114,7 +110,6 @@ struct Fixture
     QStringList openedPaths, overwriteQuestions, partialImportMessages;
     bool overwriteAnswer = false;
     bool importAnyway = false;
-    bool cancelImport = false;
     QList<int> progress;
     int questions = 0;
     ReportScreen::UnsavedChoice answer = ReportScreen::UnsavedChoice::Cancel;
@@ -735,9 +730,15 @@ void tst_ReportScreen::largeImportKeepsTheWindowTurning()
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->recordListModel()->markSaved();
     f.report->txtfHeading->setText("Keep me");
-    f.cancelImport = cancel;
 
     int ticks = 0;
+    // Cancel is pressed once the window has been seen turning, as a person's click would be:
+    // pressed at the first progress report, a fast import could end before any tick.
+    f.report->showImportProgress = [&](int percent) {
+        f.progress << percent;
+        if (cancel && ticks > 0)
+            f.report->cancelImport();
+    };
     QTimer timer;
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
