@@ -139,22 +139,32 @@ void tst_EmulatedDeviceWatch::commandLineListsAndWatches()
                                   "  [gauge]"}));
     }
 
+    // The watch starts with the gauge out. Plugged in after the listing, the gauge is announced
+    // as added however late the watch's monitors start, and once both sides have announced it
+    // they are watching: the unplug cannot slip past them.
+    gauge.unplug();
     QProcess gemgauge;
     startGemgauge(gemgauge, {QStringLiteral("--list-devices"), QStringLiteral("--watch")});
     QStringList lines;
-    QVERIFY2(readUntil(gemgauge, lines, QStringLiteral("bus 001 device 002"), 10000),
+    const auto until = [&](const QString& text) {
+        return !lines.filter(text).isEmpty() || readUntil(gemgauge, lines, text, 10000);
+    };
+    // The listing comes out in one write, its serial section last.
+    QVERIFY2(until(QStringLiteral("Serial devices:")), qPrintable(lines.join('\n')));
+    QVERIFY2(gaugeLines(lines).isEmpty(), qPrintable(lines.join('\n')));
+    gauge.plug();
+    QVERIFY2(until(QStringLiteral("HID device added: /dev/hidraw1")), qPrintable(lines.join('\n')));
+    QVERIFY2(until(QStringLiteral("USB device added: bus 001 device 003")),
              qPrintable(lines.join('\n')));
-    QTest::qWait(300); // the watch starts after the listing is printed
     gauge.unplug();
-    QVERIFY2(readUntil(gemgauge, lines, QStringLiteral("USB device removed"), 5000),
+    QVERIFY2(until(QStringLiteral("HID device removed: /dev/hidraw1")),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(until(QStringLiteral("USB device removed: bus 001 device 003")),
              qPrintable(lines.join('\n')));
     gauge.plug();
-    QVERIFY2(readUntil(gemgauge, lines, QStringLiteral("HID device added: /dev/hidraw1"), 5000),
-             qPrintable(lines.join('\n')));
+    QVERIFY2(until(QStringLiteral("HID device added: /dev/hidraw2")), qPrintable(lines.join('\n')));
     gemgauge.terminate();
     QVERIFY(gemgauge.waitForFinished(5000));
-    QVERIFY2(lines.filter(QStringLiteral("HID device removed: /dev/hidraw0")).size() == 1,
-             qPrintable(lines.join('\n')));
 }
 
 int main(int argc, char** argv)

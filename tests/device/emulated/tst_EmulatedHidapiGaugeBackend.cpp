@@ -166,11 +166,11 @@ void tst_EmulatedHidapiGaugeBackend::closingASilentGaugeIsPrompt()
     QSignalSpy reports(&backend, &GaugeBackend::inputReportReceived);
     QSignalSpy removed(&backend, &GaugeBackend::deviceRemoved);
     QVERIFY(backend.openHid(1).opened);
-    for (int i = 0; i < 5; ++i) {
+    // One at a time: the reader keeps only the latest request not yet written.
+    for (int i = 1; i <= 5; ++i) {
         backend.sendOutputReport(poll());
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(gauge.requests().size(), i, 1000);
     }
-    QTRY_COMPARE(gauge.requests().size(), 5);
     QCOMPARE(reports.count(), 0);
     QCOMPARE(removed.count(), 0);
 
