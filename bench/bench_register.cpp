@@ -57,6 +57,8 @@ Stone benchStone(quint32 i)
     stone.comments = words.at(int((h >> 3) % words.size())) + QLatin1Char(' ') +
                      words.at(int((h >> 7) % words.size()));
     stone.measuredBy = QStringLiteral("bench %1").arg(h % 4);
+    // Added over five years, one after another, as a register grows.
+    stone.created = QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 157);
     stone.pricePerCaratMinor = qint64(h % 100000);
     stone.currency = QStringLiteral("EUR");
     return stone;
@@ -103,9 +105,13 @@ Large& large()
             kept.isEmpty() ? l->dir.filePath(QStringLiteral("records.sqlite")) : kept;
         l->ok = l->stones.open(path);
         // A kept register is used again while it holds the stones asked for (and the few that
-        // earlier runs added).
+        // earlier runs added), made as this program makes them.
         const int held = l->ok ? l->stones.count({}) : 0;
-        if (l->ok && (held < largeCount() || held > largeCount() + 10000)) {
+        const auto probe = l->ok
+                               ? l->stones.get(l->stones.numberPrefix() + QStringLiteral("-000100"))
+                               : std::nullopt;
+        const bool same = probe && probe->created == benchStone(99).created;
+        if (l->ok && (held < largeCount() || held > largeCount() + 10000 || !same)) {
             l->stones.close();
             QFile::remove(path);
             QFile::remove(path + QStringLiteral("-wal"));
@@ -268,6 +274,51 @@ void BM_TextAndFilters(benchmark::State& state)
     listQuery(state, query);
 }
 BENCHMARK(BM_TextAndFilters)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndSpecies(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.species = QStringLiteral("Corundum");
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndSpecies)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndMonth(benchmark::State& state)
+{
+    // About 17,000 stones of the register were added in that month.
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.createdFrom = QDate(2024, 3, 1);
+    query.filter.createdTo = QDate(2024, 3, 31);
+    query.sortBy = StoneColumn::Created;
+    query.descending = true;
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndMonth)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndYear(benchmark::State& state)
+{
+    // A fifth of the register: too many stones to narrow the words by.
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.createdFrom = QDate(2024, 1, 1);
+    query.filter.createdTo = QDate(2024, 12, 31);
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndYear)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -374,6 +374,7 @@ bool RegisterSql::updateStone(qint64 id, const Stone& stone)
 bool RegisterSql::writeIndex(qint64 id, const Stone& stone, bool replace)
 {
     m_matches.clear();
+    m_dateIds.clear();
     QSqlQuery query(database());
     if (replace) {
         query.prepare(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
@@ -458,29 +459,112 @@ bool RegisterSql::selectStones(const QStringList& numbers,
     return true;
 }
 
-QString RegisterSql::matchExpression(const StoneQuery& query) const
+QString RegisterSql::TextMatch::key() const
 {
+    return ids ? QStringLiteral("%1 %2 %3").arg(expression).arg(ids->first).arg(ids->second)
+               : expression;
+}
+
+RegisterSql::TextMatch RegisterSql::textMatch(const StoneQuery& query)
+{
+    TextMatch match;
     QStringList terms;
     for (const QString& word : searchWords(query.text))
         terms << QLatin1Char('"') + word + QStringLiteral("\"*");
-    return terms.join(QLatin1Char(' '));
+    if (terms.isEmpty() || !m_fullText)
+        return match;
+    // A species of plain words has the same words in the index's species column; anything
+    // else (marks, symbols) might be split otherwise there, and is left to SQL alone.
+    static const QRegularExpression plainName(
+        QStringLiteral("^[\\p{L}\\p{N}]+(?:[ -][\\p{L}\\p{N}]+)*$"));
+    const QString& species = query.filter.species;
+    if (plainName.match(species).hasMatch())
+        terms << QStringLiteral("species : \"%1\"")
+                     .arg(QString(species).replace(QLatin1Char('-'), QLatin1Char(' ')));
+    match.expression = terms.join(QLatin1Char(' '));
+    if (query.filter.createdFrom.isValid() || query.filter.createdTo.isValid())
+        match.ids = dateRangeIds(query.filter);
+    return match;
 }
 
-std::optional<int> RegisterSql::textMatches(const QString& expression, std::optional<int> atMost)
+namespace {
+
+QStringList dateConditions(const StoneFilter& filter, QVariantList& values)
 {
+    QStringList conditions;
+    if (filter.createdFrom.isValid()) {
+        conditions << QStringLiteral("created >= ?");
+        values << utcText(filter.createdFrom.startOfDay());
+    }
+    if (filter.createdTo.isValid()) {
+        conditions << QStringLiteral("created < ?");
+        values << utcText(filter.createdTo.addDays(1).startOfDay());
+    }
+    return conditions;
+}
+
+// A date range with more stones than this is not looked up for its row ids: reading them costs
+// more than the narrowing saves.
+constexpr int dateRangeIdsAtMost = 50000;
+
+} // namespace
+
+std::optional<std::pair<qint64, qint64>> RegisterSql::dateRangeIds(const StoneFilter& filter)
+{
+    QVariantList values;
+    const QStringList conditions = dateConditions(filter, values);
+    QStringList key;
+    for (const QVariant& value : std::as_const(values))
+        key << value.toString();
+    const QString name = conditions.join(QLatin1Char(' ')) + key.join(QLatin1Char(' '));
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const auto kept = m_dateIds.constFind(name);
+    if (kept != m_dateIds.cend())
+        return *kept;
     QSqlQuery query(database());
     query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT count(*), min(id), max(id) FROM (SELECT id FROM stones "
+                                 "WHERE %1 LIMIT ?)")
+                      .arg(conditions.join(QStringLiteral(" AND "))));
+    for (const QVariant& value : std::as_const(values))
+        query.addBindValue(value);
+    query.addBindValue(dateRangeIdsAtMost + 1);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    std::optional<std::pair<qint64, qint64>> ids;
+    const int count = query.value(0).toInt();
+    if (count == 0)
+        ids = std::make_pair(qint64(1), qint64(0)); // no stone: nothing matches
+    else if (count <= dateRangeIdsAtMost)
+        ids = std::make_pair(query.value(1).toLongLong(), query.value(2).toLongLong());
+    m_dateIds.insert(name, ids);
+    return ids;
+}
+
+bool RegisterSql::keepCountsFresh()
+{
     // Another connection's commit changes data_version; this connection's own writes clear the
     // counts as they are made (writeIndex).
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
-        return std::nullopt;
+        return false;
     const qint64 version = query.value(0).toLongLong();
-    query.finish();
     if (version != m_dataVersion) {
         m_matches.clear();
+        m_dateIds.clear();
         m_dataVersion = version;
     }
-    const auto kept = m_matches.constFind(expression);
+    return true;
+}
+
+std::optional<int> RegisterSql::textMatches(const TextMatch& text, std::optional<int> atMost)
+{
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const QString key = text.key();
+    const auto kept = m_matches.constFind(key);
     if (kept != m_matches.cend()) {
         const bool exact = kept->atMost == 0 || kept->count < kept->atMost;
         if (exact)
@@ -489,22 +573,31 @@ std::optional<int> RegisterSql::textMatches(const QString& expression, std::opti
             return *atMost;
     }
     // The index alone: no stone is read.
+    const QString ids = text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?") : QString();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     query.prepare(atMost ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM stones_text WHERE "
-                                          "stones_text MATCH ? LIMIT ?)")
+                                          "stones_text MATCH ?%1 LIMIT ?)")
+                               .arg(ids)
                          : QStringLiteral("SELECT count(*) FROM stones_text WHERE stones_text "
-                                          "MATCH ?"));
-    query.addBindValue(expression);
+                                          "MATCH ?%1")
+                               .arg(ids));
+    query.addBindValue(text.expression);
+    if (text.ids) {
+        query.addBindValue(text.ids->first);
+        query.addBindValue(text.ids->second);
+    }
     if (atMost)
         query.addBindValue(*atMost);
     if (!exec(query) || !query.next())
         return std::nullopt;
     const int count = query.value(0).toInt();
-    m_matches.insert(expression, {count, atMost.value_or(0)});
+    m_matches.insert(key, {count, atMost.value_or(0)});
     return count;
 }
 
-QString RegisterSql::whereClause(const StoneQuery& query, QVariantList& values,
-                                 bool inSortOrder) const
+QString RegisterSql::whereClause(const StoneQuery& query, const TextMatch& text,
+                                 QVariantList& values, bool inSortOrder, bool byMatches) const
 {
     QStringList conditions;
     const QStringList words = searchWords(query.text);
@@ -513,8 +606,12 @@ QString RegisterSql::whereClause(const StoneQuery& query, QVariantList& values,
             // "+id" keeps the planner off the row id, so it walks the sort column's index.
             conditions << (inSortOrder ? QStringLiteral("+id") : QStringLiteral("id")) +
                               QStringLiteral(" IN (SELECT rowid FROM stones_text WHERE "
-                                             "stones_text MATCH ?)");
-            values << matchExpression(query);
+                                             "stones_text MATCH ?%1)")
+                                  .arg(text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?")
+                                                : QString());
+            values << text.expression;
+            if (text.ids)
+                values << text.ids->first << text.ids->second;
         } else {
             // Without the full-text module: each part anywhere in the text (slow, but found).
             for (const QString& word : words.join(QLatin1Char(' ')).split(QLatin1Char(' '))) {
@@ -525,33 +622,29 @@ QString RegisterSql::whereClause(const StoneQuery& query, QVariantList& values,
             }
         }
     }
+    // "+column" keeps the planner off the column's index.
+    const QString column = byMatches ? QStringLiteral("+") : QString();
     const StoneFilter& filter = query.filter;
-    if (filter.createdFrom.isValid()) {
-        conditions << QStringLiteral("created >= ?");
-        values << utcText(filter.createdFrom.startOfDay());
-    }
-    if (filter.createdTo.isValid()) {
-        conditions << QStringLiteral("created < ?");
-        values << utcText(filter.createdTo.addDays(1).startOfDay());
-    }
+    for (const QString& date : dateConditions(filter, values))
+        conditions << column + date;
     if (!filter.species.isEmpty()) {
-        conditions << QStringLiteral("species = ?");
+        conditions << column + QStringLiteral("species = ?");
         values << filter.species;
     }
     if (filter.shape) {
-        conditions << QStringLiteral("shape = ?");
+        conditions << column + QStringLiteral("shape = ?");
         values << StoneFields::key(*filter.shape);
     }
     if (filter.minWeightMct) {
-        conditions << QStringLiteral("weight_mct >= ?");
+        conditions << column + QStringLiteral("weight_mct >= ?");
         values << *filter.minWeightMct;
     }
     if (filter.maxWeightMct) {
-        conditions << QStringLiteral("weight_mct <= ?");
+        conditions << column + QStringLiteral("weight_mct <= ?");
         values << *filter.maxWeightMct;
     }
     if (filter.treatment) {
-        conditions << QStringLiteral("treatment = ?");
+        conditions << column + QStringLiteral("treatment = ?");
         values << StoneFields::key(*filter.treatment);
     }
     return conditions.isEmpty()
@@ -602,18 +695,15 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
                                        const QVariantList& conditionValues, const QString& order,
                                        int offset, int limit)
 {
-    // Words found in a few stones: those are read and sorted. Words found in many: the stones
-    // are walked in order and the first ones that match make the page, so a page costs about
-    // the same however many stones match.
-    bool inSortOrder = false;
-    if (m_fullText && !stoneQuery.text.trimmed().isEmpty()) {
-        const QString expression = matchExpression(stoneQuery);
-        inSortOrder =
-            !expression.isEmpty() &&
-            textMatches(expression, sortedMatchesAtMost + 1).value_or(0) > sortedMatchesAtMost;
-    }
+    // Words found in a few stones (once narrowed by the filters the index knows): those are read
+    // and sorted. Words found in many: the stones are walked in order and the first ones that
+    // match make the page, so a page costs about the same however many stones match.
+    const TextMatch text = textMatch(stoneQuery);
+    const bool many = !text.expression.isEmpty() &&
+                      textMatches(text, sortedMatchesAtMost + 1).value_or(0) > sortedMatchesAtMost;
     QVariantList values;
-    QString where = whereClause(stoneQuery, values, inSortOrder);
+    QString where =
+        whereClause(stoneQuery, text, values, many, !text.expression.isEmpty() && !many);
     if (!condition.isEmpty()) {
         where +=
             (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition;
@@ -656,13 +746,14 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
 std::optional<int> RegisterSql::countRows(const StoneQuery& stoneQuery, std::optional<int> atMost)
 {
     // Words alone are counted in the full-text index, no stone read.
-    if (m_fullText && stoneQuery.filter == StoneFilter{}) {
-        const QString expression = matchExpression(stoneQuery);
-        if (!expression.isEmpty())
-            return textMatches(expression, atMost);
-    }
+    const TextMatch text = textMatch(stoneQuery);
+    if (!text.expression.isEmpty() && stoneQuery.filter == StoneFilter{})
+        return textMatches(text, atMost);
+    const bool fewMatches =
+        !text.expression.isEmpty() &&
+        textMatches(text, sortedMatchesAtMost + 1).value_or(0) <= sortedMatchesAtMost;
     QVariantList values;
-    const QString where = whereClause(stoneQuery, values);
+    const QString where = whereClause(stoneQuery, text, values, false, fewMatches);
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(
