@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -123,21 +124,29 @@ Large& large()
     return *made;
 }
 
-// What the list does for a query: count as far as it counts, then the first page.
-void listQuery(benchmark::State& state, const StoneQuery& query)
+// What the list does for a query: count as far as it counts, then the first page. The query
+// may change from one iteration to the next, so that nothing the register keeps of the one
+// before (counts, matches) serves the next.
+void listQuery(benchmark::State& state, const std::function<StoneQuery(int)>& queryNumber)
 {
     Large& l = large();
     if (!l.ok) {
         state.SkipWithError("the register could not be built");
         return;
     }
+    static int asked = 0; // on through the repetitions
     int found = 0;
     for (auto _ : state) {
+        const StoneQuery query = queryNumber(asked++);
         found = l.stones.countUpTo(query, StoneListModel::defaultCountStep + 1);
         benchmark::DoNotOptimize(l.stones.search(query, 0, StoneListModel::pageSize));
     }
     state.counters["counted"] = found;
     state.counters["stones"] = largeCount();
+}
+void listQuery(benchmark::State& state, const StoneQuery& query)
+{
+    listQuery(state, [&](int) { return query; });
 }
 
 // Scrolling on: the page after the 256th one of the query, from the last row of the one above.
@@ -319,6 +328,60 @@ void BM_TextAndYear(benchmark::State& state)
     listQuery(state, query);
 }
 BENCHMARK(BM_TextAndYear)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same kinds of search, each time with other words and species or dates: a search typed
+// anew rather than asked again.
+void BM_TextAndFiltersFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.species = species.at((i / words.size()) % species.size());
+        query.filter.minWeightMct = 1000;
+        query.filter.maxWeightMct = 3000;
+        query.sortBy = StoneColumn::Weight;
+        query.descending = true;
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndFiltersFresh)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndSpeciesFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.species = species.at((i / words.size()) % species.size());
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndSpeciesFresh)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndMonthFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.createdFrom = QDate(2023, 1, 1).addDays(i % 700);
+        query.filter.createdTo = query.filter.createdFrom.addDays(30);
+        query.sortBy = StoneColumn::Created;
+        query.descending = true;
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndMonthFresh)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -207,6 +207,20 @@ bool RegisterSql::exec(const QString& statement)
     return false;
 }
 
+QSqlQuery& RegisterSql::prepared(const QString& statement)
+{
+    const auto found = m_prepared.find(statement);
+    if (found != m_prepared.end())
+        return found->second;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        m_unprepared = std::move(query);
+        return m_unprepared;
+    }
+    return m_prepared.emplace(statement, std::move(query)).first->second;
+}
+
 bool RegisterSql::open(const QString& path)
 {
     m_error.clear();
@@ -226,7 +240,10 @@ bool RegisterSql::open(const QString& path)
         return false;
     }
     // As the record book: every commit reaches the disk before the call returns.
+    // A search reads the stones it found twice (count, then page): a larger page cache than
+    // SQLite's 2 MB keeps them for the second time.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(QStringLiteral("PRAGMA cache_size=-16384")) ||
         !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
@@ -255,6 +272,9 @@ bool RegisterSql::open(const QString& path)
 
 void RegisterSql::close()
 {
+    // Statements go before their connection.
+    m_prepared.clear();
+    m_unprepared = QSqlQuery();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = database();
@@ -318,12 +338,12 @@ bool RegisterSql::createTables()
 bool RegisterSql::begin()
 {
     // IMMEDIATE: the write lock is taken first, so a busy book waits rather than fails midway.
-    return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return exec(prepared(QStringLiteral("BEGIN IMMEDIATE")));
 }
 
 bool RegisterSql::commit()
 {
-    return exec(QStringLiteral("COMMIT"));
+    return exec(prepared(QStringLiteral("COMMIT")));
 }
 
 void RegisterSql::rollback()
@@ -334,10 +354,11 @@ void RegisterSql::rollback()
 
 std::optional<qint64> RegisterSql::insertStone(const Stone& stone)
 {
-    const QList<StoneField> fields = columnFields();
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-                      .arg(columnNames(), placeholders(int(fields.size()) + 1)));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
+            .arg(columnNames(), placeholders(int(fields.size()) + 1));
+    QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
     const auto weight = stone.weightMct();
@@ -356,13 +377,15 @@ std::optional<qint64> RegisterSql::insertStone(const Stone& stone)
 
 bool RegisterSql::updateStone(qint64 id, const Stone& stone)
 {
-    const QList<StoneField> fields = columnFields();
-    QStringList sets;
-    for (StoneField field : fields)
-        sets << StoneFields::key(field) + QStringLiteral("=?");
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
-                      .arg(sets.join(QLatin1Char(','))));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement = [] {
+        QStringList sets;
+        for (StoneField field : fields)
+            sets << StoneFields::key(field) + QStringLiteral("=?");
+        return QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
+            .arg(sets.join(QLatin1Char(',')));
+    }();
+    QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
     const auto weight = stone.weightMct();
@@ -375,16 +398,17 @@ bool RegisterSql::writeIndex(qint64 id, const Stone& stone, bool replace)
 {
     m_matches.clear();
     m_dateIds.clear();
-    QSqlQuery query(database());
+    m_matchIds.clear();
     if (replace) {
-        query.prepare(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
-        query.addBindValue(id);
-        if (!exec(query))
+        QSqlQuery& remove = prepared(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
+        remove.addBindValue(id);
+        if (!exec(remove))
             return false;
     }
     const QStringList texts = indexTexts(stone);
-    query.prepare(QStringLiteral("INSERT INTO stones_text (rowid, number, species, variety, "
-                                 "colour, comments, other) VALUES (?,?,?,?,?,?,?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stones_text (rowid, number, species, variety, "
+                                "colour, comments, other) VALUES (?,?,?,?,?,?,?)"));
     query.addBindValue(id);
     for (const QString& text : texts)
         query.addBindValue(m_fullText ? text : text.toCaseFolded());
@@ -393,34 +417,40 @@ bool RegisterSql::writeIndex(qint64 id, const Stone& stone, bool replace)
 
 std::optional<std::pair<qint64, Stone>> RegisterSql::selectStone(const QString& number)
 {
-    const QList<StoneField> fields = columnFields();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames()));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames());
+    QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
-    if (!exec(query) || !query.next())
+    if (!exec(query) || !query.next()) {
+        query.finish();
         return std::nullopt;
+    }
     const qint64 id = query.value(0).toLongLong();
     Stone stone;
     for (int i = 0; i < fields.size(); ++i)
         setColumnValue(stone, fields.at(i), query.value(i + 1));
     query.finish();
-    query.prepare(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
-                                 "WHERE stone_id=? ORDER BY position"));
-    query.addBindValue(id);
-    if (!exec(query))
+    QSqlQuery& attachments =
+        prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
+                                "WHERE stone_id=? ORDER BY position"));
+    attachments.addBindValue(id);
+    if (!exec(attachments))
         return std::nullopt;
-    while (query.next())
-        stone.attachments.append({query.value(0).toString(), query.value(1).toString()});
+    while (attachments.next())
+        stone.attachments.append(
+            {attachments.value(0).toString(), attachments.value(1).toString()});
+    attachments.finish();
     return std::make_pair(id, stone);
 }
 
 bool RegisterSql::exists(const QString& number)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT 1 FROM stones WHERE number=?"));
+    QSqlQuery& query = prepared(QStringLiteral("SELECT 1 FROM stones WHERE number=?"));
     query.addBindValue(number);
-    return exec(query) && query.next();
+    const bool found = exec(query) && query.next();
+    query.finish();
+    return found;
 }
 
 bool RegisterSql::selectStones(const QStringList& numbers,
@@ -554,6 +584,7 @@ bool RegisterSql::keepCountsFresh()
     if (version != m_dataVersion) {
         m_matches.clear();
         m_dateIds.clear();
+        m_matchIds.clear();
         m_dataVersion = version;
     }
     return true;
@@ -596,13 +627,58 @@ std::optional<int> RegisterSql::textMatches(const TextMatch& text, std::optional
     return count;
 }
 
+std::optional<QString> RegisterSql::matchIds(const TextMatch& text)
+{
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const QString key = text.key();
+    const auto kept = m_matchIds.constFind(key);
+    if (kept != m_matchIds.cend())
+        return *kept;
+    const auto counted = m_matches.constFind(key);
+    if (counted != m_matches.cend() && counted->count > sortedMatchesAtMost)
+        return std::nullopt;
+    // Read once: the ids, and from them the count.
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT rowid FROM stones_text WHERE stones_text MATCH ?%1 LIMIT ?")
+            .arg(text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?") : QString()));
+    query.addBindValue(text.expression);
+    if (text.ids) {
+        query.addBindValue(text.ids->first);
+        query.addBindValue(text.ids->second);
+    }
+    query.addBindValue(sortedMatchesAtMost + 1);
+    if (!exec(query))
+        return std::nullopt;
+    QString list;
+    int count = 0;
+    while (query.next()) {
+        if (count++ > 0)
+            list += QLatin1Char(',');
+        list += QString::number(query.value(0).toLongLong());
+    }
+    if (count > sortedMatchesAtMost) {
+        m_matches.insert(key, {count, count});
+        return std::nullopt;
+    }
+    m_matches.insert(key, {count, 0});
+    if (m_matchIds.size() >= 8)
+        m_matchIds.clear();
+    m_matchIds.insert(key, list);
+    return list;
+}
+
 QString RegisterSql::whereClause(const StoneQuery& query, const TextMatch& text,
                                  QVariantList& values, bool inSortOrder, bool byMatches) const
 {
     QStringList conditions;
     const QStringList words = searchWords(query.text);
     if (!words.isEmpty()) {
-        if (m_fullText) {
+        if (m_fullText && text.rows) {
+            conditions << QStringLiteral("id IN (%1)").arg(*text.rows);
+        } else if (m_fullText) {
             // "+id" keeps the planner off the row id, so it walks the sort column's index.
             conditions << (inSortOrder ? QStringLiteral("+id") : QStringLiteral("id")) +
                               QStringLiteral(" IN (SELECT rowid FROM stones_text WHERE "
@@ -698,9 +774,10 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
     // Words found in a few stones (once narrowed by the filters the index knows): those are read
     // and sorted. Words found in many: the stones are walked in order and the first ones that
     // match make the page, so a page costs about the same however many stones match.
-    const TextMatch text = textMatch(stoneQuery);
-    const bool many = !text.expression.isEmpty() &&
-                      textMatches(text, sortedMatchesAtMost + 1).value_or(0) > sortedMatchesAtMost;
+    TextMatch text = textMatch(stoneQuery);
+    if (!text.expression.isEmpty())
+        text.rows = matchIds(text);
+    const bool many = !text.expression.isEmpty() && !text.rows;
     QVariantList values;
     QString where =
         whereClause(stoneQuery, text, values, many, !text.expression.isEmpty() && !many);
@@ -746,12 +823,12 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
 std::optional<int> RegisterSql::countRows(const StoneQuery& stoneQuery, std::optional<int> atMost)
 {
     // Words alone are counted in the full-text index, no stone read.
-    const TextMatch text = textMatch(stoneQuery);
+    TextMatch text = textMatch(stoneQuery);
     if (!text.expression.isEmpty() && stoneQuery.filter == StoneFilter{})
         return textMatches(text, atMost);
-    const bool fewMatches =
-        !text.expression.isEmpty() &&
-        textMatches(text, sortedMatchesAtMost + 1).value_or(0) <= sortedMatchesAtMost;
+    if (!text.expression.isEmpty())
+        text.rows = matchIds(text);
+    const bool fewMatches = text.rows.has_value();
     QVariantList values;
     const QString where = whereClause(stoneQuery, text, values, false, fewMatches);
     QSqlQuery query(database());
@@ -770,9 +847,9 @@ std::optional<int> RegisterSql::countRows(const StoneQuery& stoneQuery, std::opt
 
 bool RegisterSql::insertChange(qint64 stoneId, const StoneChange& change)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
-                                 "old_value, new_value) VALUES (?,?,?,?,?,?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
+                                "old_value, new_value) VALUES (?,?,?,?,?,?)"));
     query.addBindValue(stoneId);
     query.addBindValue(utcText(change.when));
     query.addBindValue(change.who);
@@ -808,11 +885,11 @@ QList<StoneChange> RegisterSql::selectHistory(const QString& number)
 
 bool RegisterSql::insertAttachment(qint64 stoneId, const StoneAttachment& attachment)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stone_attachments (stone_id, position, "
-                                 "stored_name, original_name) VALUES (?, (SELECT "
-                                 "coalesce(max(position), -1) + 1 FROM stone_attachments WHERE "
-                                 "stone_id = ?), ?, ?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_attachments (stone_id, position, "
+                                "stored_name, original_name) VALUES (?, (SELECT "
+                                "coalesce(max(position), -1) + 1 FROM stone_attachments WHERE "
+                                "stone_id = ?), ?, ?)"));
     query.addBindValue(stoneId);
     query.addBindValue(stoneId);
     query.addBindValue(attachment.storedName);
@@ -853,26 +930,29 @@ bool RegisterSql::setSetting(const QString& name, const QString& value)
 
 std::optional<qint64> RegisterSql::takeSequence(const QString& prefix)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, 1) "
-                                 "ON CONFLICT(prefix) DO NOTHING"));
-    query.addBindValue(prefix);
-    if (!exec(query))
+    QSqlQuery& start =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, 1) "
+                                "ON CONFLICT(prefix) DO NOTHING"));
+    start.addBindValue(prefix);
+    if (!exec(start))
         return std::nullopt;
-    query.prepare(QStringLiteral("UPDATE register_sequences SET next = next + 1 WHERE prefix=? "
-                                 "RETURNING next - 1"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("UPDATE register_sequences SET next = next + 1 WHERE prefix=? "
+                                "RETURNING next - 1"));
     query.addBindValue(prefix);
-    if (!exec(query) || !query.next())
-        return std::nullopt;
-    return query.value(0).toLongLong();
+    std::optional<qint64> sequence;
+    if (exec(query) && query.next())
+        sequence = query.value(0).toLongLong();
+    query.finish();
+    return sequence;
 }
 
 bool RegisterSql::passSequence(const QString& prefix, qint64 sequence)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, ?) "
-                                 "ON CONFLICT(prefix) DO UPDATE SET next = max(next, "
-                                 "excluded.next)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, ?) "
+                                "ON CONFLICT(prefix) DO UPDATE SET next = max(next, "
+                                "excluded.next)"));
     query.addBindValue(prefix);
     query.addBindValue(sequence + 1);
     return exec(query);
