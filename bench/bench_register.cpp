@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,6 +58,8 @@ Stone benchStone(quint32 i)
     stone.comments = words.at(int((h >> 3) % words.size())) + QLatin1Char(' ') +
                      words.at(int((h >> 7) % words.size()));
     stone.measuredBy = QStringLiteral("bench %1").arg(h % 4);
+    // Added over five years, one after another, as a register grows.
+    stone.created = QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 157);
     stone.pricePerCaratMinor = qint64(h % 100000);
     stone.currency = QStringLiteral("EUR");
     return stone;
@@ -103,9 +106,13 @@ Large& large()
             kept.isEmpty() ? l->dir.filePath(QStringLiteral("records.sqlite")) : kept;
         l->ok = l->stones.open(path);
         // A kept register is used again while it holds the stones asked for (and the few that
-        // earlier runs added).
+        // earlier runs added), made as this program makes them.
         const int held = l->ok ? l->stones.count({}) : 0;
-        if (l->ok && (held < largeCount() || held > largeCount() + 10000)) {
+        const auto probe = l->ok
+                               ? l->stones.get(l->stones.numberPrefix() + QStringLiteral("-000100"))
+                               : std::nullopt;
+        const bool same = probe && probe->created == benchStone(99).created;
+        if (l->ok && (held < largeCount() || held > largeCount() + 10000 || !same)) {
             l->stones.close();
             QFile::remove(path);
             QFile::remove(path + QStringLiteral("-wal"));
@@ -117,21 +124,29 @@ Large& large()
     return *made;
 }
 
-// What the list does for a query: count as far as it counts, then the first page.
-void listQuery(benchmark::State& state, const StoneQuery& query)
+// What the list does for a query: count as far as it counts, then the first page. The query
+// may change from one iteration to the next, so that nothing the register keeps of the one
+// before (counts, matches) serves the next.
+void listQuery(benchmark::State& state, const std::function<StoneQuery(int)>& queryNumber)
 {
     Large& l = large();
     if (!l.ok) {
         state.SkipWithError("the register could not be built");
         return;
     }
+    static int asked = 0; // on through the repetitions
     int found = 0;
     for (auto _ : state) {
+        const StoneQuery query = queryNumber(asked++);
         found = l.stones.countUpTo(query, StoneListModel::defaultCountStep + 1);
         benchmark::DoNotOptimize(l.stones.search(query, 0, StoneListModel::pageSize));
     }
     state.counters["counted"] = found;
     state.counters["stones"] = largeCount();
+}
+void listQuery(benchmark::State& state, const StoneQuery& query)
+{
+    listQuery(state, [&](int) { return query; });
 }
 
 // Scrolling on: the page after the 256th one of the query, from the last row of the one above.
@@ -268,6 +283,105 @@ void BM_TextAndFilters(benchmark::State& state)
     listQuery(state, query);
 }
 BENCHMARK(BM_TextAndFilters)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndSpecies(benchmark::State& state)
+{
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.species = QStringLiteral("Corundum");
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndSpecies)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndMonth(benchmark::State& state)
+{
+    // About 17,000 stones of the register were added in that month.
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.createdFrom = QDate(2024, 3, 1);
+    query.filter.createdTo = QDate(2024, 3, 31);
+    query.sortBy = StoneColumn::Created;
+    query.descending = true;
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndMonth)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndYear(benchmark::State& state)
+{
+    // A fifth of the register: too many stones to narrow the words by.
+    StoneQuery query;
+    query.text = QStringLiteral("silk");
+    query.filter.createdFrom = QDate(2024, 1, 1);
+    query.filter.createdTo = QDate(2024, 12, 31);
+    listQuery(state, query);
+}
+BENCHMARK(BM_TextAndYear)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same kinds of search, each time with other words and species or dates: a search typed
+// anew rather than asked again.
+void BM_TextAndFiltersFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.species = species.at((i / words.size()) % species.size());
+        query.filter.minWeightMct = 1000;
+        query.filter.maxWeightMct = 3000;
+        query.sortBy = StoneColumn::Weight;
+        query.descending = true;
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndFiltersFresh)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndSpeciesFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.species = species.at((i / words.size()) % species.size());
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndSpeciesFresh)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_TextAndMonthFresh(benchmark::State& state)
+{
+    listQuery(state, [](int i) {
+        StoneQuery query;
+        query.text = words.at(i % words.size());
+        query.filter.createdFrom = QDate(2023, 1, 1).addDays(i % 700);
+        query.filter.createdTo = query.filter.createdFrom.addDays(30);
+        query.sortBy = StoneColumn::Created;
+        query.descending = true;
+        return query;
+    });
+}
+BENCHMARK(BM_TextAndMonthFresh)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -276,7 +276,16 @@ row("register search, common word, 1,000,000 stones", r"BM_SearchCommonWord.*med
 row("register search, two words, 1,000,000 stones", r"BM_SearchTwoWords.*median", 50)
 row("register search, a number, 1,000,000 stones", r"BM_SearchNumber.*median", 50)
 row("register filter, species, 1,000,000 stones", r"BM_FilterSpecies.*median", 50)
-row("register text and filters, 1,000,000 stones", r"BM_TextAndFilters.*median", 50)
+row("register text and filters, 1,000,000 stones", r"BM_TextAndFilters/.*median", 50)
+row("register text and species, 1,000,000 stones", r"BM_TextAndSpecies/.*median", 50)
+row("register text and a month, 1,000,000 stones", r"BM_TextAndMonth/.*median", 50)
+row("register text and a year, 1,000,000 stones", r"BM_TextAndYear/.*median", 50)
+row("register text and filters, typed anew, 1,000,000 stones",
+    r"BM_TextAndFiltersFresh/.*median", 50)
+row("register text and species, typed anew, 1,000,000 stones",
+    r"BM_TextAndSpeciesFresh/.*median", 50)
+row("register text and a month, typed anew, 1,000,000 stones",
+    r"BM_TextAndMonthFresh/.*median", 50)
 row("register list sorted by weight, 1,000,000 stones", r"BM_ListAllSortedByWeight.*median", 50)
 row("register next page deep in the list (keyset), 1,000,000 stones",
     r"BM_NextPageDeepByWeight.*median", 50, ["BM_OffsetPageDeepByWeight/repeats:5/real_time_median"])

@@ -207,6 +207,20 @@ bool RegisterSql::exec(const QString& statement)
     return false;
 }
 
+QSqlQuery& RegisterSql::prepared(const QString& statement)
+{
+    const auto found = m_prepared.find(statement);
+    if (found != m_prepared.end())
+        return found->second;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        m_unprepared = std::move(query);
+        return m_unprepared;
+    }
+    return m_prepared.emplace(statement, std::move(query)).first->second;
+}
+
 bool RegisterSql::open(const QString& path)
 {
     m_error.clear();
@@ -226,7 +240,10 @@ bool RegisterSql::open(const QString& path)
         return false;
     }
     // As the record book: every commit reaches the disk before the call returns.
+    // A search reads the stones it found twice (count, then page): a larger page cache than
+    // SQLite's 2 MB keeps them for the second time.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(QStringLiteral("PRAGMA cache_size=-16384")) ||
         !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
@@ -255,6 +272,9 @@ bool RegisterSql::open(const QString& path)
 
 void RegisterSql::close()
 {
+    // Statements go before their connection.
+    m_prepared.clear();
+    m_unprepared = QSqlQuery();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = database();
@@ -318,12 +338,12 @@ bool RegisterSql::createTables()
 bool RegisterSql::begin()
 {
     // IMMEDIATE: the write lock is taken first, so a busy book waits rather than fails midway.
-    return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return exec(prepared(QStringLiteral("BEGIN IMMEDIATE")));
 }
 
 bool RegisterSql::commit()
 {
-    return exec(QStringLiteral("COMMIT"));
+    return exec(prepared(QStringLiteral("COMMIT")));
 }
 
 void RegisterSql::rollback()
@@ -334,10 +354,11 @@ void RegisterSql::rollback()
 
 std::optional<qint64> RegisterSql::insertStone(const Stone& stone)
 {
-    const QList<StoneField> fields = columnFields();
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-                      .arg(columnNames(), placeholders(int(fields.size()) + 1)));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
+            .arg(columnNames(), placeholders(int(fields.size()) + 1));
+    QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
     const auto weight = stone.weightMct();
@@ -356,13 +377,15 @@ std::optional<qint64> RegisterSql::insertStone(const Stone& stone)
 
 bool RegisterSql::updateStone(qint64 id, const Stone& stone)
 {
-    const QList<StoneField> fields = columnFields();
-    QStringList sets;
-    for (StoneField field : fields)
-        sets << StoneFields::key(field) + QStringLiteral("=?");
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
-                      .arg(sets.join(QLatin1Char(','))));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement = [] {
+        QStringList sets;
+        for (StoneField field : fields)
+            sets << StoneFields::key(field) + QStringLiteral("=?");
+        return QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
+            .arg(sets.join(QLatin1Char(',')));
+    }();
+    QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
     const auto weight = stone.weightMct();
@@ -374,16 +397,18 @@ bool RegisterSql::updateStone(qint64 id, const Stone& stone)
 bool RegisterSql::writeIndex(qint64 id, const Stone& stone, bool replace)
 {
     m_matches.clear();
-    QSqlQuery query(database());
+    m_dateIds.clear();
+    m_matchIds.clear();
     if (replace) {
-        query.prepare(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
-        query.addBindValue(id);
-        if (!exec(query))
+        QSqlQuery& remove = prepared(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
+        remove.addBindValue(id);
+        if (!exec(remove))
             return false;
     }
     const QStringList texts = indexTexts(stone);
-    query.prepare(QStringLiteral("INSERT INTO stones_text (rowid, number, species, variety, "
-                                 "colour, comments, other) VALUES (?,?,?,?,?,?,?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stones_text (rowid, number, species, variety, "
+                                "colour, comments, other) VALUES (?,?,?,?,?,?,?)"));
     query.addBindValue(id);
     for (const QString& text : texts)
         query.addBindValue(m_fullText ? text : text.toCaseFolded());
@@ -392,34 +417,40 @@ bool RegisterSql::writeIndex(qint64 id, const Stone& stone, bool replace)
 
 std::optional<std::pair<qint64, Stone>> RegisterSql::selectStone(const QString& number)
 {
-    const QList<StoneField> fields = columnFields();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames()));
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames());
+    QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
-    if (!exec(query) || !query.next())
+    if (!exec(query) || !query.next()) {
+        query.finish();
         return std::nullopt;
+    }
     const qint64 id = query.value(0).toLongLong();
     Stone stone;
     for (int i = 0; i < fields.size(); ++i)
         setColumnValue(stone, fields.at(i), query.value(i + 1));
     query.finish();
-    query.prepare(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
-                                 "WHERE stone_id=? ORDER BY position"));
-    query.addBindValue(id);
-    if (!exec(query))
+    QSqlQuery& attachments =
+        prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
+                                "WHERE stone_id=? ORDER BY position"));
+    attachments.addBindValue(id);
+    if (!exec(attachments))
         return std::nullopt;
-    while (query.next())
-        stone.attachments.append({query.value(0).toString(), query.value(1).toString()});
+    while (attachments.next())
+        stone.attachments.append(
+            {attachments.value(0).toString(), attachments.value(1).toString()});
+    attachments.finish();
     return std::make_pair(id, stone);
 }
 
 bool RegisterSql::exists(const QString& number)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT 1 FROM stones WHERE number=?"));
+    QSqlQuery& query = prepared(QStringLiteral("SELECT 1 FROM stones WHERE number=?"));
     query.addBindValue(number);
-    return exec(query) && query.next();
+    const bool found = exec(query) && query.next();
+    query.finish();
+    return found;
 }
 
 bool RegisterSql::selectStones(const QStringList& numbers,
@@ -458,29 +489,113 @@ bool RegisterSql::selectStones(const QStringList& numbers,
     return true;
 }
 
-QString RegisterSql::matchExpression(const StoneQuery& query) const
+QString RegisterSql::TextMatch::key() const
 {
+    return ids ? QStringLiteral("%1 %2 %3").arg(expression).arg(ids->first).arg(ids->second)
+               : expression;
+}
+
+RegisterSql::TextMatch RegisterSql::textMatch(const StoneQuery& query)
+{
+    TextMatch match;
     QStringList terms;
     for (const QString& word : searchWords(query.text))
         terms << QLatin1Char('"') + word + QStringLiteral("\"*");
-    return terms.join(QLatin1Char(' '));
+    if (terms.isEmpty() || !m_fullText)
+        return match;
+    // A species of plain words has the same words in the index's species column; anything
+    // else (marks, symbols) might be split otherwise there, and is left to SQL alone.
+    static const QRegularExpression plainName(
+        QStringLiteral("^[\\p{L}\\p{N}]+(?:[ -][\\p{L}\\p{N}]+)*$"));
+    const QString& species = query.filter.species;
+    if (plainName.match(species).hasMatch())
+        terms << QStringLiteral("species : \"%1\"")
+                     .arg(QString(species).replace(QLatin1Char('-'), QLatin1Char(' ')));
+    match.expression = terms.join(QLatin1Char(' '));
+    if (query.filter.createdFrom.isValid() || query.filter.createdTo.isValid())
+        match.ids = dateRangeIds(query.filter);
+    return match;
 }
 
-std::optional<int> RegisterSql::textMatches(const QString& expression, std::optional<int> atMost)
+namespace {
+
+QStringList dateConditions(const StoneFilter& filter, QVariantList& values)
 {
+    QStringList conditions;
+    if (filter.createdFrom.isValid()) {
+        conditions << QStringLiteral("created >= ?");
+        values << utcText(filter.createdFrom.startOfDay());
+    }
+    if (filter.createdTo.isValid()) {
+        conditions << QStringLiteral("created < ?");
+        values << utcText(filter.createdTo.addDays(1).startOfDay());
+    }
+    return conditions;
+}
+
+// A date range with more stones than this is not looked up for its row ids: reading them costs
+// more than the narrowing saves.
+constexpr int dateRangeIdsAtMost = 50000;
+
+} // namespace
+
+std::optional<std::pair<qint64, qint64>> RegisterSql::dateRangeIds(const StoneFilter& filter)
+{
+    QVariantList values;
+    const QStringList conditions = dateConditions(filter, values);
+    QStringList key;
+    for (const QVariant& value : std::as_const(values))
+        key << value.toString();
+    const QString name = conditions.join(QLatin1Char(' ')) + key.join(QLatin1Char(' '));
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const auto kept = m_dateIds.constFind(name);
+    if (kept != m_dateIds.cend())
+        return *kept;
     QSqlQuery query(database());
     query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT count(*), min(id), max(id) FROM (SELECT id FROM stones "
+                                 "WHERE %1 LIMIT ?)")
+                      .arg(conditions.join(QStringLiteral(" AND "))));
+    for (const QVariant& value : std::as_const(values))
+        query.addBindValue(value);
+    query.addBindValue(dateRangeIdsAtMost + 1);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    std::optional<std::pair<qint64, qint64>> ids;
+    const int count = query.value(0).toInt();
+    if (count == 0)
+        ids = std::make_pair(qint64(1), qint64(0)); // no stone: nothing matches
+    else if (count <= dateRangeIdsAtMost)
+        ids = std::make_pair(query.value(1).toLongLong(), query.value(2).toLongLong());
+    m_dateIds.insert(name, ids);
+    return ids;
+}
+
+bool RegisterSql::keepCountsFresh()
+{
     // Another connection's commit changes data_version; this connection's own writes clear the
     // counts as they are made (writeIndex).
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
-        return std::nullopt;
+        return false;
     const qint64 version = query.value(0).toLongLong();
-    query.finish();
     if (version != m_dataVersion) {
         m_matches.clear();
+        m_dateIds.clear();
+        m_matchIds.clear();
         m_dataVersion = version;
     }
-    const auto kept = m_matches.constFind(expression);
+    return true;
+}
+
+std::optional<int> RegisterSql::textMatches(const TextMatch& text, std::optional<int> atMost)
+{
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const QString key = text.key();
+    const auto kept = m_matches.constFind(key);
     if (kept != m_matches.cend()) {
         const bool exact = kept->atMost == 0 || kept->count < kept->atMost;
         if (exact)
@@ -489,32 +604,90 @@ std::optional<int> RegisterSql::textMatches(const QString& expression, std::opti
             return *atMost;
     }
     // The index alone: no stone is read.
+    const QString ids = text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?") : QString();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     query.prepare(atMost ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM stones_text WHERE "
-                                          "stones_text MATCH ? LIMIT ?)")
+                                          "stones_text MATCH ?%1 LIMIT ?)")
+                               .arg(ids)
                          : QStringLiteral("SELECT count(*) FROM stones_text WHERE stones_text "
-                                          "MATCH ?"));
-    query.addBindValue(expression);
+                                          "MATCH ?%1")
+                               .arg(ids));
+    query.addBindValue(text.expression);
+    if (text.ids) {
+        query.addBindValue(text.ids->first);
+        query.addBindValue(text.ids->second);
+    }
     if (atMost)
         query.addBindValue(*atMost);
     if (!exec(query) || !query.next())
         return std::nullopt;
     const int count = query.value(0).toInt();
-    m_matches.insert(expression, {count, atMost.value_or(0)});
+    m_matches.insert(key, {count, atMost.value_or(0)});
     return count;
 }
 
-QString RegisterSql::whereClause(const StoneQuery& query, QVariantList& values,
-                                 bool inSortOrder) const
+std::optional<QString> RegisterSql::matchIds(const TextMatch& text)
+{
+    if (!keepCountsFresh())
+        return std::nullopt;
+    const QString key = text.key();
+    const auto kept = m_matchIds.constFind(key);
+    if (kept != m_matchIds.cend())
+        return *kept;
+    const auto counted = m_matches.constFind(key);
+    if (counted != m_matches.cend() && counted->count > sortedMatchesAtMost)
+        return std::nullopt;
+    // Read once: the ids, and from them the count.
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT rowid FROM stones_text WHERE stones_text MATCH ?%1 LIMIT ?")
+            .arg(text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?") : QString()));
+    query.addBindValue(text.expression);
+    if (text.ids) {
+        query.addBindValue(text.ids->first);
+        query.addBindValue(text.ids->second);
+    }
+    query.addBindValue(sortedMatchesAtMost + 1);
+    if (!exec(query))
+        return std::nullopt;
+    QString list;
+    int count = 0;
+    while (query.next()) {
+        if (count++ > 0)
+            list += QLatin1Char(',');
+        list += QString::number(query.value(0).toLongLong());
+    }
+    if (count > sortedMatchesAtMost) {
+        m_matches.insert(key, {count, count});
+        return std::nullopt;
+    }
+    m_matches.insert(key, {count, 0});
+    if (m_matchIds.size() >= 8)
+        m_matchIds.clear();
+    m_matchIds.insert(key, list);
+    return list;
+}
+
+QString RegisterSql::whereClause(const StoneQuery& query, const TextMatch& text,
+                                 QVariantList& values, bool inSortOrder, bool byMatches) const
 {
     QStringList conditions;
     const QStringList words = searchWords(query.text);
     if (!words.isEmpty()) {
-        if (m_fullText) {
+        if (m_fullText && text.rows) {
+            conditions << QStringLiteral("id IN (%1)").arg(*text.rows);
+        } else if (m_fullText) {
             // "+id" keeps the planner off the row id, so it walks the sort column's index.
             conditions << (inSortOrder ? QStringLiteral("+id") : QStringLiteral("id")) +
                               QStringLiteral(" IN (SELECT rowid FROM stones_text WHERE "
-                                             "stones_text MATCH ?)");
-            values << matchExpression(query);
+                                             "stones_text MATCH ?%1)")
+                                  .arg(text.ids ? QStringLiteral(" AND rowid BETWEEN ? AND ?")
+                                                : QString());
+            values << text.expression;
+            if (text.ids)
+                values << text.ids->first << text.ids->second;
         } else {
             // Without the full-text module: each part anywhere in the text (slow, but found).
             for (const QString& word : words.join(QLatin1Char(' ')).split(QLatin1Char(' '))) {
@@ -525,33 +698,29 @@ QString RegisterSql::whereClause(const StoneQuery& query, QVariantList& values,
             }
         }
     }
+    // "+column" keeps the planner off the column's index.
+    const QString column = byMatches ? QStringLiteral("+") : QString();
     const StoneFilter& filter = query.filter;
-    if (filter.createdFrom.isValid()) {
-        conditions << QStringLiteral("created >= ?");
-        values << utcText(filter.createdFrom.startOfDay());
-    }
-    if (filter.createdTo.isValid()) {
-        conditions << QStringLiteral("created < ?");
-        values << utcText(filter.createdTo.addDays(1).startOfDay());
-    }
+    for (const QString& date : dateConditions(filter, values))
+        conditions << column + date;
     if (!filter.species.isEmpty()) {
-        conditions << QStringLiteral("species = ?");
+        conditions << column + QStringLiteral("species = ?");
         values << filter.species;
     }
     if (filter.shape) {
-        conditions << QStringLiteral("shape = ?");
+        conditions << column + QStringLiteral("shape = ?");
         values << StoneFields::key(*filter.shape);
     }
     if (filter.minWeightMct) {
-        conditions << QStringLiteral("weight_mct >= ?");
+        conditions << column + QStringLiteral("weight_mct >= ?");
         values << *filter.minWeightMct;
     }
     if (filter.maxWeightMct) {
-        conditions << QStringLiteral("weight_mct <= ?");
+        conditions << column + QStringLiteral("weight_mct <= ?");
         values << *filter.maxWeightMct;
     }
     if (filter.treatment) {
-        conditions << QStringLiteral("treatment = ?");
+        conditions << column + QStringLiteral("treatment = ?");
         values << StoneFields::key(*filter.treatment);
     }
     return conditions.isEmpty()
@@ -602,18 +771,16 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
                                        const QVariantList& conditionValues, const QString& order,
                                        int offset, int limit)
 {
-    // Words found in a few stones: those are read and sorted. Words found in many: the stones
-    // are walked in order and the first ones that match make the page, so a page costs about
-    // the same however many stones match.
-    bool inSortOrder = false;
-    if (m_fullText && !stoneQuery.text.trimmed().isEmpty()) {
-        const QString expression = matchExpression(stoneQuery);
-        inSortOrder =
-            !expression.isEmpty() &&
-            textMatches(expression, sortedMatchesAtMost + 1).value_or(0) > sortedMatchesAtMost;
-    }
+    // Words found in a few stones (once narrowed by the filters the index knows): those are read
+    // and sorted. Words found in many: the stones are walked in order and the first ones that
+    // match make the page, so a page costs about the same however many stones match.
+    TextMatch text = textMatch(stoneQuery);
+    if (!text.expression.isEmpty())
+        text.rows = matchIds(text);
+    const bool many = !text.expression.isEmpty() && !text.rows;
     QVariantList values;
-    QString where = whereClause(stoneQuery, values, inSortOrder);
+    QString where =
+        whereClause(stoneQuery, text, values, many, !text.expression.isEmpty() && !many);
     if (!condition.isEmpty()) {
         where +=
             (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition;
@@ -656,13 +823,14 @@ QList<StoneRow> RegisterSql::rowsWhere(const StoneQuery& stoneQuery, const QStri
 std::optional<int> RegisterSql::countRows(const StoneQuery& stoneQuery, std::optional<int> atMost)
 {
     // Words alone are counted in the full-text index, no stone read.
-    if (m_fullText && stoneQuery.filter == StoneFilter{}) {
-        const QString expression = matchExpression(stoneQuery);
-        if (!expression.isEmpty())
-            return textMatches(expression, atMost);
-    }
+    TextMatch text = textMatch(stoneQuery);
+    if (!text.expression.isEmpty() && stoneQuery.filter == StoneFilter{})
+        return textMatches(text, atMost);
+    if (!text.expression.isEmpty())
+        text.rows = matchIds(text);
+    const bool fewMatches = text.rows.has_value();
     QVariantList values;
-    const QString where = whereClause(stoneQuery, values);
+    const QString where = whereClause(stoneQuery, text, values, false, fewMatches);
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(
@@ -679,9 +847,9 @@ std::optional<int> RegisterSql::countRows(const StoneQuery& stoneQuery, std::opt
 
 bool RegisterSql::insertChange(qint64 stoneId, const StoneChange& change)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
-                                 "old_value, new_value) VALUES (?,?,?,?,?,?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
+                                "old_value, new_value) VALUES (?,?,?,?,?,?)"));
     query.addBindValue(stoneId);
     query.addBindValue(utcText(change.when));
     query.addBindValue(change.who);
@@ -717,11 +885,11 @@ QList<StoneChange> RegisterSql::selectHistory(const QString& number)
 
 bool RegisterSql::insertAttachment(qint64 stoneId, const StoneAttachment& attachment)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO stone_attachments (stone_id, position, "
-                                 "stored_name, original_name) VALUES (?, (SELECT "
-                                 "coalesce(max(position), -1) + 1 FROM stone_attachments WHERE "
-                                 "stone_id = ?), ?, ?)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_attachments (stone_id, position, "
+                                "stored_name, original_name) VALUES (?, (SELECT "
+                                "coalesce(max(position), -1) + 1 FROM stone_attachments WHERE "
+                                "stone_id = ?), ?, ?)"));
     query.addBindValue(stoneId);
     query.addBindValue(stoneId);
     query.addBindValue(attachment.storedName);
@@ -762,26 +930,29 @@ bool RegisterSql::setSetting(const QString& name, const QString& value)
 
 std::optional<qint64> RegisterSql::takeSequence(const QString& prefix)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, 1) "
-                                 "ON CONFLICT(prefix) DO NOTHING"));
-    query.addBindValue(prefix);
-    if (!exec(query))
+    QSqlQuery& start =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, 1) "
+                                "ON CONFLICT(prefix) DO NOTHING"));
+    start.addBindValue(prefix);
+    if (!exec(start))
         return std::nullopt;
-    query.prepare(QStringLiteral("UPDATE register_sequences SET next = next + 1 WHERE prefix=? "
-                                 "RETURNING next - 1"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("UPDATE register_sequences SET next = next + 1 WHERE prefix=? "
+                                "RETURNING next - 1"));
     query.addBindValue(prefix);
-    if (!exec(query) || !query.next())
-        return std::nullopt;
-    return query.value(0).toLongLong();
+    std::optional<qint64> sequence;
+    if (exec(query) && query.next())
+        sequence = query.value(0).toLongLong();
+    query.finish();
+    return sequence;
 }
 
 bool RegisterSql::passSequence(const QString& prefix, qint64 sequence)
 {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, ?) "
-                                 "ON CONFLICT(prefix) DO UPDATE SET next = max(next, "
-                                 "excluded.next)"));
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, ?) "
+                                "ON CONFLICT(prefix) DO UPDATE SET next = max(next, "
+                                "excluded.next)"));
     query.addBindValue(prefix);
     query.addBindValue(sequence + 1);
     return exec(query);

@@ -4,14 +4,15 @@
 #include "core/register/StoneRegister.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 // Every statement of the register on SQLite, and nothing else: the tables beside the record
 // book's, the full-text index (FTS5) kept in step with the stones, and the queries of the list.
@@ -71,16 +72,42 @@ private:
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
     bool exec(const QString& statement);
+    // The statement prepared once for the connection and run again with new values: adding a
+    // stone runs the same few each time. Whoever reads rows of one finishes it.
+    QSqlQuery& prepared(const QString& statement);
     bool createTables();
     bool writeIndex(qint64 id, const Stone& stone, bool replace);
+
+    // What the full-text index is asked for a query: its words, narrowed by the species filter
+    // (a column of the index) and, when the date range holds few stones, by the row ids those
+    // lie between. Filters the index cannot answer stay in the WHERE clause, and so do these
+    // two: the index narrows, SQL decides.
+    struct TextMatch
+    {
+        QString expression; // empty: no words
+        std::optional<std::pair<qint64, qint64>> ids;
+        // When they are few: the matches' row ids, "3,17,…" (see matchIds()).
+        std::optional<QString> rows;
+        QString key() const;
+    };
+    TextMatch textMatch(const StoneQuery& query);
+    // The first and last row id of the stones in the query's date range, when it holds no more
+    // than a few tens of thousands (read from the date index alone).
+    std::optional<std::pair<qint64, qint64>> dateRangeIds(const StoneFilter& filter);
+    // The row ids of words that find few stones as an SQL list, read from the index once and
+    // kept as the counts are: the count and every page of the search use the list rather than
+    // asking the index again. Nothing when the index cannot be read.
+    std::optional<QString> matchIds(const TextMatch& text);
+    // Forgets kept counts when another connection has written since.
+    bool keepCountsFresh();
     // inSortOrder: the stones are walked along the sort column's index and each is looked up
-    // among the text's matches, rather than the matches looked up and sorted.
-    QString whereClause(const StoneQuery& query, QVariantList& values,
-                        bool inSortOrder = false) const;
-    // The full-text expression of the query's words; empty when there are none.
-    QString matchExpression(const StoneQuery& query) const;
+    // among the text's matches, rather than the matches looked up and sorted. byMatches: the
+    // text's matches are few, so they are read by row id and the filters checked on them (the
+    // planner would otherwise walk a filter's index, not knowing how few the matches are).
+    QString whereClause(const StoneQuery& query, const TextMatch& text, QVariantList& values,
+                        bool inSortOrder = false, bool byMatches = false) const;
     // How many stones match the words alone, counting no further than atMost.
-    std::optional<int> textMatches(const QString& expression, std::optional<int> atMost);
+    std::optional<int> textMatches(const TextMatch& text, std::optional<int> atMost);
     // The rows of the query that also meet the extra condition, in the given order.
     QList<StoneRow> rowsWhere(const StoneQuery& query, const QString& condition,
                               const QVariantList& conditionValues, const QString& order, int offset,
@@ -88,6 +115,8 @@ private:
 
     QString m_connection;
     QString m_error;
+    std::unordered_map<QString, QSqlQuery> m_prepared;
+    QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;
     // Counts of matches by expression (counted as far as the bound), kept until the register
     // changes here or in another connection (data_version): a list asks for the same count and
@@ -98,5 +127,10 @@ private:
         int atMost = 0; // 0: exact
     };
     QHash<QString, Matches> m_matches;
+    // Row id ranges of date filters (nothing: too many stones to be worth narrowing by), kept as
+    // the counts are.
+    QHash<QString, std::optional<std::pair<qint64, qint64>>> m_dateIds;
+    // matchIds() by TextMatch::key(), a handful at most.
+    QHash<QString, QString> m_matchIds;
     qint64 m_dataVersion = -1;
 };

@@ -366,7 +366,7 @@ void tst_SqliteStoneRegister::search_data()
         return result;
     };
     QTest::newRow("everything") << QString() << StoneFilter{}
-                                << list({"A-1", "A-2", "A-3", "A-4", "B-1"});
+                                << list({"A-1", "A-2", "A-3", "A-4", "B-1", "C-1", "C-2", "C-3"});
     QTest::newRow("species word") << "sapphire" << StoneFilter{} << list({"A-1", "A-3"});
     QTest::newRow("word beginning, any case") << "SAPP" << StoneFilter{} << list({"A-1", "A-3"});
     QTest::newRow("accents ignored") << "creme" << StoneFilter{} << list({"A-4"});
@@ -396,6 +396,27 @@ void tst_SqliteStoneRegister::search_data()
     june.createdTo = QDate(2026, 6, 30);
     QTest::newRow("date range, both days included") << QString() << june << list({"A-2", "A-3"});
     QTest::newRow("text and filter") << "sapphire" << june << list({"A-3"});
+    StoneFilter fromJune;
+    fromJune.createdFrom = QDate(2026, 6, 1);
+    QTest::newRow("text and a date range open at its end")
+        << "sapphire" << fromJune << list({"A-3"});
+    StoneFilter noStones;
+    noStones.createdFrom = QDate(2025, 1, 1);
+    noStones.createdTo = QDate(2025, 1, 31);
+    QTest::newRow("text and a date range without stones")
+        << "sapphire" << noStones << QStringList();
+    QTest::newRow("text and species, any case") << "culet" << species << list({"A-2"});
+    QTest::newRow("species must equal, not contain") << "ruby" << species << list({"A-2", "B-1"});
+    QTest::newRow("text and another species") << "sapphire" << species << QStringList();
+    StoneFilter rubyOverHalf = species;
+    rubyOverHalf.minWeightMct = 500;
+    QTest::newRow("text, species and weight") << "ruby" << rubyOverHalf << list({"A-2"});
+    StoneFilter lapis;
+    lapis.species = QStringLiteral("lapis LAZULI");
+    QTest::newRow("species of two words") << "blue" << lapis << list({"C-1"});
+    StoneFilter symbol;
+    symbol.species = QStringLiteral("Spinel (red)");
+    QTest::newRow("species with brackets") << "spinel" << symbol << list({"C-2"});
 }
 
 void tst_SqliteStoneRegister::search()
@@ -415,6 +436,10 @@ void tst_SqliteStoneRegister::search()
         stone("A-4", "Opal", ShapeType::Round, 2501, std::nullopt, "crème white",
               "2026-07-01T12:00:00Z"),
         stone("B-1", "RUBY", ShapeType::Pear, 100, std::nullopt, "", "2026-01-01T12:00:00Z"),
+        stone("C-1", "Lapis lazuli", ShapeType::Pear, 50, std::nullopt, "blue",
+              "2025-12-01T12:00:00Z"),
+        stone("C-2", "Spinel (red)", ShapeType::Pear, 60, std::nullopt, "", "2025-12-02T12:00:00Z"),
+        stone("C-3", "Ruby spinel", ShapeType::Pear, 70, std::nullopt, "", "2025-12-03T12:00:00Z"),
     };
     SqliteStoneRegister reg;
     QVERIFY(reg.open(path()));
