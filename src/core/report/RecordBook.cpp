@@ -100,16 +100,18 @@ RecordPtr recordFrom(const QSqlQuery& query, int first)
     for (int i = 0; i < recordFieldCount; ++i) {
         const QVariant value = query.value(first + i);
         if (!value.isNull())
-            record->field(columns[size_t(i)].first) = value.toString();
+            record->set(columns[size_t(i)].first, value.toString());
     }
+    RefinedRecordFields refined;
     for (size_t i = 0; i < refinedColumns.size(); ++i) {
         const QVariant value = query.value(first + recordFieldCount + int(i));
         if (!value.isNull())
-            record->refined.*refinedColumns[i].first = value.toString();
+            refined.*refinedColumns[i].first = value.toString();
     }
+    record->setRefined(refined);
     const QVariant number = query.value(first + storedColumnCount - 1);
     if (!number.isNull())
-        record->registerNumber = number.toString();
+        record->setRegisterNumber(number.toString());
     return record;
 }
 
@@ -702,10 +704,11 @@ bool RecordBook::insertRow(QSqlQuery& query, int row, const Record& record, bool
     query.addBindValue(key);
     query.addBindValue(saved ? 1 : 0);
     for (const auto& column : columns)
-        query.addBindValue(fieldValue(record.field(column.first)));
+        query.addBindValue(fieldValue(record.value(column.first)));
+    const RefinedRecordFields refined = record.refined();
     for (const auto& column : refinedColumns)
-        query.addBindValue(fieldValue(record.refined.*column.first));
-    query.addBindValue(fieldValue(record.registerNumber));
+        query.addBindValue(fieldValue(refined.*column.first));
+    query.addBindValue(fieldValue(record.registerNumber()));
     if (!query.exec()) {
         m_error = errorText(query.lastError());
         return false;

@@ -27,13 +27,13 @@ namespace {
 RecordPtr stone(const QString& name, int n)
 {
     auto record = RecordPtr::create();
-    record->id = QString::number(n);
-    record->stoneName = name;
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = QStringLiteral("8.%1").arg(n % 100);
-    record->minDia = QStringLiteral("6,5"); // a decimal comma, kept as typed
-    record->depth = QStringLiteral("4.1");
-    record->weight = QStringLiteral("1.%1").arg(n % 100);
+    record->setId(QString::number(n));
+    record->setStoneName(name);
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(QStringLiteral("8.%1").arg(n % 100));
+    record->setMinDia(QStringLiteral("6,5")); // a decimal comma, kept as typed
+    record->setDepth(QStringLiteral("4.1"));
+    record->setWeight(QStringLiteral("1.%1").arg(n % 100));
     return record;
 }
 
@@ -51,10 +51,10 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
     for (const RecordPtr& record : records) {
         QStringList row;
         for (int i = 0; i < recordFieldCount; ++i) {
-            const auto& field = record->field(RecordField(i));
+            const auto field = record->value(RecordField(i));
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
         }
-        const RefinedRecordFields& refined = record->refined;
+        const RefinedRecordFields& refined = record->refined();
         for (const auto& field :
              {refined.weight, refined.rangeLow, refined.rangeHigh, refined.girdle, refined.adjust})
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
@@ -131,12 +131,12 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
             first.records.replaceAll(file, !partlyRead);
         }
         auto bare = RecordPtr::create(); // only what an import of two columns leaves
-        bare->depth = QStringLiteral("");
-        bare->weight = QStringLiteral("0.5");
+        bare->setDepth(QStringLiteral(""));
+        bare->setWeight(QStringLiteral("0.5"));
         // A weight estimator record carries its refined figures.
         auto refined = stone(QStringLiteral("Diamond"), 4);
-        refined->refined = {QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
-                            QStringLiteral("Medium"), QStringLiteral("")};
+        refined->setRefined({QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
+                             QStringLiteral("Medium"), QStringLiteral("")});
         const QList<RecordPtr> stones{refined, stone(QStringLiteral("Ruby"), 1), bare,
                                       stone(QStringLiteral("Spinel; \"red\", 2"), 3)};
         for (int i = 0; i < added; ++i)
@@ -190,7 +190,7 @@ void tst_RecordBook::savedOrEndedSessionLeavesNothingToRestore()
     if (restored) {
         // The very record objects of the list, so that they alone can be discarded.
         QCOMPARE(second.book.restoredRecords().constFirst(), second.records.recordAt(2));
-        QCOMPARE(*second.book.restoredRecords().constFirst()->stoneName, QStringLiteral("Topaz"));
+        QCOMPARE(*second.book.restoredRecords().constFirst()->stoneName(), QStringLiteral("Topaz"));
     }
 }
 
@@ -230,13 +230,13 @@ void tst_RecordBook::editsInTheMiddleKeepTheOrder()
         first.records.removeRecordAt(first.records.rowCount() - 1);
         first.records.setHeading(QStringLiteral("Parcel B"));
         for (const RecordPtr& record : first.records.recordList())
-            expected << *record->stoneName;
+            expected << *record->stoneName();
         QCOMPARE(first.book.status(), RecordBook::Status::Open);
     }
     Session second(m_path);
     QStringList names;
     for (const RecordPtr& record : second.records.recordList())
-        names << *record->stoneName;
+        names << *record->stoneName();
     QCOMPARE(names, expected);
     QCOMPARE(second.records.heading(), QStringLiteral("Parcel B"));
 }
@@ -262,7 +262,7 @@ void tst_RecordBook::secondApplicationKeepsItsReportInMemory()
     Session third(m_path);
     QCOMPARE(third.book.status(), RecordBook::Status::Open);
     QCOMPARE(third.records.rowCount(), 2);
-    QCOMPARE(*third.records.recordAt(1)->stoneName, QStringLiteral("Jade"));
+    QCOMPARE(*third.records.recordAt(1)->stoneName(), QStringLiteral("Jade"));
     QCOMPARE(alerts.count(), 1);
 }
 
@@ -393,8 +393,8 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
     QVERIFY(QFile::exists(next.book.setAsidePath()));
     QCOMPARE(next.book.restoredCount(), count);
     QCOMPARE(next.records.rowCount(), count);
-    QCOMPARE(*next.records.recordAt(0)->stoneName, QStringLiteral("Stone 1"));
-    QCOMPARE(*next.records.recordAt(count - 1)->stoneName, QStringLiteral("Stone %1").arg(count));
+    QCOMPARE(*next.records.recordAt(0)->stoneName(), QStringLiteral("Stone 1"));
+    QCOMPARE(*next.records.recordAt(count - 1)->stoneName(), QStringLiteral("Stone %1").arg(count));
     QCOMPARE(next.records.heading(), heading);
     QCOMPARE(alerts.count(), 1);
     QVERIFY2(alerts.last().message.contains(
@@ -461,8 +461,10 @@ void tst_RecordBook::firstLayoutBookKeepsItsRecords()
 
     AlertRecorder alerts;
     auto refined = stone(QStringLiteral("Diamond"), 2);
-    refined->refined.weight = QStringLiteral("0.90");
-    refined->refined.girdle = QStringLiteral("Thick");
+    RefinedRecordFields figures;
+    figures.weight = QStringLiteral("0.90");
+    figures.girdle = QStringLiteral("Thick");
+    refined->setRefined(figures);
     {
         Session first(m_path);
         QCOMPARE(first.book.status(), RecordBook::Status::Open);

@@ -21,7 +21,7 @@ QString describe(const RecordPtr& record)
 {
     QStringList fields;
     for (int f = 0; f < recordFieldCount; ++f)
-        fields << record->field(static_cast<RecordField>(f)).value_or(QStringLiteral("~"));
+        fields << record->value(static_cast<RecordField>(f)).value_or(QStringLiteral("~"));
     return fields.join(u'|');
 }
 
@@ -53,23 +53,23 @@ QString inLocale(const char* number, const QString& decimal)
 RecordPtr ovalRecord(const QString& decimal)
 {
     auto record = RecordPtr::create();
-    record->id = QStringLiteral("12");
-    record->stoneName = QStringLiteral("Ruby");
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = inLocale("8.1", decimal);
-    record->minDia = inLocale("6.0", decimal);
-    record->depth = inLocale("4.2", decimal);
-    record->weight = inLocale("1.5", decimal);
+    record->setId(QStringLiteral("12"));
+    record->setStoneName(QStringLiteral("Ruby"));
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(inLocale("8.1", decimal));
+    record->setMinDia(inLocale("6.0", decimal));
+    record->setDepth(inLocale("4.2", decimal));
+    record->setWeight(inLocale("1.5", decimal));
     return record;
 }
 
 RecordPtr roundRecord(const QString& decimal)
 {
     auto record = RecordPtr::create();
-    record->shape = QStringLiteral("Round");
-    record->diameter = inLocale("6.5", decimal);
-    record->depth = inLocale("3.9", decimal);
-    record->weight = inLocale("1.02", decimal);
+    record->setShape(QStringLiteral("Round"));
+    record->setDiameter(inLocale("6.5", decimal));
+    record->setDepth(inLocale("3.9", decimal));
+    record->setWeight(inLocale("1.02", decimal));
     return record;
 }
 
@@ -205,8 +205,8 @@ void tst_ReportFile::saveAndImportRoundTrip()
     QVERIFY(dir.isValid());
     for (const QString decimal : {".", ","}) {
         auto partial = RecordPtr::create(); // only depth and weight: still ten values
-        partial->depth = inLocale("2.5", decimal);
-        partial->weight = inLocale("0.9", decimal);
+        partial->setDepth(inLocale("2.5", decimal));
+        partial->setWeight(inLocale("0.9", decimal));
         const QList<RecordPtr> records{ovalRecord(decimal), roundRecord(decimal), partial};
         const QString separator = ReportFile::fieldSeparator(decimal);
 
@@ -433,7 +433,7 @@ void tst_ReportFile::quotedValuesSurviveASave()
     // Values that hold the separator, a quote or a line break are quoted on save; everything
     // else is written exactly as before.
     auto record = roundRecord(".");
-    record->stoneName = QStringLiteral("Ruby, \"pigeon blood\"\nBurma");
+    record->setStoneName(QStringLiteral("Ruby, \"pigeon blood\"\nBurma"));
     const QString text =
         ReportFile::makeCSVText({record, roundRecord(".")}, titles, std::nullopt, ",");
     QVERIFY(text.contains(QStringLiteral("\"    Ruby, \"\"pigeon blood\"\"\nBurma\"")));
@@ -441,7 +441,7 @@ void tst_ReportFile::quotedValuesSurviveASave()
         QStringLiteral("    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n")));
     const QList<RecordPtr> again = ReportFile::parseRecords(text, titles, ",");
     QCOMPARE(again.size(), 2);
-    QCOMPARE(again.first()->stoneName, record->stoneName);
+    QCOMPARE(again.first()->stoneName(), record->stoneName());
 }
 
 void tst_ReportFile::decodingIsTotalAndStable_data()
@@ -541,7 +541,7 @@ void tst_ReportFile::nonUtf8FileKeepsAccents()
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
     QVERIFY(!result.records.isEmpty());
-    QCOMPARE(result.records.first()->stoneName, std::optional<QString>(name));
+    QCOMPARE(result.records.first()->stoneName(), std::optional<QString>(name));
 }
 
 void tst_ReportFile::hostileInputIsBounded_data()
@@ -609,8 +609,8 @@ void tst_ReportFile::formulaLikeValuesAreWrittenAsText()
     QFETCH(QString, value);
     QFETCH(QString, written);
     auto record = RecordPtr::create();
-    record->stoneName = value;
-    record->shape = QStringLiteral("Oval");
+    record->setStoneName(value);
+    record->setShape(QStringLiteral("Oval"));
     const QString text = ReportFile::makeCSVText({record}, titles, std::nullopt, ",");
     QCOMPARE(text.split(u'\n').at(1).section(u',', 1, 1), QStringLiteral("    ") + written);
 
