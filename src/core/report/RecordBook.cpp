@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -400,7 +401,9 @@ QString RecordBook::moveAside()
 // Reads a damaged book row by row, in the table's own order and without its index, so that a
 // damaged index or heading page costs nothing. A damaged page of the records themselves ends the
 // scan there: it resumes past it, at ever larger steps of row ids, so that every later page that
-// can be read is read.
+// can be read is read. SQLite checks each page's cells as it loads it, and a row that breaks the
+// table's own rules (ascending row ids, an order key, a saved flag) is a damaged page's cell read
+// as a row, not a record: it is left out and the salvage counts as incomplete.
 RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
 {
     Salvage result;
@@ -414,6 +417,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
         } else {
             QSqlQuery query(db);
             query.setForwardOnly(true);
+            query.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
             if (query.exec(
                     QStringLiteral("SELECT value FROM report WHERE name = '%1'").arg(headingKey)) &&
                 query.next())
@@ -426,6 +430,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
             };
             std::vector<Row> rows;
             qint64 from = 0; // row ids start at 1
+            qint64 lastRead = 0;
             qint64 step = 1;
             constexpr qint64 lastRowId = std::numeric_limits<qint64>::max();
             for (int attempt = 0; attempt < 200; ++attempt) {
@@ -436,9 +441,19 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
                                    .arg(from))) {
                     while (query.next()) {
                         readAny = true;
-                        from = query.value(0).toLongLong();
-                        rows.push_back({query.value(1).toDouble(), recordFrom(query, 3)});
-                        if (!query.value(2).toBool()) {
+                        const qint64 rowId = query.value(0).toLongLong();
+                        bool hasKey = false;
+                        const double key = query.value(1).toDouble(&hasKey);
+                        bool hasFlag = false;
+                        const qint64 saved = query.value(2).toLongLong(&hasFlag);
+                        if (rowId <= lastRead || !hasKey || !std::isfinite(key) || !hasFlag ||
+                            (saved != 0 && saved != 1)) {
+                            result.complete = false;
+                            continue;
+                        }
+                        from = lastRead = rowId;
+                        rows.push_back({key, recordFrom(query, 3)});
+                        if (saved == 0) {
                             ++result.contents.unsavedCount;
                             result.contents.unsaved.append(rows.back().record);
                         }

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void newerBookIsLeftAlone();
     void damagedBookGivesBackEveryReadableRecord_data();
     void damagedBookGivesBackEveryReadableRecord();
+    void damagedPageInventsNoRecords();
     void firstLayoutBookKeepsItsRecords();
     void bookCutShortAfterACrashIsNoticed_data();
     void bookCutShortAfterACrashIsNoticed();
@@ -407,6 +408,57 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
     Session after(m_path);
     QCOMPARE(after.book.restoredCount(), count);
     QCOMPARE(alerts.count(), 1);
+}
+
+// A records page whose cell count says more than it holds reads its free space as rows: those
+// are no records, and the user is not offered them (once forty records came back as forty-nine).
+void tst_RecordBook::damagedPageInventsNoRecords()
+{
+    constexpr int count = 20; // one page of the records table
+    {
+        Session crashed(m_path);
+        for (int n = 1; n <= count; ++n)
+            crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
+    }
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT rootpage FROM sqlite_master WHERE name = 'records'") &&
+                query.next());
+        page = query.value(0).toLongLong();
+        QVERIFY(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+        pageSize = query.value(0).toLongLong();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        // A table leaf page's header: its cell count, big-endian, at bytes 3 and 4.
+        QVERIFY(file.seek((page - 1) * pageSize));
+        const QByteArray header = file.read(5);
+        QCOMPARE(header.at(0), '\x0d');
+        QCOMPARE((uchar(header.at(3)) << 8) | uchar(header.at(4)), count);
+        QVERIFY(file.seek((page - 1) * pageSize + 4));
+        file.write(QByteArray(1, char(count + 56)));
+    }
+
+    AlertRecorder alerts;
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("salvaged \\d+ records")));
+    Session next(m_path);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    QVERIFY(next.records.rowCount() <= count);
+    for (int row = 0; row < next.records.rowCount(); ++row)
+        QVERIFY(next.records.recordAt(row)->stoneName().value_or(QString()).startsWith("Stone "));
+    QCOMPARE(alerts.count(), 1);
+    if (next.records.rowCount() < count)
+        QVERIFY2(alerts.last().message.contains(QStringLiteral("could not be read")),
+                 qPrintable(alerts.last().message));
 }
 
 void tst_RecordBook::newerBookIsLeftAlone()
