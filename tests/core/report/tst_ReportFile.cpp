@@ -1,12 +1,16 @@
+#include "core/base/CsvSafeText.h"
 #include "core/report/RecordListModel.h"
 #include "core/report/ReportFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -120,6 +124,7 @@ private Q_SLOTS:
     void hostileInputIsBounded();
     void formulaLikeValuesAreWrittenAsText_data();
     void formulaLikeValuesAreWrittenAsText();
+    void spreadsheetShowsFormulaLikeValuesAsText();
     void inputWithoutEndIsRefused_data();
     void inputWithoutEndIsRefused();
     void readingInPiecesMatchesTheWholeText_data();
@@ -620,7 +625,49 @@ void tst_ReportFile::formulaLikeValuesAreWrittenAsText()
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
     QCOMPARE(result.records.size(), 1);
-    QCOMPARE(*result.records.at(0)->stoneName, value);
+    QCOMPARE(*result.records.at(0)->stoneName(), value);
+}
+
+// LibreOffice Calc's own reading of a written report, converted headless to CSV again: no
+// value and no heading is evaluated and the heading stays one cell, where the same formula
+// written bare is evaluated. Skipped where LibreOffice is not installed.
+void tst_ReportFile::spreadsheetShowsFormulaLikeValuesAsText()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    const QStringList values{"=1+2", "+1+2", "-1+2", "@SUM(1;2)", "=HYPERLINK(A1)", "'=1+2"};
+    QList<RecordPtr> records;
+    for (const QString& value : values) {
+        auto record = RecordPtr::create();
+        record->setStoneName(value);
+        records.append(record);
+    }
+    QTemporaryDir dir;
+    const QString safe = dir.filePath("safe.csv");
+    const QString heading = QStringLiteral("=2+3,=HYPERLINK(A1)");
+    QVERIFY(ReportFile::saveCSV(safe, ReportFile::makeCSVText(records, titles, heading, ",")).ok);
+    const QString bare = dir.filePath("bare.csv");
+    QVERIFY(writeFile(bare, "StoneName\n=1+2\n"));
+
+    QProcess conversion;
+    conversion.start(
+        office, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                 "--headless", "--convert-to", "csv", "--outdir", dir.filePath("out"), safe, bare});
+    QVERIFY(conversion.waitForFinished(180000));
+    QCOMPARE(conversion.exitCode(), 0);
+    QFile bareShown(dir.filePath("out/bare.csv"));
+    QVERIFY(bareShown.open(QIODevice::ReadOnly));
+    QCOMPARE(bareShown.readAll().split('\n').value(1).trimmed(), QByteArray("3")); // evaluated bare
+
+    QFile shown(dir.filePath("out/safe.csv"));
+    QVERIFY(shown.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = shown.readAll().split('\n');
+    QVERIFY2(lines.at(0).startsWith("\"'=2+3,=HYPERLINK(A1)\","), lines.at(0).constData());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QByteArray cell = lines.value(3 + i).split(',').value(1).trimmed();
+        QCOMPARE(QString::fromUtf8(cell), CsvSafeText::neutralised(values.at(i)));
+    }
 }
 
 // A device reports no size and never ends; a FIFO blocks on opening; a huge file is refused
