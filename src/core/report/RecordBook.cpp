@@ -376,6 +376,14 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
     // A damaged page shows up as an error part way through the rows.
     if (query.lastError().isValid())
         return failedWith(query.lastError());
+    // Damage that reading passes over (a page's list of free space) would fail the first write
+    // and leave the report without its book: SQLite's quick check finds it now.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
+        return failedWith(query.lastError());
+    if (query.value(0).toString() != QLatin1String("ok")) {
+        m_error = query.value(0).toString();
+        return Outcome::Corrupt;
+    }
     return Outcome::Ok;
 }
 

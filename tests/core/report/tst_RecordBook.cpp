@@ -84,6 +84,7 @@ private Q_SLOTS:
     void newerBookIsLeftAlone();
     void damagedBookGivesBackEveryReadableRecord_data();
     void damagedBookGivesBackEveryReadableRecord();
+    void damagedPageInventsNoRecords_data();
     void damagedPageInventsNoRecords();
     void firstLayoutBookKeepsItsRecords();
     void bookCutShortAfterACrashIsNoticed_data();
@@ -412,8 +413,22 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
 
 // A records page whose cell count says more than it holds reads its free space as rows: those
 // are no records, and the user is not offered them (once forty records came back as forty-nine).
+// A damaged list of the page's free space reads well and failed the first write: it is found on
+// opening. Either way the book goes on working.
+void tst_RecordBook::damagedPageInventsNoRecords_data()
+{
+    QTest::addColumn<int>("offset"); // in the page's header
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("everyRecord"); // all come back
+    QTest::newRow("cell count too high") << 4 << QByteArray(1, char(20 + 56)) << false;
+    QTest::newRow("free space list into the gap") << 1 << QByteArray("\x03\x00", 2) << true;
+}
+
 void tst_RecordBook::damagedPageInventsNoRecords()
 {
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, everyRecord);
     constexpr int count = 20; // one page of the records table
     {
         Session crashed(m_path);
@@ -444,8 +459,8 @@ void tst_RecordBook::damagedPageInventsNoRecords()
         const QByteArray header = file.read(5);
         QCOMPARE(header.at(0), '\x0d');
         QCOMPARE((uchar(header.at(3)) << 8) | uchar(header.at(4)), count);
-        QVERIFY(file.seek((page - 1) * pageSize + 4));
-        file.write(QByteArray(1, char(count + 56)));
+        QVERIFY(file.seek((page - 1) * pageSize + offset));
+        file.write(bytes);
     }
 
     AlertRecorder alerts;
@@ -456,9 +471,14 @@ void tst_RecordBook::damagedPageInventsNoRecords()
     for (int row = 0; row < next.records.rowCount(); ++row)
         QVERIFY(next.records.recordAt(row)->stoneName().value_or(QString()).startsWith("Stone "));
     QCOMPARE(alerts.count(), 1);
+    if (everyRecord)
+        QCOMPARE(next.records.rowCount(), count);
     if (next.records.rowCount() < count)
         QVERIFY2(alerts.last().message.contains(QStringLiteral("could not be read")),
                  qPrintable(alerts.last().message));
+    next.records.appendRecord(stone(QStringLiteral("Opal"), count + 1));
+    QVERIFY(next.book.isOpen());
+    QCOMPARE(alerts.count(), 1);
 }
 
 void tst_RecordBook::newerBookIsLeftAlone()
