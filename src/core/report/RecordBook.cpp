@@ -75,6 +75,18 @@ bool isCorruption(const QSqlError& error)
     return code == sqliteCorrupt || code == sqliteNotADatabase;
 }
 
+// SQLite opens a file whose header names a later write format read-only, and every write to
+// it fails. A book is only ever written in formats 1 and 2 (WAL): anything else is damage.
+bool hasUnknownWriteFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(19);
+    return header.size() == 19 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) &&
+           header.at(18) != 1 && header.at(18) != 2;
+}
+
 QString errorText(const QSqlError& error)
 {
     constexpr int sqliteFull = 13;
@@ -246,6 +258,10 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
     if (!db.isValid()) {
         m_error = tr("the SQLite driver of Qt is not installed");
         return Outcome::Failed;
+    }
+    if (hasUnknownWriteFormat(m_path)) {
+        m_error = tr("its header is damaged");
+        return Outcome::Corrupt;
     }
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));

@@ -420,8 +420,12 @@ void tst_RecordBook::damagedPageInventsNoRecords_data()
     QTest::addColumn<int>("offset"); // in the page's header
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("everyRecord"); // all come back
-    QTest::newRow("cell count too high") << 4 << QByteArray(1, char(20 + 56)) << false;
-    QTest::newRow("free space list into the gap") << 1 << QByteArray("\x03\x00", 2) << true;
+    QTest::addColumn<bool>("fileHeader");  // the offset is in the file's header, not the page's
+    QTest::newRow("cell count too high") << 4 << QByteArray(1, char(20 + 56)) << false << false;
+    QTest::newRow("free space list into the gap")
+        << 1 << QByteArray("\x03\x00", 2) << true << false;
+    // SQLite opens a book of an unknown write format read-only.
+    QTest::newRow("write format") << 18 << QByteArray(1, '\x20') << true << true;
 }
 
 void tst_RecordBook::damagedPageInventsNoRecords()
@@ -429,6 +433,7 @@ void tst_RecordBook::damagedPageInventsNoRecords()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, everyRecord);
+    QFETCH(bool, fileHeader);
     constexpr int count = 20; // one page of the records table
     {
         Session crashed(m_path);
@@ -459,7 +464,7 @@ void tst_RecordBook::damagedPageInventsNoRecords()
         const QByteArray header = file.read(5);
         QCOMPARE(header.at(0), '\x0d');
         QCOMPARE((uchar(header.at(3)) << 8) | uchar(header.at(4)), count);
-        QVERIFY(file.seek((page - 1) * pageSize + offset));
+        QVERIFY(file.seek(fileHeader ? offset : (page - 1) * pageSize + offset));
         file.write(bytes);
     }
 
