@@ -393,12 +393,16 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
     if (query.lastError().isValid())
         return failedWith(query.lastError());
     // Damage that reading passes over (a page's list of free space) would fail the first write
-    // and leave the report without its book: SQLite's quick check finds it now.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
-        return failedWith(query.lastError());
-    if (query.value(0).toString() != QLatin1String("ok")) {
-        m_error = query.value(0).toString();
-        return Outcome::Corrupt;
+    // and leave the report without its book: SQLite's quick check finds it now. It checks the
+    // book's own two tables only: the file also holds the stone register, which may be a
+    // million stones, and nothing at start reads the whole register (3.5 s for a whole check).
+    for (const QString& table : {QStringLiteral("records"), QStringLiteral("report")}) {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(table)) || !query.next())
+            return failedWith(query.lastError());
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            m_error = query.value(0).toString();
+            return Outcome::Corrupt;
+        }
     }
     return Outcome::Ok;
 }
