@@ -57,18 +57,18 @@ inline QList<Gemstone> spreadCatalogue()
 inline RecordPtr reportRecord(int i)
 {
     auto record = RecordPtr::create();
-    record->id = QString::number(i + 1);
-    record->stoneName = QStringLiteral("Sapphire");
+    record->setId(QString::number(i + 1));
+    record->setStoneName(QStringLiteral("Sapphire"));
     if (i % 2) {
-        record->shape = QStringLiteral("Oval");
-        record->maxDia = QStringLiteral("8.12");
-        record->minDia = QStringLiteral("6.05");
+        record->setShape(QStringLiteral("Oval"));
+        record->setMaxDia(QStringLiteral("8.12"));
+        record->setMinDia(QStringLiteral("6.05"));
     } else {
-        record->shape = QStringLiteral("Round");
-        record->diameter = QStringLiteral("6.50");
+        record->setShape(QStringLiteral("Round"));
+        record->setDiameter(QStringLiteral("6.50"));
     }
-    record->depth = QStringLiteral("4.21");
-    record->weight = QStringLiteral("1.53");
+    record->setDepth(QStringLiteral("4.21"));
+    record->setWeight(QStringLiteral("1.53"));
     return record;
 }
 

@@ -22,11 +22,11 @@ QByteArray healthy;
 RecordPtr stone(int i)
 {
     auto record = RecordPtr::create();
-    record->id = QString::number(i + 1);
-    record->stoneName = i % 2 ? QStringLiteral("Sapphire") : QStringLiteral("Spinel");
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = QStringLiteral("8.%1").arg(i % 10);
-    record->weight = QStringLiteral("1.%1").arg(i);
+    record->setId(QString::number(i + 1));
+    record->setStoneName(i % 2 ? QStringLiteral("Sapphire") : QStringLiteral("Spinel"));
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(QStringLiteral("8.%1").arg(i % 10));
+    record->setWeight(QStringLiteral("1.%1").arg(i));
     return record;
 }
 

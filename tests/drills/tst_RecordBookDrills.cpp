@@ -18,11 +18,11 @@ namespace {
 RecordPtr stone(const QString& name)
 {
     auto record = RecordPtr::create();
-    record->stoneName = name;
-    record->shape = QStringLiteral("Round");
-    record->diameter = QStringLiteral("6.5");
-    record->depth = QStringLiteral("3.9");
-    record->weight = QStringLiteral("1.02");
+    record->setStoneName(name);
+    record->setShape(QStringLiteral("Round"));
+    record->setDiameter(QStringLiteral("6.5"));
+    record->setDepth(QStringLiteral("3.9"));
+    record->setWeight(QStringLiteral("1.02"));
     return record;
 }
 
@@ -37,7 +37,7 @@ QStringList names(const RecordListModel& records)
 {
     QStringList out;
     for (const RecordPtr& record : records.recordList())
-        out << record->stoneName.value_or(QString());
+        out << record->stoneName().value_or(QString());
     return out;
 }
 
@@ -205,7 +205,7 @@ void tst_RecordBookDrills::fullDiskMidSession()
         QVERIFY(alerts.last().message.contains(QStringLiteral("could not be written")));
         // Every record is still in the report, the last one included.
         QCOMPARE(session.records.rowCount(), 205);
-        QCOMPARE(*session.records.recordAt(204)->stoneName, QStringLiteral("During 199"));
+        QCOMPARE(*session.records.recordAt(204)->stoneName(), QStringLiteral("During 199"));
     }
     // What was committed before the disk filled up is intact and comes back.
     Session next(m_path);

@@ -15,8 +15,8 @@ QString reportText(int records)
     QList<RecordPtr> list;
     for (int i = 0; i < records; ++i) {
         auto record = RecordPtr::create();
-        record->stoneName = QStringLiteral("Sapphire");
-        record->weight = QString::number(i);
+        record->setStoneName(QStringLiteral("Sapphire"));
+        record->setWeight(QString::number(i));
         list.append(record);
     }
     return ReportFile::makeCSVText(list, RecordListModel::columnTitles(), std::nullopt,

@@ -18,9 +18,9 @@ QList<RecordPtr> threeRecords()
     QList<RecordPtr> records;
     for (const char* name : {"Ruby", "Sapphire", "Spinel"}) {
         auto record = RecordPtr::create();
-        record->stoneName = QString::fromLatin1(name);
-        record->shape = QStringLiteral("Oval");
-        record->weight = QStringLiteral("1.25");
+        record->setStoneName(QString::fromLatin1(name));
+        record->setShape(QStringLiteral("Oval"));
+        record->setWeight(QStringLiteral("1.25"));
         records.append(record);
     }
     return records;
@@ -160,7 +160,7 @@ void tst_ReportScreenDrills::vanishedImportChangesNothing()
     QCOMPARE(m_screen->recordList(), m_records);
     QCOMPARE(m_screen->txtfHeading->text(), QStringLiteral("Lot 7"));
     QVERIFY(m_screen->recordListModel()->hasUnsavedRecords());
-    QCOMPARE(m_records.at(1)->stoneName, std::optional<QString>(QStringLiteral("Sapphire")));
+    QCOMPARE(m_records.at(1)->stoneName(), std::optional<QString>(QStringLiteral("Sapphire")));
     // When the save before it failed, the import never started: the picked file is untouched.
     QCOMPARE(QFile::exists(picked), saveFirstFails);
 }

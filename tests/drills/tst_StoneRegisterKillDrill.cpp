@@ -34,11 +34,11 @@ void addStonesUntilKilled(HomeScreen& screens)
     QObject::connect(pump, &QTimer::timeout, &screens, [&screens, status] {
         status->btnReport->click();
         const QList<RecordPtr>& records = screens.reportScreen()->recordList();
-        if (records.isEmpty() || !records.last()->registerNumber) {
+        if (records.isEmpty() || !records.last()->registerNumber()) {
             KillDrillChild::say(QStringLiteral("FAILED no number"));
             return;
         }
-        KillDrillChild::say(QStringLiteral("STONE ") + *records.last()->registerNumber);
+        KillDrillChild::say(QStringLiteral("STONE ") + *records.last()->registerNumber());
     });
     pump->start(0);
 }

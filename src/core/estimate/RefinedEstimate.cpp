@@ -92,6 +92,9 @@ std::optional<RefinedEstimate> estimate(const RefinedInput& input)
         return std::nullopt;
     if (!(input.adjustPercent > -100.0) || !std::isfinite(input.adjustPercent))
         return std::nullopt;
+    // A price beyond single precision reads as infinity: its range would be inf or nan.
+    if (!std::isfinite(input.pricePerCarat))
+        return std::nullopt;
     const double sg = sgOf(input.stone.SgAverage);
     if (!(sg > 0))
         return std::nullopt;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -74,6 +75,18 @@ bool isCorruption(const QSqlError& error)
     return code == sqliteCorrupt || code == sqliteNotADatabase;
 }
 
+// SQLite opens a file whose header names a later write format read-only, and every write to
+// it fails. A book is only ever written in formats 1 and 2 (WAL): anything else is damage.
+bool hasUnknownWriteFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(19);
+    return header.size() == 19 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) &&
+           header.at(18) != 1 && header.at(18) != 2;
+}
+
 QString errorText(const QSqlError& error)
 {
     constexpr int sqliteFull = 13;
@@ -100,16 +113,18 @@ RecordPtr recordFrom(const QSqlQuery& query, int first)
     for (int i = 0; i < recordFieldCount; ++i) {
         const QVariant value = query.value(first + i);
         if (!value.isNull())
-            record->field(columns[size_t(i)].first) = value.toString();
+            record->set(columns[size_t(i)].first, value.toString());
     }
+    RefinedRecordFields refined;
     for (size_t i = 0; i < refinedColumns.size(); ++i) {
         const QVariant value = query.value(first + recordFieldCount + int(i));
         if (!value.isNull())
-            record->refined.*refinedColumns[i].first = value.toString();
+            refined.*refinedColumns[i].first = value.toString();
     }
+    record->setRefined(refined);
     const QVariant number = query.value(first + storedColumnCount - 1);
     if (!number.isNull())
-        record->registerNumber = number.toString();
+        record->setRegisterNumber(number.toString());
     return record;
 }
 
@@ -244,6 +259,10 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
         m_error = tr("the SQLite driver of Qt is not installed");
         return Outcome::Failed;
     }
+    if (hasUnknownWriteFormat(m_path)) {
+        m_error = tr("its header is damaged");
+        return Outcome::Corrupt;
+    }
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
@@ -373,6 +392,18 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
     // A damaged page shows up as an error part way through the rows.
     if (query.lastError().isValid())
         return failedWith(query.lastError());
+    // Damage that reading passes over (a page's list of free space) would fail the first write
+    // and leave the report without its book: SQLite's quick check finds it now. It checks the
+    // book's own two tables only: the file also holds the stone register, which may be a
+    // million stones, and nothing at start reads the whole register (3.5 s for a whole check).
+    for (const QString& table : {QStringLiteral("records"), QStringLiteral("report")}) {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(table)) || !query.next())
+            return failedWith(query.lastError());
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            m_error = query.value(0).toString();
+            return Outcome::Corrupt;
+        }
+    }
     return Outcome::Ok;
 }
 
@@ -398,7 +429,9 @@ QString RecordBook::moveAside()
 // Reads a damaged book row by row, in the table's own order and without its index, so that a
 // damaged index or heading page costs nothing. A damaged page of the records themselves ends the
 // scan there: it resumes past it, at ever larger steps of row ids, so that every later page that
-// can be read is read.
+// can be read is read. SQLite checks each page's cells as it loads it, and a row that breaks the
+// table's own rules (ascending row ids, an order key, a saved flag) is a damaged page's cell read
+// as a row, not a record: it is left out and the salvage counts as incomplete.
 RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
 {
     Salvage result;
@@ -412,6 +445,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
         } else {
             QSqlQuery query(db);
             query.setForwardOnly(true);
+            query.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
             if (query.exec(
                     QStringLiteral("SELECT value FROM report WHERE name = '%1'").arg(headingKey)) &&
                 query.next())
@@ -424,6 +458,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
             };
             std::vector<Row> rows;
             qint64 from = 0; // row ids start at 1
+            qint64 lastRead = 0;
             qint64 step = 1;
             constexpr qint64 lastRowId = std::numeric_limits<qint64>::max();
             for (int attempt = 0; attempt < 200; ++attempt) {
@@ -434,9 +469,19 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
                                    .arg(from))) {
                     while (query.next()) {
                         readAny = true;
-                        from = query.value(0).toLongLong();
-                        rows.push_back({query.value(1).toDouble(), recordFrom(query, 3)});
-                        if (!query.value(2).toBool()) {
+                        const qint64 rowId = query.value(0).toLongLong();
+                        bool hasKey = false;
+                        const double key = query.value(1).toDouble(&hasKey);
+                        bool hasFlag = false;
+                        const qint64 saved = query.value(2).toLongLong(&hasFlag);
+                        if (rowId <= lastRead || !hasKey || !std::isfinite(key) || !hasFlag ||
+                            (saved != 0 && saved != 1)) {
+                            result.complete = false;
+                            continue;
+                        }
+                        from = lastRead = rowId;
+                        rows.push_back({key, recordFrom(query, 3)});
+                        if (saved == 0) {
                             ++result.contents.unsavedCount;
                             result.contents.unsaved.append(rows.back().record);
                         }
@@ -702,10 +747,11 @@ bool RecordBook::insertRow(QSqlQuery& query, int row, const Record& record, bool
     query.addBindValue(key);
     query.addBindValue(saved ? 1 : 0);
     for (const auto& column : columns)
-        query.addBindValue(fieldValue(record.field(column.first)));
+        query.addBindValue(fieldValue(record.value(column.first)));
+    const RefinedRecordFields refined = record.refined();
     for (const auto& column : refinedColumns)
-        query.addBindValue(fieldValue(record.refined.*column.first));
-    query.addBindValue(fieldValue(record.registerNumber));
+        query.addBindValue(fieldValue(refined.*column.first));
+    query.addBindValue(fieldValue(record.registerNumber()));
     if (!query.exec()) {
         m_error = errorText(query.lastError());
         return false;

@@ -22,23 +22,23 @@ bool hasRequiredFields(const RecordInput& input, const QStringList& alsoRequired
 RecordPtr build(const RecordInput& input)
 {
     auto record = RecordPtr::create();
-    record->id = input.id;
-    record->stoneName = input.stoneName;
+    record->setId(input.id);
+    record->setStoneName(input.stoneName);
     if (input.shape)
-        record->shape = input.shape->name;
-    record->depth = input.depth;
-    record->weight = input.weight;
+        record->setShape(input.shape->name);
+    record->setDepth(input.depth);
+    record->setWeight(input.weight);
     switch (input.shape ? shapeGroupForName(input.shape->name) : ShapeGroup::Unknown) {
     case ShapeGroup::Straight:
-        record->length = input.length;
-        record->width = input.width;
+        record->setLength(input.length);
+        record->setWidth(input.width);
         break;
     case ShapeGroup::Oval:
-        record->maxDia = input.length;
-        record->minDia = input.width;
+        record->setMaxDia(input.length);
+        record->setMinDia(input.width);
         break;
     case ShapeGroup::Round:
-        record->diameter = input.width;
+        record->setDiameter(input.width);
         break;
     case ShapeGroup::Unknown:
         qInfo().noquote() << "unsupportabe shape";

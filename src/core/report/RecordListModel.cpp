@@ -58,8 +58,8 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
     if (field == RecordField::Id) {
         // Presenting the ID cell is what gives the record its position as id.
         QString position = positionText(index.row());
-        if (record.id != position)
-            record.id = position;
+        if (record.id() != position)
+            record.setId(position);
         return position;
     }
     return record.text(field);
@@ -166,5 +166,5 @@ void RecordListModel::markSaved()
 void RecordListModel::assignPositionIds()
 {
     for (int row = 0; row < m_records.size(); ++row)
-        m_records.at(row)->id = positionText(row);
+        m_records.at(row)->setId(positionText(row));
 }

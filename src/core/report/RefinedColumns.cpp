@@ -30,7 +30,7 @@ const QStringList& titles()
 bool anyRefined(const QList<RecordPtr>& records)
 {
     for (const RecordPtr& record : records) {
-        if (record && !record->refined.isEmpty())
+        if (record && !record->refined().isEmpty())
             return true;
     }
     return false;
@@ -38,15 +38,17 @@ bool anyRefined(const QList<RecordPtr>& records)
 
 QStringList values(const Record& record)
 {
+    const RefinedRecordFields refined = record.refined();
     QStringList texts;
     for (auto member : members)
-        texts << (record.refined.*member).value_or(QString());
+        texts << (refined.*member).value_or(QString());
     return texts;
 }
 
 void read(Record& record, const QStringList& headerFields, const QList<QStringView>& values)
 {
     const QStringList& names = titles();
+    RefinedRecordFields refined = record.refined();
     for (qsizetype i = 0; i < names.size(); ++i) {
         // The later column wins when a title is given twice, as for the record's own columns.
         const qsizetype column = headerFields.lastIndexOf(names.at(i));
@@ -54,8 +56,9 @@ void read(Record& record, const QStringList& headerFields, const QList<QStringVi
             continue;
         const QStringView value = trimmedOfSpacesAndTabs(values.at(column));
         if (!value.isEmpty())
-            record.refined.*members[i] = value.toString();
+            refined.*members[i] = value.toString();
     }
+    record.setRefined(refined);
 }
 
 } // namespace RefinedColumns

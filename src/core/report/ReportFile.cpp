@@ -123,7 +123,7 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
         appendRecordLine(text, *record, separator, refined);
         qCDebug(lcReportCsvTrace).nospace().noquote() << "After csvString: " << text;
         qCDebug(lcReportCsvTrace).nospace().noquote()
-            << "RECORD: " << debugRendering(record->stoneName);
+            << "RECORD: " << debugRendering(record->stoneName());
     }
     return text;
 }
@@ -283,23 +283,6 @@ private:
     qsizetype m_line;
 };
 
-// Recent distinct values of one column. Lists repeat names, shapes and sizes (a few hundred
-// two-decimal sizes cover most stones), so equal values share one string instead of one each.
-class RecentValues
-{
-public:
-    const QString& get(QStringView value)
-    {
-        QString& slot = m_values[qHash(value) % m_values.size()];
-        if (slot != value)
-            slot = value.toString();
-        return slot;
-    }
-
-private:
-    std::array<QString, 1024> m_values;
-};
-
 bool isNumberField(int field)
 {
     return field >= int(RecordField::Length) && field <= int(RecordField::Weight);
@@ -413,7 +396,8 @@ ParseResult parseWindow(TextWindow& window, const QStringList& columnTitles,
     result.separator = QString(fileSeparator);
 
     const qsizetype width = columnField.size();
-    std::vector<RecentValues> recent(static_cast<size_t>(width));
+    // Numbers written with the other decimal mark, rewritten with the list's own.
+    std::array<QString, recordFieldCount> localDecimals;
     const bool commaDecimals = fileSeparator == u';';
     // Refined figures follow the ten columns in lists that have them.
     const bool hasRefinedColumns =
@@ -463,22 +447,24 @@ ParseResult parseWindow(TextWindow& window, const QStringList& columnTitles,
                      .arg(width)});
             continue;
         }
-        auto record = RecordPtr::create();
+        Record::FieldViews recordFields;
         for (qsizetype column = 0; column < width; ++column) {
             const int field = columnField.at(column);
             if (field < 0)
                 continue;
-            const QStringView value = CsvSafeText::restored(fields[column]);
-            std::optional<QString>& target = record->field(static_cast<RecordField>(field));
+            QStringView value = CsvSafeText::restored(fields[column]);
             if (isNumberField(field)) {
                 const qsizetype mark = decimalMarkIn(value, commaDecimals);
                 if (mark >= 0 && QStringView(decimal) != value.sliced(mark, 1)) {
-                    target = value.left(mark) % decimal % value.sliced(mark + 1);
-                    continue;
+                    QString& local = localDecimals[size_t(field)];
+                    local = value.left(mark) % decimal % value.sliced(mark + 1);
+                    value = local;
                 }
             }
-            target = recent[size_t(column)].get(value);
+            recordFields[size_t(field)] = value;
         }
+        auto record = RecordPtr::create();
+        record->setFields(recordFields);
         if (hasRefinedColumns) {
             QList<QStringView> values;
             for (QStringView value : fields)

@@ -32,7 +32,7 @@ int GemcalcTool::runReport(const QStringList& arguments)
     };
     // The Save action writes the table's positions as the ids.
     sink.take = [&](const RecordPtr& record) {
-        record->id = QString::number(++written);
+        record->setId(QString::number(++written));
         if (holding) {
             held.append(record);
             return;

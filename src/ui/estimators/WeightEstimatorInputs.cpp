@@ -554,7 +554,7 @@ RecordPtr WeightEstimatorInputs::createRecord() const
 {
     qInfo().noquote() << "create record";
     RecordPtr record = RecordBuilder::build(recordInput());
-    record->refined = refinedView->recordFields(refinedKey());
+    record->setRefined(refinedView->recordFields(refinedKey()));
     return record;
 }
 
@@ -566,9 +566,9 @@ Stone WeightEstimatorInputs::registerStone(const Record& record) const
         stone.species = m_selectedGemstone->StoneName;
     stone.estimatedWeightMct = StoneIntake::milliCarats(txtfWeight->text(), separator);
     stone.refinedLowMct =
-        StoneIntake::milliCarats(record.refined.rangeLow.value_or(QString()), separator);
+        StoneIntake::milliCarats(record.refined().rangeLow.value_or(QString()), separator);
     stone.refinedHighMct =
-        StoneIntake::milliCarats(record.refined.rangeHigh.value_or(QString()), separator);
+        StoneIntake::milliCarats(record.refined().rangeHigh.value_or(QString()), separator);
     stone.pricePerCaratMinor = StoneIntake::minorUnits(txtfPricePerCarat->text(), separator);
     stone.priceTotalMinor = StoneIntake::minorUnits(txtfPrice->text(), separator);
     return stone;

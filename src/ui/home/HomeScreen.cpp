@@ -245,7 +245,7 @@ void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
         qWarning().noquote() << "stone not entered in the register:" << stones.lastError();
         return;
     }
-    record->registerNumber = stone.number;
+    record->setRegisterNumber(stone.number);
     if (m_stonesDetail)
         m_stonesDetail->refresh();
 }

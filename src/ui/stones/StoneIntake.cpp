@@ -97,6 +97,6 @@ RecordPtr StoneIntake::recordFor(const Stone& stone, const QString& separator)
     if (const std::optional<qint64> weight = stone.weightMct())
         input.weight = QString::number(double(*weight) / 1000, 'f', 3).replace(u'.', separator);
     RecordPtr record = RecordBuilder::build(input);
-    record->registerNumber = stone.number;
+    record->setRegisterNumber(stone.number);
     return record;
 }

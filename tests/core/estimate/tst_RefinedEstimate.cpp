@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTest>
 
+#include <limits>
+
 using WeightCorrections::GirdleClass;
 
 Q_DECLARE_METATYPE(ShapeType)
@@ -411,6 +413,10 @@ void tst_RefinedEstimate::noEstimateWithoutItsInputs_data()
     all.adjustPercent = -100;
     QTest::newRow("adjustment of -100 %") << all;
     QTest::newRow("overflowing dimensions") << input(ShapeType::Oval, diamond(), 1e30, 1e30, 1e30);
+    // A price typed as 1e300 reads as infinity in single precision: no price range of inf or nan.
+    RefinedInput priced = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
+    priced.pricePerCarat = double(std::numeric_limits<float>::infinity());
+    QTest::newRow("overflowing price") << priced;
 }
 
 void tst_RefinedEstimate::noEstimateWithoutItsInputs()

@@ -594,16 +594,16 @@ void tst_SqliteStoneRegister::versionTwoBookBecomesARegister()
     QCOMPARE(book.restoredCount(), 2);
     QCOMPARE(records.heading(), QStringLiteral("Parcel 7 – Ceylon"));
     const RecordPtr first = records.recordAt(0);
-    QCOMPARE(first->stoneName, std::optional<QString>(QStringLiteral("Sapphire")));
-    QCOMPARE(first->minDia, std::optional<QString>(QStringLiteral("6,5")));
-    QCOMPARE(first->refined.girdle, std::optional<QString>(QStringLiteral("medium")));
+    QCOMPARE(first->stoneName(), std::optional<QString>(QStringLiteral("Sapphire")));
+    QCOMPARE(first->minDia(), std::optional<QString>(QStringLiteral("6,5")));
+    QCOMPARE(first->refined().girdle, std::optional<QString>(QStringLiteral("medium")));
     const RecordPtr second = records.recordAt(1);
-    QCOMPARE(second->depth, std::optional<QString>(QString(""))); // present, empty
-    QVERIFY(!second->length);                                     // absent
+    QCOMPARE(second->depth(), std::optional<QString>(QString(""))); // present, empty
+    QVERIFY(!second->length());                                     // absent
     // The report goes on being kept, with the register number of each row.
     auto numbered = RecordPtr::create();
-    numbered->stoneName = QStringLiteral("Spinel");
-    numbered->registerNumber = QStringLiteral("2026-000042");
+    numbered->setStoneName(QStringLiteral("Spinel"));
+    numbered->setRegisterNumber(QStringLiteral("2026-000042"));
     records.appendRecord(numbered);
     book.close();
     {
@@ -611,9 +611,9 @@ void tst_SqliteStoneRegister::versionTwoBookBecomesARegister()
         RecordBook again;
         QVERIFY(again.open(path(), restored));
         QCOMPARE(restored.rowCount(), 3);
-        QCOMPARE(restored.recordAt(2)->registerNumber,
+        QCOMPARE(restored.recordAt(2)->registerNumber(),
                  std::optional<QString>(QStringLiteral("2026-000042")));
-        QVERIFY(!restored.recordAt(0)->registerNumber);
+        QVERIFY(!restored.recordAt(0)->registerNumber());
         again.close();
     }
 

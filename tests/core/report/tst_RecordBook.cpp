@@ -27,13 +27,13 @@ namespace {
 RecordPtr stone(const QString& name, int n)
 {
     auto record = RecordPtr::create();
-    record->id = QString::number(n);
-    record->stoneName = name;
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = QStringLiteral("8.%1").arg(n % 100);
-    record->minDia = QStringLiteral("6,5"); // a decimal comma, kept as typed
-    record->depth = QStringLiteral("4.1");
-    record->weight = QStringLiteral("1.%1").arg(n % 100);
+    record->setId(QString::number(n));
+    record->setStoneName(name);
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(QStringLiteral("8.%1").arg(n % 100));
+    record->setMinDia(QStringLiteral("6,5")); // a decimal comma, kept as typed
+    record->setDepth(QStringLiteral("4.1"));
+    record->setWeight(QStringLiteral("1.%1").arg(n % 100));
     return record;
 }
 
@@ -51,10 +51,10 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
     for (const RecordPtr& record : records) {
         QStringList row;
         for (int i = 0; i < recordFieldCount; ++i) {
-            const auto& field = record->field(RecordField(i));
+            const auto field = record->value(RecordField(i));
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
         }
-        const RefinedRecordFields& refined = record->refined;
+        const RefinedRecordFields& refined = record->refined();
         for (const auto& field :
              {refined.weight, refined.rangeLow, refined.rangeHigh, refined.girdle, refined.adjust})
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
@@ -84,6 +84,8 @@ private Q_SLOTS:
     void newerBookIsLeftAlone();
     void damagedBookGivesBackEveryReadableRecord_data();
     void damagedBookGivesBackEveryReadableRecord();
+    void damagedPageInventsNoRecords_data();
+    void damagedPageInventsNoRecords();
     void firstLayoutBookKeepsItsRecords();
     void bookCutShortAfterACrashIsNoticed_data();
     void bookCutShortAfterACrashIsNoticed();
@@ -131,12 +133,12 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
             first.records.replaceAll(file, !partlyRead);
         }
         auto bare = RecordPtr::create(); // only what an import of two columns leaves
-        bare->depth = QStringLiteral("");
-        bare->weight = QStringLiteral("0.5");
+        bare->setDepth(QStringLiteral(""));
+        bare->setWeight(QStringLiteral("0.5"));
         // A weight estimator record carries its refined figures.
         auto refined = stone(QStringLiteral("Diamond"), 4);
-        refined->refined = {QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
-                            QStringLiteral("Medium"), QStringLiteral("")};
+        refined->setRefined({QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
+                             QStringLiteral("Medium"), QStringLiteral("")});
         const QList<RecordPtr> stones{refined, stone(QStringLiteral("Ruby"), 1), bare,
                                       stone(QStringLiteral("Spinel; \"red\", 2"), 3)};
         for (int i = 0; i < added; ++i)
@@ -190,7 +192,7 @@ void tst_RecordBook::savedOrEndedSessionLeavesNothingToRestore()
     if (restored) {
         // The very record objects of the list, so that they alone can be discarded.
         QCOMPARE(second.book.restoredRecords().constFirst(), second.records.recordAt(2));
-        QCOMPARE(*second.book.restoredRecords().constFirst()->stoneName, QStringLiteral("Topaz"));
+        QCOMPARE(*second.book.restoredRecords().constFirst()->stoneName(), QStringLiteral("Topaz"));
     }
 }
 
@@ -230,13 +232,13 @@ void tst_RecordBook::editsInTheMiddleKeepTheOrder()
         first.records.removeRecordAt(first.records.rowCount() - 1);
         first.records.setHeading(QStringLiteral("Parcel B"));
         for (const RecordPtr& record : first.records.recordList())
-            expected << *record->stoneName;
+            expected << *record->stoneName();
         QCOMPARE(first.book.status(), RecordBook::Status::Open);
     }
     Session second(m_path);
     QStringList names;
     for (const RecordPtr& record : second.records.recordList())
-        names << *record->stoneName;
+        names << *record->stoneName();
     QCOMPARE(names, expected);
     QCOMPARE(second.records.heading(), QStringLiteral("Parcel B"));
 }
@@ -262,7 +264,7 @@ void tst_RecordBook::secondApplicationKeepsItsReportInMemory()
     Session third(m_path);
     QCOMPARE(third.book.status(), RecordBook::Status::Open);
     QCOMPARE(third.records.rowCount(), 2);
-    QCOMPARE(*third.records.recordAt(1)->stoneName, QStringLiteral("Jade"));
+    QCOMPARE(*third.records.recordAt(1)->stoneName(), QStringLiteral("Jade"));
     QCOMPARE(alerts.count(), 1);
 }
 
@@ -393,8 +395,8 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
     QVERIFY(QFile::exists(next.book.setAsidePath()));
     QCOMPARE(next.book.restoredCount(), count);
     QCOMPARE(next.records.rowCount(), count);
-    QCOMPARE(*next.records.recordAt(0)->stoneName, QStringLiteral("Stone 1"));
-    QCOMPARE(*next.records.recordAt(count - 1)->stoneName, QStringLiteral("Stone %1").arg(count));
+    QCOMPARE(*next.records.recordAt(0)->stoneName(), QStringLiteral("Stone 1"));
+    QCOMPARE(*next.records.recordAt(count - 1)->stoneName(), QStringLiteral("Stone %1").arg(count));
     QCOMPARE(next.records.heading(), heading);
     QCOMPARE(alerts.count(), 1);
     QVERIFY2(alerts.last().message.contains(
@@ -406,6 +408,81 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
     // The salvaged records are in the new book, as unsaved ones.
     Session after(m_path);
     QCOMPARE(after.book.restoredCount(), count);
+    QCOMPARE(alerts.count(), 1);
+}
+
+// A records page whose cell count says more than it holds reads its free space as rows: those
+// are no records, and the user is not offered them (once forty records came back as forty-nine).
+// A damaged list of the page's free space reads well and failed the first write: it is found on
+// opening. Either way the book goes on working.
+void tst_RecordBook::damagedPageInventsNoRecords_data()
+{
+    QTest::addColumn<int>("offset"); // in the page's header
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("everyRecord"); // all come back
+    QTest::addColumn<bool>("fileHeader");  // the offset is in the file's header, not the page's
+    QTest::newRow("cell count too high") << 4 << QByteArray(1, char(20 + 56)) << false << false;
+    QTest::newRow("free space list into the gap")
+        << 1 << QByteArray("\x03\x00", 2) << true << false;
+    // SQLite opens a book of an unknown write format read-only.
+    QTest::newRow("write format") << 18 << QByteArray(1, '\x20') << true << true;
+}
+
+void tst_RecordBook::damagedPageInventsNoRecords()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, everyRecord);
+    QFETCH(bool, fileHeader);
+    constexpr int count = 20; // one page of the records table
+    {
+        Session crashed(m_path);
+        for (int n = 1; n <= count; ++n)
+            crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
+    }
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT rootpage FROM sqlite_master WHERE name = 'records'") &&
+                query.next());
+        page = query.value(0).toLongLong();
+        QVERIFY(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+        pageSize = query.value(0).toLongLong();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        // A table leaf page's header: its cell count, big-endian, at bytes 3 and 4.
+        QVERIFY(file.seek((page - 1) * pageSize));
+        const QByteArray header = file.read(5);
+        QCOMPARE(header.at(0), '\x0d');
+        QCOMPARE((uchar(header.at(3)) << 8) | uchar(header.at(4)), count);
+        QVERIFY(file.seek(fileHeader ? offset : (page - 1) * pageSize + offset));
+        file.write(bytes);
+    }
+
+    AlertRecorder alerts;
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("salvaged \\d+ records")));
+    Session next(m_path);
+    QCOMPARE(next.book.status(), RecordBook::Status::Open);
+    QVERIFY(next.records.rowCount() <= count);
+    for (int row = 0; row < next.records.rowCount(); ++row)
+        QVERIFY(next.records.recordAt(row)->stoneName().value_or(QString()).startsWith("Stone "));
+    QCOMPARE(alerts.count(), 1);
+    if (everyRecord)
+        QCOMPARE(next.records.rowCount(), count);
+    if (next.records.rowCount() < count)
+        QVERIFY2(alerts.last().message.contains(QStringLiteral("could not be read")),
+                 qPrintable(alerts.last().message));
+    next.records.appendRecord(stone(QStringLiteral("Opal"), count + 1));
+    QVERIFY(next.book.isOpen());
     QCOMPARE(alerts.count(), 1);
 }
 
@@ -461,8 +538,10 @@ void tst_RecordBook::firstLayoutBookKeepsItsRecords()
 
     AlertRecorder alerts;
     auto refined = stone(QStringLiteral("Diamond"), 2);
-    refined->refined.weight = QStringLiteral("0.90");
-    refined->refined.girdle = QStringLiteral("Thick");
+    RefinedRecordFields figures;
+    figures.weight = QStringLiteral("0.90");
+    figures.girdle = QStringLiteral("Thick");
+    refined->setRefined(figures);
     {
         Session first(m_path);
         QCOMPARE(first.book.status(), RecordBook::Status::Open);

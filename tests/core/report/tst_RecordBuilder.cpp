@@ -93,11 +93,11 @@ void tst_RecordBuilder::dimensionsByShapeGroup()
     const auto text = [](const std::optional<QString>& v) {
         return v.value_or(QStringLiteral("-"));
     };
-    QCOMPARE((QStringList{text(record->length), text(record->width), text(record->maxDia),
-                          text(record->minDia), text(record->diameter)}),
+    QCOMPARE((QStringList{text(record->length()), text(record->width()), text(record->maxDia()),
+                          text(record->minDia()), text(record->diameter())}),
              fields);
-    QCOMPARE((QStringList{text(record->id), text(record->stoneName), text(record->shape),
-                          text(record->depth), text(record->weight)}),
+    QCOMPARE((QStringList{text(record->id()), text(record->stoneName()), text(record->shape()),
+                          text(record->depth()), text(record->weight())}),
              (QStringList{"10", "Beryl", shape, "4", "1.5"}));
 }
 
@@ -108,10 +108,10 @@ void tst_RecordBuilder::unknownShapeFillsNoSlot()
     input.id.reset();
     QTest::ignoreMessage(QtInfoMsg, "unsupportabe shape");
     const RecordPtr record = RecordBuilder::build(input);
-    QVERIFY(!record->id && !record->shape);
-    QVERIFY(!record->length && !record->width && !record->maxDia && !record->minDia &&
-            !record->diameter);
-    QCOMPARE(record->depth, std::optional<QString>("4"));
+    QVERIFY(!record->id() && !record->shape());
+    QVERIFY(!record->length() && !record->width() && !record->maxDia() && !record->minDia() &&
+            !record->diameter());
+    QCOMPARE(record->depth(), std::optional<QString>("4"));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordBuilder)

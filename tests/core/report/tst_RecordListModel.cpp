@@ -8,8 +8,8 @@ namespace {
 RecordPtr makeRecord(const QString& name, std::optional<QString> id = std::nullopt)
 {
     auto record = RecordPtr::create();
-    record->stoneName = name;
-    record->id = std::move(id);
+    record->setStoneName(name);
+    record->setId(std::move(id));
     return record;
 }
 
@@ -78,16 +78,16 @@ void tst_RecordListModel::idIsPositionOncePresented()
     model.appendRecord(withoutStone);
 
     // Not presented yet: the ids they arrived with.
-    QCOMPARE(fromGemstoneEstimator->id, std::optional<QString>("hi"));
-    QVERIFY(!withoutStone->id);
+    QCOMPARE(fromGemstoneEstimator->id(), std::optional<QString>("hi"));
+    QVERIFY(!withoutStone->id());
 
     QCOMPARE(shownId(model, 1), QStringLiteral("2"));
-    QCOMPARE(fromGemstoneEstimator->id, std::optional<QString>("2"));
-    QCOMPARE(fromCatalogue->id, std::optional<QString>("57")); // row 0 not presented yet
+    QCOMPARE(fromGemstoneEstimator->id(), std::optional<QString>("2"));
+    QCOMPARE(fromCatalogue->id(), std::optional<QString>("57")); // row 0 not presented yet
 
     model.assignPositionIds();
-    QCOMPARE(fromCatalogue->id, std::optional<QString>("1"));
-    QCOMPARE(withoutStone->id, std::optional<QString>("3"));
+    QCOMPARE(fromCatalogue->id(), std::optional<QString>("1"));
+    QCOMPARE(withoutStone->id(), std::optional<QString>("3"));
 }
 
 void tst_RecordListModel::removalClosesIds_data()
@@ -121,9 +121,9 @@ void tst_RecordListModel::removalClosesIds()
         QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 3);
     }
     for (int row = 0; row < 4; ++row) {
-        QCOMPARE(model.recordAt(row)->stoneName, std::optional<QString>(namesAfter.at(row)));
+        QCOMPARE(model.recordAt(row)->stoneName(), std::optional<QString>(namesAfter.at(row)));
         QCOMPARE(shownId(model, row), QString::number(row + 1));
-        QCOMPARE(model.recordAt(row)->id, std::optional<QString>(QString::number(row + 1)));
+        QCOMPARE(model.recordAt(row)->id(), std::optional<QString>(QString::number(row + 1)));
     }
 }
 
@@ -182,9 +182,9 @@ void tst_RecordListModel::absentFieldsShowEmpty()
 {
     RecordListModel model;
     auto oval = RecordPtr::create();
-    oval->shape = QStringLiteral("Oval");
-    oval->maxDia = QStringLiteral("8.1");
-    oval->minDia = QStringLiteral("6.0");
+    oval->setShape(QStringLiteral("Oval"));
+    oval->setMaxDia(QStringLiteral("8.1"));
+    oval->setMinDia(QStringLiteral("6.0"));
     model.appendRecord(oval);
 
     const QStringList cells{"1", "", "Oval", "", "", "", "8.1", "6.0", "", ""};

@@ -10,27 +10,27 @@ namespace {
 RecordPtr roundStone(const QString& weight)
 {
     auto record = RecordPtr::create();
-    record->id = QStringLiteral("1");
-    record->stoneName = QStringLiteral("Diamond");
-    record->shape = QStringLiteral("Round");
-    record->diameter = QStringLiteral("6.50");
-    record->depth = QStringLiteral("3.90");
-    record->weight = weight;
+    record->setId(QStringLiteral("1"));
+    record->setStoneName(QStringLiteral("Diamond"));
+    record->setShape(QStringLiteral("Round"));
+    record->setDiameter(QStringLiteral("6.50"));
+    record->setDepth(QStringLiteral("3.90"));
+    record->setWeight(weight);
     return record;
 }
 
 RecordPtr refinedMarquise()
 {
     auto record = RecordPtr::create();
-    record->id = QStringLiteral("2");
-    record->stoneName = QStringLiteral("Diamond");
-    record->shape = QStringLiteral("Marquise");
-    record->length = QStringLiteral("10.00");
-    record->width = QStringLiteral("5.00");
-    record->depth = QStringLiteral("3.00");
-    record->weight = QStringLiteral("0.83");
-    record->refined = {QStringLiteral("0.89"), QStringLiteral("0.84"), QStringLiteral("0.95"),
-                       QStringLiteral("Thick"), QStringLiteral("0.0")};
+    record->setId(QStringLiteral("2"));
+    record->setStoneName(QStringLiteral("Diamond"));
+    record->setShape(QStringLiteral("Marquise"));
+    record->setLength(QStringLiteral("10.00"));
+    record->setWidth(QStringLiteral("5.00"));
+    record->setDepth(QStringLiteral("3.00"));
+    record->setWeight(QStringLiteral("0.83"));
+    record->setRefined({QStringLiteral("0.89"), QStringLiteral("0.84"), QStringLiteral("0.95"),
+                        QStringLiteral("Thick"), QStringLiteral("0.0")});
     return record;
 }
 
@@ -89,11 +89,11 @@ void tst_RefinedColumns::roundTrip()
                                                  std::nullopt, separator);
     const QList<RecordPtr> records = ReportFile::parseRecords(text, titles, separator);
     QCOMPARE(records.size(), 2);
-    QVERIFY(records.at(0)->refined.isEmpty());
-    QCOMPARE(records.at(1)->refined, refinedMarquise()->refined);
+    QVERIFY(records.at(0)->refined().isEmpty());
+    QCOMPARE(records.at(1)->refined(), refinedMarquise()->refined());
     // A ";" file is a decimal-comma file: its numbers come in with the comma.
     const bool commaFile = separator == u";";
-    QCOMPARE(records.at(1)->weight.value_or(QString()),
+    QCOMPARE(records.at(1)->weight().value_or(QString()),
              commaFile ? QStringLiteral("0,83") : QStringLiteral("0.83"));
     // Written again, the file is the same.
     if (!commaFile)

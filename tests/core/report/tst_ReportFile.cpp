@@ -1,12 +1,16 @@
+#include "core/base/CsvSafeText.h"
 #include "core/report/RecordListModel.h"
 #include "core/report/ReportFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -21,7 +25,7 @@ QString describe(const RecordPtr& record)
 {
     QStringList fields;
     for (int f = 0; f < recordFieldCount; ++f)
-        fields << record->field(static_cast<RecordField>(f)).value_or(QStringLiteral("~"));
+        fields << record->value(static_cast<RecordField>(f)).value_or(QStringLiteral("~"));
     return fields.join(u'|');
 }
 
@@ -53,23 +57,23 @@ QString inLocale(const char* number, const QString& decimal)
 RecordPtr ovalRecord(const QString& decimal)
 {
     auto record = RecordPtr::create();
-    record->id = QStringLiteral("12");
-    record->stoneName = QStringLiteral("Ruby");
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = inLocale("8.1", decimal);
-    record->minDia = inLocale("6.0", decimal);
-    record->depth = inLocale("4.2", decimal);
-    record->weight = inLocale("1.5", decimal);
+    record->setId(QStringLiteral("12"));
+    record->setStoneName(QStringLiteral("Ruby"));
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(inLocale("8.1", decimal));
+    record->setMinDia(inLocale("6.0", decimal));
+    record->setDepth(inLocale("4.2", decimal));
+    record->setWeight(inLocale("1.5", decimal));
     return record;
 }
 
 RecordPtr roundRecord(const QString& decimal)
 {
     auto record = RecordPtr::create();
-    record->shape = QStringLiteral("Round");
-    record->diameter = inLocale("6.5", decimal);
-    record->depth = inLocale("3.9", decimal);
-    record->weight = inLocale("1.02", decimal);
+    record->setShape(QStringLiteral("Round"));
+    record->setDiameter(inLocale("6.5", decimal));
+    record->setDepth(inLocale("3.9", decimal));
+    record->setWeight(inLocale("1.02", decimal));
     return record;
 }
 
@@ -120,6 +124,7 @@ private Q_SLOTS:
     void hostileInputIsBounded();
     void formulaLikeValuesAreWrittenAsText_data();
     void formulaLikeValuesAreWrittenAsText();
+    void spreadsheetShowsFormulaLikeValuesAsText();
     void inputWithoutEndIsRefused_data();
     void inputWithoutEndIsRefused();
     void readingInPiecesMatchesTheWholeText_data();
@@ -205,8 +210,8 @@ void tst_ReportFile::saveAndImportRoundTrip()
     QVERIFY(dir.isValid());
     for (const QString decimal : {".", ","}) {
         auto partial = RecordPtr::create(); // only depth and weight: still ten values
-        partial->depth = inLocale("2.5", decimal);
-        partial->weight = inLocale("0.9", decimal);
+        partial->setDepth(inLocale("2.5", decimal));
+        partial->setWeight(inLocale("0.9", decimal));
         const QList<RecordPtr> records{ovalRecord(decimal), roundRecord(decimal), partial};
         const QString separator = ReportFile::fieldSeparator(decimal);
 
@@ -433,7 +438,7 @@ void tst_ReportFile::quotedValuesSurviveASave()
     // Values that hold the separator, a quote or a line break are quoted on save; everything
     // else is written exactly as before.
     auto record = roundRecord(".");
-    record->stoneName = QStringLiteral("Ruby, \"pigeon blood\"\nBurma");
+    record->setStoneName(QStringLiteral("Ruby, \"pigeon blood\"\nBurma"));
     const QString text =
         ReportFile::makeCSVText({record, roundRecord(".")}, titles, std::nullopt, ",");
     QVERIFY(text.contains(QStringLiteral("\"    Ruby, \"\"pigeon blood\"\"\nBurma\"")));
@@ -441,7 +446,7 @@ void tst_ReportFile::quotedValuesSurviveASave()
         QStringLiteral("    ,    ,    Round,    ,    ,    6.5,    ,    ,    3.9,    1.02\n")));
     const QList<RecordPtr> again = ReportFile::parseRecords(text, titles, ",");
     QCOMPARE(again.size(), 2);
-    QCOMPARE(again.first()->stoneName, record->stoneName);
+    QCOMPARE(again.first()->stoneName(), record->stoneName());
 }
 
 void tst_ReportFile::decodingIsTotalAndStable_data()
@@ -541,7 +546,7 @@ void tst_ReportFile::nonUtf8FileKeepsAccents()
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
     QVERIFY(!result.records.isEmpty());
-    QCOMPARE(result.records.first()->stoneName, std::optional<QString>(name));
+    QCOMPARE(result.records.first()->stoneName(), std::optional<QString>(name));
 }
 
 void tst_ReportFile::hostileInputIsBounded_data()
@@ -609,8 +614,8 @@ void tst_ReportFile::formulaLikeValuesAreWrittenAsText()
     QFETCH(QString, value);
     QFETCH(QString, written);
     auto record = RecordPtr::create();
-    record->stoneName = value;
-    record->shape = QStringLiteral("Oval");
+    record->setStoneName(value);
+    record->setShape(QStringLiteral("Oval"));
     const QString text = ReportFile::makeCSVText({record}, titles, std::nullopt, ",");
     QCOMPARE(text.split(u'\n').at(1).section(u',', 1, 1), QStringLiteral("    ") + written);
 
@@ -620,7 +625,49 @@ void tst_ReportFile::formulaLikeValuesAreWrittenAsText()
     const ReportFile::ImportResult result = ReportFile::importCSV(path, titles, ",");
     QVERIFY(result.ok);
     QCOMPARE(result.records.size(), 1);
-    QCOMPARE(*result.records.at(0)->stoneName, value);
+    QCOMPARE(*result.records.at(0)->stoneName(), value);
+}
+
+// LibreOffice Calc's own reading of a written report, converted headless to CSV again: no
+// value and no heading is evaluated and the heading stays one cell, where the same formula
+// written bare is evaluated. Skipped where LibreOffice is not installed.
+void tst_ReportFile::spreadsheetShowsFormulaLikeValuesAsText()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    const QStringList values{"=1+2", "+1+2", "-1+2", "@SUM(1;2)", "=HYPERLINK(A1)", "'=1+2"};
+    QList<RecordPtr> records;
+    for (const QString& value : values) {
+        auto record = RecordPtr::create();
+        record->setStoneName(value);
+        records.append(record);
+    }
+    QTemporaryDir dir;
+    const QString safe = dir.filePath("safe.csv");
+    const QString heading = QStringLiteral("=2+3,=HYPERLINK(A1)");
+    QVERIFY(ReportFile::saveCSV(safe, ReportFile::makeCSVText(records, titles, heading, ",")).ok);
+    const QString bare = dir.filePath("bare.csv");
+    QVERIFY(writeFile(bare, "StoneName\n=1+2\n"));
+
+    QProcess conversion;
+    conversion.start(
+        office, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                 "--headless", "--convert-to", "csv", "--outdir", dir.filePath("out"), safe, bare});
+    QVERIFY(conversion.waitForFinished(180000));
+    QCOMPARE(conversion.exitCode(), 0);
+    QFile bareShown(dir.filePath("out/bare.csv"));
+    QVERIFY(bareShown.open(QIODevice::ReadOnly));
+    QCOMPARE(bareShown.readAll().split('\n').value(1).trimmed(), QByteArray("3")); // evaluated bare
+
+    QFile shown(dir.filePath("out/safe.csv"));
+    QVERIFY(shown.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = shown.readAll().split('\n');
+    QVERIFY2(lines.at(0).startsWith("\"'=2+3,=HYPERLINK(A1)\","), lines.at(0).constData());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QByteArray cell = lines.value(3 + i).split(',').value(1).trimmed();
+        QCOMPARE(QString::fromUtf8(cell), CsvSafeText::neutralised(values.at(i)));
+    }
 }
 
 // A device reports no size and never ends; a FIFO blocks on opening; a huge file is refused

@@ -431,7 +431,7 @@ void tst_GemstoneEstimatorScreens::matchingTableAndSorting()
 
     m_home->gaugeStatusPanel()->btnRecord->click();
     QCOMPARE(postedRecords().size(), 1);
-    QCOMPARE(postedRecords().first()->stoneName,
+    QCOMPARE(postedRecords().first()->stoneName(),
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
 
     // The next calculation keeps the chosen order in the view.
@@ -755,13 +755,13 @@ void tst_GemstoneEstimatorScreens::records()
     const auto text = [](const std::optional<QString>& field) {
         return field.value_or(QStringLiteral("-"));
     };
-    QCOMPARE(text(record->stoneName), expected[0]);
-    QCOMPARE(text(record->shape), m_menu->selectedShape()->name);
-    QCOMPARE((QStringList{text(record->length), text(record->width), text(record->maxDia),
-                          text(record->minDia), text(record->diameter)}),
+    QCOMPARE(text(record->stoneName()), expected[0]);
+    QCOMPARE(text(record->shape()), m_menu->selectedShape()->name);
+    QCOMPARE((QStringList{text(record->length()), text(record->width()), text(record->maxDia()),
+                          text(record->minDia()), text(record->diameter())}),
              expected.mid(1));
-    QCOMPARE(text(record->depth), typed[2]);
-    QCOMPARE(text(record->weight), typed[3]);
+    QCOMPARE(text(record->depth()), typed[2]);
+    QCOMPARE(text(record->weight()), typed[3]);
     // The fields keep their values.
     QCOMPARE(m_menu->txtfWeight->text(), typed[3]);
 }
@@ -822,12 +822,12 @@ void tst_GemstoneEstimatorScreens::endToEndWithSimulatedGauge()
     QCOMPARE(m_alerts->last().title, QStringLiteral("Success"));
     const QList<RecordPtr>& list = home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.first()->maxDia, std::optional<QString>("8.00"));
-    QCOMPARE(list.first()->minDia, std::optional<QString>("6.00"));
-    QCOMPARE(list.first()->depth, std::optional<QString>("4.00"));
-    QCOMPARE(list.first()->weight, std::optional<QString>("1.5"));
-    QCOMPARE(list.first()->shape, std::optional<QString>("Oval"));
-    QCOMPARE(list.first()->stoneName,
+    QCOMPARE(list.first()->maxDia(), std::optional<QString>("8.00"));
+    QCOMPARE(list.first()->minDia(), std::optional<QString>("6.00"));
+    QCOMPARE(list.first()->depth(), std::optional<QString>("4.00"));
+    QCOMPARE(list.first()->weight(), std::optional<QString>("1.5"));
+    QCOMPARE(list.first()->shape(), std::optional<QString>("Oval"));
+    QCOMPARE(list.first()->stoneName(),
              std::optional<QString>("Open Lower; Range Inside; Lower End; Upper End"));
 }
 

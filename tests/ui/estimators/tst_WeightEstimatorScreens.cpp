@@ -151,8 +151,9 @@ void tst_WeightEstimatorScreens::init()
     connect(&m_context->events, &AppEvents::recordAdded, m_recordObserver.get(),
             [this](const RecordPtr& record) {
                 const Record& r = *record;
-                m_posted << PostedRecord{r.id,    r.stoneName, r.shape,  r.length, r.width,
-                                         r.depth, r.weight,    r.maxDia, r.minDia, r.diameter};
+                m_posted << PostedRecord{r.id(),     r.stoneName(), r.shape(),  r.length(),
+                                         r.width(),  r.depth(),     r.weight(), r.maxDia(),
+                                         r.minDia(), r.diameter()};
             });
     auto& connector = m_context->connector();
     connector.setBackend(std::make_unique<SimulatedGaugeBackend>());
@@ -753,7 +754,7 @@ void tst_WeightEstimatorScreens::recordFieldsByShapeGroup()
              fields);
     // The report holds the very record that was posted.
     QCOMPARE(m_home->reportScreen()->recordList().size(), 1);
-    QCOMPARE(m_home->reportScreen()->recordList().first()->shape, r.shape);
+    QCOMPARE(m_home->reportScreen()->recordList().first()->shape(), r.shape);
 }
 
 void tst_WeightEstimatorScreens::recordWithoutStone()
@@ -800,8 +801,8 @@ void tst_WeightEstimatorScreens::twoRecordsInOrderFirstRowSelected()
     QCOMPARE(alerts.count(), 2);
 
     QCOMPARE(report->recordList().size(), 2);
-    QCOMPARE(report->recordList().at(0)->depth, std::optional<QString>("4.2"));
-    QCOMPARE(report->recordList().at(1)->depth, std::optional<QString>("3.1"));
+    QCOMPARE(report->recordList().at(0)->depth(), std::optional<QString>("4.2"));
+    QCOMPARE(report->recordList().at(1)->depth(), std::optional<QString>("3.1"));
     const QModelIndexList selected = report->reportTableView->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().row(), 0);
@@ -831,7 +832,7 @@ void tst_WeightEstimatorScreens::reportModeAddAndRemove()
     QTest::mouseClick(m_menu->btnAdd, Qt::LeftButton);
     QCOMPARE(alerts.count(), 0); // no confirmation for the add button
     QCOMPARE(report->recordList().size(), 2);
-    QCOMPARE(report->recordList().first()->diameter, std::optional<QString>("6.5"));
+    QCOMPARE(report->recordList().first()->diameter(), std::optional<QString>("6.5"));
     QCOMPARE(m_posted.size(), 0); // handed over directly, not posted
 
     QTest::mouseClick(m_menu->btnRemove, Qt::LeftButton);
@@ -889,12 +890,12 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     const QList<RecordPtr>& list = m_home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
     const Record& record = *list.first();
-    QCOMPARE(record.stoneName, std::optional<QString>("Diamond"));
-    QCOMPARE(record.shape, std::optional<QString>("Round"));
-    QCOMPARE(record.diameter, std::optional<QString>("6.50"));
-    QCOMPARE(record.depth, std::optional<QString>("3.90"));
-    QCOMPARE(record.weight, std::optional<QString>("1.0"));
-    QVERIFY(!record.length && !record.width && !record.maxDia && !record.minDia);
+    QCOMPARE(record.stoneName(), std::optional<QString>("Diamond"));
+    QCOMPARE(record.shape(), std::optional<QString>("Round"));
+    QCOMPARE(record.diameter(), std::optional<QString>("6.50"));
+    QCOMPARE(record.depth(), std::optional<QString>("3.90"));
+    QCOMPARE(record.weight(), std::optional<QString>("1.0"));
+    QVERIFY(!record.length() && !record.width() && !record.maxDia() && !record.minDia());
     QCOMPARE(m_posted.first().id, std::optional<QString>("1"));
 }
 

@@ -600,10 +600,10 @@ void tst_HomeScreen::closestStonesAndIdentifyRecord()
     const RecordPtr record = added.first().first().value<RecordPtr>();
     // Dimensions alone tie diamond with every stone whose range holds its S.G. as cut: the
     // whole tie is named, the natural and most traded stone first.
-    QVERIFY2(record->stoneName->startsWith(QStringLiteral("Diamond; ")),
-             qPrintable(*record->stoneName));
-    QVERIFY(record->stoneName->contains(QStringLiteral("; Synthetic Diamond")));
-    QCOMPARE(record->diameter, std::optional<QString>(QStringLiteral("6.5")));
+    QVERIFY2(record->stoneName()->startsWith(QStringLiteral("Diamond; ")),
+             qPrintable(*record->stoneName()));
+    QVERIFY(record->stoneName()->contains(QStringLiteral("; Synthetic Diamond")));
+    QCOMPARE(record->diameter(), std::optional<QString>(QStringLiteral("6.5")));
     setAlertPresenter(previous);
 }
 

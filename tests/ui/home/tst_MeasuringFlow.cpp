@@ -213,10 +213,10 @@ void tst_MeasuringFlow::marquiseDiamondShowsTheRefinedBlock()
     QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
     QCOMPARE(m_context->records.recordList().size(), 1);
     const RecordPtr record = m_context->records.recordList().constFirst();
-    QCOMPARE(record->weight, QStringLiteral("0.83"));
-    QCOMPARE(record->refined.weight, QStringLiteral("0.89"));
-    QCOMPARE(record->refined.girdle, QStringLiteral("Thick"));
-    QCOMPARE(record->refined.adjust, QStringLiteral("0.0"));
+    QCOMPARE(record->weight(), QStringLiteral("0.83"));
+    QCOMPARE(record->refined().weight, QStringLiteral("0.89"));
+    QCOMPARE(record->refined().girdle, QStringLiteral("Thick"));
+    QCOMPARE(record->refined().adjust, QStringLiteral("0.0"));
 }
 
 QTEST_MAIN(tst_MeasuringFlow)

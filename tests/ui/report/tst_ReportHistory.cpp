@@ -31,13 +31,13 @@ namespace {
 RecordPtr stone(const QString& name)
 {
     auto record = RecordPtr::create();
-    record->id = QStringLiteral("id-") + name;
-    record->stoneName = name;
-    record->shape = QStringLiteral("Oval");
-    record->maxDia = QStringLiteral("8.1");
-    record->minDia = QStringLiteral("6.2");
-    record->depth = QStringLiteral("4.0");
-    record->weight = QStringLiteral("1.70");
+    record->setId(QStringLiteral("id-") + name);
+    record->setStoneName(name);
+    record->setShape(QStringLiteral("Oval"));
+    record->setMaxDia(QStringLiteral("8.1"));
+    record->setMinDia(QStringLiteral("6.2"));
+    record->setDepth(QStringLiteral("4.0"));
+    record->setWeight(QStringLiteral("1.70"));
     return record;
 }
 
@@ -46,7 +46,7 @@ QStringList rows(const QList<RecordPtr>& records)
 {
     QStringList out;
     for (const RecordPtr& record : records)
-        out << record->stoneName.value_or(QString()) + "|" + record->id.value_or(QString());
+        out << record->stoneName().value_or(QString()) + "|" + record->id().value_or(QString());
     return out;
 }
 

@@ -40,11 +40,11 @@ namespace {
 RecordPtr makeRecord(const QString& name, const QString& shape = QStringLiteral("Round"))
 {
     auto record = RecordPtr::create();
-    record->stoneName = name;
-    record->shape = shape;
-    record->diameter = QStringLiteral("6.5");
-    record->depth = QStringLiteral("3.9");
-    record->weight = QStringLiteral("1.02");
+    record->setStoneName(name);
+    record->setShape(shape);
+    record->setDiameter(QStringLiteral("6.5"));
+    record->setDepth(QStringLiteral("3.9"));
+    record->setWeight(QStringLiteral("1.02"));
     return record;
 }
 
@@ -52,7 +52,7 @@ QStringList names(const ReportScreen& report)
 {
     QStringList out;
     for (const RecordPtr& record : report.recordList())
-        out << record->stoneName.value_or(QString());
+        out << record->stoneName().value_or(QString());
     return out;
 }
 
@@ -221,14 +221,14 @@ void tst_ReportScreen::idsShowPositions()
     f.report->resize(900, 400);
     f.report->show();
     auto fromGemstoneEstimator = makeRecord("Ruby; Spinel");
-    fromGemstoneEstimator->id = QStringLiteral("hi");
+    fromGemstoneEstimator->setId(QStringLiteral("hi"));
     auto fromCatalogue = makeRecord("Ruby");
-    fromCatalogue->id = QStringLiteral("57");
+    fromCatalogue->setId(QStringLiteral("57"));
     f.report->appendRecord(fromCatalogue);
     f.report->appendRecord(fromGemstoneEstimator);
     QVERIFY(QTest::qWaitForWindowExposed(f.report));
-    QTRY_COMPARE(fromGemstoneEstimator->id, std::optional<QString>("2"));
-    QCOMPARE(fromCatalogue->id, std::optional<QString>("1"));
+    QTRY_COMPARE(fromGemstoneEstimator->id(), std::optional<QString>("2"));
+    QCOMPARE(fromCatalogue->id(), std::optional<QString>("1"));
 }
 
 void tst_ReportScreen::unknownTagOnlyResetsAction()
@@ -308,9 +308,9 @@ void tst_ReportScreen::saveThenImportRoundTrip()
     QTemporaryDir dir;
     Fixture f(m_dimensions, m_events);
     auto oval = makeRecord("Ruby", "Oval");
-    oval->diameter.reset();
-    oval->maxDia = "8" + decimal + "1";
-    oval->minDia = "6" + decimal + "0";
+    oval->setDiameter(std::nullopt);
+    oval->setMaxDia("8" + decimal + "1");
+    oval->setMinDia("6" + decimal + "0");
     f.report->appendRecord(oval);
     f.report->appendRecord(makeRecord("Sapphire"));
     f.report->txtfHeading->setText("June lot");
@@ -331,8 +331,8 @@ void tst_ReportScreen::saveThenImportRoundTrip()
     QCOMPARE(g.report->txtfHeading->text(), QStringLiteral("June lot"));
     QCOMPARE(names(*g.report), (QStringList{"Ruby", "Sapphire"}));
     // The separator follows the locale, so decimal commas stay inside their value.
-    QCOMPARE(g.report->recordList().first()->maxDia, std::optional<QString>("8" + decimal + "1"));
-    QCOMPARE(g.report->recordList().first()->minDia, std::optional<QString>("6" + decimal + "0"));
+    QCOMPARE(g.report->recordList().first()->maxDia(), std::optional<QString>("8" + decimal + "1"));
+    QCOMPARE(g.report->recordList().first()->minDia(), std::optional<QString>("6" + decimal + "0"));
 }
 
 void tst_ReportScreen::failedSaveIsReportedAndKeepsChanges()
@@ -767,7 +767,7 @@ void tst_ReportScreen::largeImportKeepsTheWindowTurning()
         ReportFile::importCSV(path, RecordListModel::columnTitles(), QStringLiteral(","));
     QCOMPARE(f.report->recordList().size(), direct.records.size());
     QCOMPARE(f.report->recordList().size(), qsizetype(rows));
-    QCOMPARE(f.report->recordList().last()->id, direct.records.last()->id);
+    QCOMPARE(f.report->recordList().last()->id(), direct.records.last()->id());
     QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("big lot"));
 }
 

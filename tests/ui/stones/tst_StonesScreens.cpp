@@ -397,15 +397,15 @@ void tst_StonesScreens::selectedStonesGoToTheReport()
     QCOMPARE(report->recordList().size(), before + 2);
     QStringList numbers, names;
     for (const RecordPtr& record : report->recordList().mid(before)) {
-        numbers << record->registerNumber.value_or(QString());
-        names << record->stoneName.value_or(QString());
+        numbers << record->registerNumber().value_or(QString());
+        names << record->stoneName().value_or(QString());
         // An oval's diameters, and the weight by scale.
-        QVERIFY(record->maxDia && record->minDia && record->weight);
+        QVERIFY(record->maxDia() && record->minDia() && record->weight());
     }
     numbers.sort();
     QCOMPARE(numbers, (QStringList{m_ruby, m_spinel}));
     QVERIFY(names.contains(QStringLiteral("Ruby")) && names.contains(QStringLiteral("Spinel")));
-    QCOMPARE(report->recordList().last()->shape, std::optional<QString>("Oval"));
+    QCOMPARE(report->recordList().last()->shape(), std::optional<QString>("Oval"));
     // Nothing new entered the register: the stones were already in it.
     QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
 }
@@ -428,8 +428,8 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
     menu->addRecord();
 
     const RecordPtr record = m_home->reportScreen()->recordList().last();
-    QVERIFY(record->registerNumber);
-    const std::optional<Stone> stone = m_context->stones().get(*record->registerNumber);
+    QVERIFY(record->registerNumber());
+    const std::optional<Stone> stone = m_context->stones().get(*record->registerNumber());
     QVERIFY(stone);
     QCOMPARE(stone->species, QStringLiteral("Garnet"));
     QCOMPARE(stone->shape, std::optional<ShapeType>(ShapeType::Oval));
@@ -445,7 +445,7 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
 
     // The Stones tool lists it at once, and its number opens it.
     openStones();
-    m_detail->submitSearch(*record->registerNumber);
+    m_detail->submitSearch(*record->registerNumber());
     QCOMPARE(m_detail->shownStone().species, QStringLiteral("Garnet"));
 }
 
