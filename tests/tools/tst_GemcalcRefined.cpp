@@ -116,6 +116,12 @@ void tst_GemcalcRefined::refined_data()
                        "--width", "6.5",     "--depth", "3.9",     "--refined"}
         << 1 << "weight: 0.0\nprice: 0.0\n"
         << "gemcalc: no refined estimate: the stone has no S.G. in the catalogue\n";
+    // The refusal names its real reason, not a missing S.G.
+    QTest::newRow("dimensions too large to round")
+        << QStringList{"weight",  "--shape", "Round",   "--stone", "Diamond",
+                       "--width", "99999",   "--depth", "99999",   "--refined"}
+        << 1 << "weight: 6.0964576e+12\nprice: 0.0\n"
+        << "gemcalc: no refined estimate: the dimensions give a weight too large to round\n";
     QTest::newRow("a check refuses the stone")
         << QStringList{"weight", "--shape", "Oval", "--stone", "Diamond", "--length",
                        "6.0",    "--width", "6.1",  "--depth", "3.9",     "--refined"}

@@ -82,20 +82,22 @@ QString withSeparator(QString text, const QString& separator)
     return separator == u"." ? text : text.replace(u'.', separator);
 }
 
-} // namespace
-
-std::optional<RefinedEstimate> estimate(const RefinedInput& input)
+std::optional<RefinedEstimate> estimateOrRefuse(const RefinedInput& input, RefinedRefusal& why)
 {
     const ShapeType shape = input.shape;
     const bool usesLength = shape != ShapeType::Round;
+    why = RefinedRefusal::Dimension;
     if ((usesLength && !(input.length > 0)) || !(input.width > 0) || !(input.depth > 0))
         return std::nullopt;
+    why = RefinedRefusal::Adjustment;
     if (!(input.adjustPercent > -100.0) || !std::isfinite(input.adjustPercent))
         return std::nullopt;
     // A price beyond single precision reads as infinity: its range would be inf or nan.
+    why = RefinedRefusal::Price;
     if (!std::isfinite(input.pricePerCarat))
         return std::nullopt;
     const double sg = sgOf(input.stone.SgAverage);
+    why = RefinedRefusal::NoSg;
     if (!(sg > 0))
         return std::nullopt;
     // A catalogue entry without a readable minimum or maximum keeps its average at that end.
@@ -156,8 +158,10 @@ std::optional<RefinedEstimate> estimate(const RefinedInput& input)
     result.low = low * (1.0 - result.uncertainty);
     result.high = high * (1.0 + result.uncertainty);
     // Dimensions typed as huge exponents overflow; there is no weight to round then.
+    why = RefinedRefusal::TooLarge;
     if (!std::isfinite(result.high) || result.high > 1e12)
         return std::nullopt;
+    why = RefinedRefusal::None;
 
     result.weightHundredths = WeightCorrections::tradeRoundedHundredths(result.weight);
     result.lowHundredths = WeightCorrections::tradeRoundedHundredths(result.low);
@@ -167,6 +171,21 @@ std::optional<RefinedEstimate> estimate(const RefinedInput& input)
     result.priceBreaks = WeightCorrections::priceBreaksWithin(
         double(result.lowHundredths) / 100.0, double(result.highHundredths) / 100.0);
     return result;
+}
+
+} // namespace
+
+std::optional<RefinedEstimate> estimate(const RefinedInput& input)
+{
+    RefinedRefusal why = RefinedRefusal::None;
+    return estimateOrRefuse(input, why);
+}
+
+RefinedRefusal refusal(const RefinedInput& input)
+{
+    RefinedRefusal why = RefinedRefusal::None;
+    estimateOrRefuse(input, why);
+    return why;
 }
 
 std::optional<RefinedInput> inputFor(const WeightInput& weightInput,

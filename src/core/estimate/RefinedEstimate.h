@@ -57,6 +57,16 @@ struct RefinedEstimate
     QList<double> priceBreaks; // breaks the rounded range straddles
 };
 
+// Why there is no refined estimate, so a refusal can name its real reason.
+enum class RefinedRefusal {
+    None,       // estimate() gives a result
+    Dimension,  // a dimension the shape needs is not above zero
+    Adjustment, // the adjustment is -100 % or less, or not a number
+    Price,      // the price per carat is beyond single precision
+    NoSg,       // the stone has no readable S.G.
+    TooLarge    // the range overflows: dimensions or adjustment far beyond any stone
+};
+
 namespace RefinedEstimator {
 
 // The refined estimate, or nothing when it cannot be formed: no S.G. (no stone or an unreadable
@@ -72,6 +82,9 @@ namespace RefinedEstimator {
 // every published formula of its shape (the chart variants and the diamond formula scaled by
 // S.G. where one is published), widened by the method's uncertainty.
 std::optional<RefinedEstimate> estimate(const RefinedInput& input);
+
+// Why estimate() gives nothing for this input.
+RefinedRefusal refusal(const RefinedInput& input);
 
 // The refined input for the estimator's own: its shape, stone and texts read as the estimator
 // reads them. Nothing without a shape of the nine or without a stone.

@@ -26,6 +26,26 @@ QString hundredthsText(double value)
     return QString::number(value, 'f', 2);
 }
 
+// Why there is no refined estimate, after "no refined estimate: ". Without an input the stone
+// is not in the catalogue, so it has no S.G. either.
+QString refusalText(const std::optional<RefinedInput>& input)
+{
+    switch (input ? RefinedEstimator::refusal(*input) : RefinedRefusal::NoSg) {
+    case RefinedRefusal::Dimension:
+        return QStringLiteral("a dimension the shape needs is not above zero");
+    case RefinedRefusal::Adjustment:
+        return QStringLiteral("the adjustment must be above -100");
+    case RefinedRefusal::Price:
+        return QStringLiteral("the price per carat is too large");
+    case RefinedRefusal::TooLarge:
+        return QStringLiteral("the dimensions give a weight too large to round");
+    case RefinedRefusal::None:
+    case RefinedRefusal::NoSg:
+        break;
+    }
+    return QStringLiteral("the stone has no S.G. in the catalogue");
+}
+
 // A parcel's columns: the estimator's, then the corrections, which may be left empty.
 const QStringList parcelInputs{"shape", "stone",           "length", "width",
                                "depth", "price-per-carat", "girdle", "adjust"};
@@ -146,7 +166,7 @@ int GemcalcTool::runRefinedWeight(const QStringList& arguments)
     const auto refined = input ? RefinedEstimator::estimate(*input) : std::nullopt;
     if (!refined) {
         m_out.flush();
-        m_err << "gemcalc: no refined estimate: the stone has no S.G. in the catalogue\n";
+        m_err << "gemcalc: no refined estimate: " << refusalText(input) << "\n";
         return 1;
     }
     m_out << "refined: " << RefinedEstimator::caratText(refined->weightHundredths) << "\n";
@@ -185,8 +205,7 @@ GemcalcTool::Outcome GemcalcTool::refinedFor(const Values& values)
     if (!refined) {
         outcome.code = 1;
         outcome.results.clear();
-        outcome.error =
-            QStringLiteral("no refined estimate: the stone has no S.G. in the catalogue");
+        outcome.error = QStringLiteral("no refined estimate: ") + refusalText(input);
         return outcome;
     }
     QStringList breaks;

@@ -12,6 +12,7 @@ using WeightCorrections::GirdleClass;
 Q_DECLARE_METATYPE(ShapeType)
 Q_DECLARE_METATYPE(WeightCorrections::GirdleClass)
 Q_DECLARE_METATYPE(RefinedInput)
+Q_DECLARE_METATYPE(RefinedRefusal)
 
 namespace {
 
@@ -405,24 +406,35 @@ void tst_RefinedEstimate::rangeStraddlingOneCaratWarns()
 void tst_RefinedEstimate::noEstimateWithoutItsInputs_data()
 {
     QTest::addColumn<RefinedInput>("in");
-    QTest::newRow("no S.G.") << input(ShapeType::Round, stone("Diamond", "", "", ""), 0, 6.5, 3.9);
-    QTest::newRow("no width") << input(ShapeType::Round, diamond(), 0, 0, 3.9);
-    QTest::newRow("no depth") << input(ShapeType::Oval, diamond(), 8, 6, 0);
-    QTest::newRow("no length") << input(ShapeType::Marquise, diamond(), 0, 5, 3);
+    QTest::addColumn<RefinedRefusal>("why");
+    QTest::newRow("no S.G.") << input(ShapeType::Round, stone("Diamond", "", "", ""), 0, 6.5, 3.9)
+                             << RefinedRefusal::NoSg;
+    QTest::newRow("no width") << input(ShapeType::Round, diamond(), 0, 0, 3.9)
+                              << RefinedRefusal::Dimension;
+    QTest::newRow("no depth") << input(ShapeType::Oval, diamond(), 8, 6, 0)
+                              << RefinedRefusal::Dimension;
+    QTest::newRow("no length") << input(ShapeType::Marquise, diamond(), 0, 5, 3)
+                               << RefinedRefusal::Dimension;
     RefinedInput all = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
     all.adjustPercent = -100;
-    QTest::newRow("adjustment of -100 %") << all;
-    QTest::newRow("overflowing dimensions") << input(ShapeType::Oval, diamond(), 1e30, 1e30, 1e30);
+    QTest::newRow("adjustment of -100 %") << all << RefinedRefusal::Adjustment;
+    QTest::newRow("overflowing dimensions")
+        << input(ShapeType::Oval, diamond(), 1e30, 1e30, 1e30) << RefinedRefusal::TooLarge;
     // A price typed as 1e300 reads as infinity in single precision: no price range of inf or nan.
     RefinedInput priced = input(ShapeType::Round, diamond(), 0, 6.5, 3.9);
     priced.pricePerCarat = double(std::numeric_limits<float>::infinity());
-    QTest::newRow("overflowing price") << priced;
+    QTest::newRow("overflowing price") << priced << RefinedRefusal::Price;
 }
 
 void tst_RefinedEstimate::noEstimateWithoutItsInputs()
 {
     QFETCH(RefinedInput, in);
+    QFETCH(RefinedRefusal, why);
     QVERIFY(!RefinedEstimator::estimate(in));
+    QCOMPARE(RefinedEstimator::refusal(in), why);
+    // A stone that can be estimated is refused for no reason.
+    QCOMPARE(RefinedEstimator::refusal(input(ShapeType::Round, diamond(), 0, 6.5, 3.9)),
+             RefinedRefusal::None);
 }
 
 void tst_RefinedEstimate::texts()
