@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,30 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
         rows << row;
     }
     return rows;
+}
+
+// Where a table's root page starts in the book's file: its page number and the page size
+// (0 and 0 when the book cannot be read).
+std::pair<qint64, qint64> rootPage(const QString& path, const QString& table)
+{
+    std::pair<qint64, qint64> found{0, 0};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+                           .arg(table)) &&
+            query.next()) {
+            found.first = query.value(0).toLongLong();
+            if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next())
+                found.second = query.value(0).toLongLong();
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    return found;
 }
 
 } // namespace
@@ -360,23 +385,7 @@ void tst_RecordBook::damagedBookGivesBackEveryReadableRecord()
         for (int n = 1; n <= count; ++n)
             crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
     }
-    qint64 page = 0;
-    qint64 pageSize = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
-        db.setDatabaseName(m_path);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
-                               .arg(damaged)) &&
-                query.next());
-        page = query.value(0).toLongLong();
-        QVERIFY(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
-        pageSize = query.value(0).toLongLong();
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
+    const auto [page, pageSize] = rootPage(m_path, damaged);
     QVERIFY(page > 1);
     QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")) ||
             QFileInfo(m_path + QStringLiteral("-wal")).size() == 0);
@@ -440,22 +449,8 @@ void tst_RecordBook::damagedPageInventsNoRecords()
         for (int n = 1; n <= count; ++n)
             crashed.records.appendRecord(stone(QStringLiteral("Stone %1").arg(n), n));
     }
-    qint64 page = 0;
-    qint64 pageSize = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
-        db.setDatabaseName(m_path);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec("SELECT rootpage FROM sqlite_master WHERE name = 'records'") &&
-                query.next());
-        page = query.value(0).toLongLong();
-        QVERIFY(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
-        pageSize = query.value(0).toLongLong();
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
+    const auto [page, pageSize] = rootPage(m_path, QStringLiteral("records"));
+    QVERIFY(page > 1);
     {
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadWrite));
