@@ -105,6 +105,59 @@ void Record::setFields(const FieldViews& fields)
     m_present = present;
 }
 
+Record::Utf8Views Record::utf8Fields() const
+{
+    Utf8Views fields;
+    qsizetype start = 0;
+    for (int i = 0; i < recordFieldCount; ++i) {
+        if (!has(RecordField(i)))
+            continue;
+        const qsizetype end = endFrom(m_text, start);
+        fields[size_t(i)] = QByteArrayView(m_text.constData() + start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
+void Record::setUtf8Fields(const Utf8Views& fields)
+{
+    qsizetype room = 0;
+    bool clean = true;
+    for (const std::optional<QByteArrayView>& field : fields) {
+        if (field) {
+            room += field->size() + 1;
+            // The separator byte is never UTF-8, so a valid field cannot hold it.
+            clean = clean && field->isValidUtf8();
+        }
+    }
+    if (!clean) {
+        std::array<QString, recordFieldCount> texts;
+        FieldViews views;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i]) {
+                texts[i] = QString::fromUtf8(*fields[i]);
+                views[i] = texts[i];
+            }
+        }
+        setFields(views);
+        return;
+    }
+    QByteArray text(room, Qt::Uninitialized);
+    char* out = text.data();
+    quint16 present = 0;
+    for (int i = 0; i < recordFieldCount; ++i) {
+        if (const std::optional<QByteArrayView>& field = fields[size_t(i)]) {
+            if (!field->isEmpty())
+                std::memcpy(out, field->data(), size_t(field->size()));
+            out += field->size();
+            *out++ = fieldEnd;
+            present |= bit(RecordField(i));
+        }
+    }
+    m_text = std::move(text);
+    m_present = present;
+}
+
 RefinedRecordFields Record::refined() const
 {
     return m_extras ? m_extras->refined : RefinedRecordFields();

@@ -3,6 +3,7 @@
 #include "core/report/RefinedRecordFields.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QSharedPointer>
 #include <QString>
@@ -54,6 +55,12 @@ public:
     // records uses, one allocation per record instead of one per field.
     using FieldViews = std::array<std::optional<QStringView>, recordFieldCount>;
     void setFields(const FieldViews& fields);
+    // The same in UTF-8, as a database hands them over; views into the record from utf8Fields()
+    // stay valid until it changes. Bytes that are not UTF-8 are read as QString::fromUtf8 reads
+    // them.
+    using Utf8Views = std::array<std::optional<QByteArrayView>, recordFieldCount>;
+    Utf8Views utf8Fields() const;
+    void setUtf8Fields(const Utf8Views& fields);
 
     std::optional<QString> id() const { return value(RecordField::Id); }
     std::optional<QString> stoneName() const { return value(RecordField::StoneName); }

@@ -2,6 +2,7 @@
 
 #include "core/base/AbandonedLock.h"
 #include "core/base/Alert.h"
+#include "core/report/RecordBookRows.h"
 #include "core/report/RecordListModel.h"
 
 #include <QDateTime>
@@ -25,46 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Record fields and their columns, in the column order of the table.
-constexpr std::array<std::pair<RecordField, const char*>, recordFieldCount> columns{{
-    {RecordField::Id, "id"},
-    {RecordField::StoneName, "stone_name"},
-    {RecordField::Shape, "shape"},
-    {RecordField::Length, "length"},
-    {RecordField::Width, "width"},
-    {RecordField::Diameter, "diameter"},
-    {RecordField::MaxDia, "max_dia"},
-    {RecordField::MinDia, "min_dia"},
-    {RecordField::Depth, "depth"},
-    {RecordField::Weight, "weight"},
-}};
-
-// The refined weight figures of a weight estimator record, columns since the book's second
-// layout.
-constexpr std::array<std::pair<std::optional<QString> RefinedRecordFields::*, const char*>, 5>
-    refinedColumns{{
-        {&RefinedRecordFields::weight, "refined_weight"},
-        {&RefinedRecordFields::rangeLow, "refined_range_low"},
-        {&RefinedRecordFields::rangeHigh, "refined_range_high"},
-        {&RefinedRecordFields::girdle, "refined_girdle"},
-        {&RefinedRecordFields::adjust, "refined_adjust"},
-    }};
-
-// Every stored column of a record, in table order.
-QString columnList()
-{
-    QStringList names;
-    for (const auto& column : columns)
-        names << QLatin1String(column.second);
-    for (const auto& column : refinedColumns)
-        names << QLatin1String(column.second);
-    names << QStringLiteral("stone_number");
-    return names.join(QLatin1Char(','));
-}
-
-// The ten fields, the refined figures and the register number (since the third layout).
-constexpr int storedColumnCount = recordFieldCount + int(refinedColumns.size()) + 1;
 
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 bool isCorruption(const QSqlError& error)
@@ -96,37 +57,7 @@ QString errorText(const QSqlError& error)
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-// A present field is stored as text even when empty, so that it reads back as present.
-QVariant fieldValue(const std::optional<QString>& field)
-{
-    if (!field)
-        return QVariant(QMetaType::fromType<QString>());
-    return field->isNull() ? QVariant(QStringLiteral("")) : QVariant(*field);
-}
-
 const QString headingKey = QStringLiteral("heading");
-
-// The record in the stored columns of the query's row, from column `first` on.
-RecordPtr recordFrom(const QSqlQuery& query, int first)
-{
-    auto record = RecordPtr::create();
-    for (int i = 0; i < recordFieldCount; ++i) {
-        const QVariant value = query.value(first + i);
-        if (!value.isNull())
-            record->set(columns[size_t(i)].first, value.toString());
-    }
-    RefinedRecordFields refined;
-    for (size_t i = 0; i < refinedColumns.size(); ++i) {
-        const QVariant value = query.value(first + recordFieldCount + int(i));
-        if (!value.isNull())
-            refined.*refinedColumns[i].first = value.toString();
-    }
-    record->setRefined(refined);
-    const QVariant number = query.value(first + storedColumnCount - 1);
-    if (!number.isNull())
-        record->setRegisterNumber(number.toString());
-    return record;
-}
 
 } // namespace
 
@@ -328,8 +259,8 @@ QSqlError RecordBook::upgrade(QSqlDatabase& db)
     switch (version) {
     case 0: {
         QStringList fields;
-        for (const auto& column : columns)
-            fields << QStringLiteral("%1 TEXT").arg(QLatin1String(column.second));
+        for (const QString& column : RecordBookRows::fieldColumns())
+            fields << column + QStringLiteral(" TEXT");
         steps << QStringLiteral("CREATE TABLE records (ord REAL NOT NULL, saved INTEGER NOT NULL "
                                 "DEFAULT 0, %1)")
                      .arg(fields.join(QLatin1Char(',')))
@@ -338,9 +269,8 @@ QSqlError RecordBook::upgrade(QSqlDatabase& db)
         [[fallthrough]];
     }
     case 1:
-        for (const auto& column : refinedColumns)
-            steps << QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT")
-                         .arg(QLatin1String(column.second));
+        for (const QString& column : RecordBookRows::refinedColumns())
+            steps << QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT").arg(column);
         [[fallthrough]];
     case 2:
         // The register number of the stone a record entered the register as.
@@ -377,21 +307,25 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
     if (query.next())
         contents.heading = query.value(0).toString();
 
-    if (!query.exec(
-            QStringLiteral("SELECT ord, saved, %1 FROM records ORDER BY ord").arg(columnList())))
-        return failedWith(query.lastError());
-    while (query.next()) {
-        RecordPtr record = recordFrom(query, 2);
-        contents.keys.append(query.value(0).toDouble());
-        if (!query.value(1).toBool()) {
-            ++contents.unsavedCount;
-            contents.unsaved.append(record);
+    query.finish();
+    {
+        RecordBookRows rows(db);
+        if (rows.prepareRead()) {
+            while (std::optional<RecordBookRows::Row> row = rows.next()) {
+                contents.keys.append(row->key);
+                if (!row->saved) {
+                    ++contents.unsavedCount;
+                    contents.unsaved.append(row->record);
+                }
+                contents.records.append(std::move(row->record));
+            }
         }
-        contents.records.append(record);
+        // A damaged page shows up as an error part way through the rows.
+        if (!rows.error().isEmpty()) {
+            m_error = rows.error();
+            return rows.isCorruption() ? Outcome::Corrupt : Outcome::Failed;
+        }
     }
-    // A damaged page shows up as an error part way through the rows.
-    if (query.lastError().isValid())
-        return failedWith(query.lastError());
     // Damage that reading passes over (a page's list of free space) would fail the first write
     // and leave the report without its book: SQLite's quick check finds it now. It checks the
     // book's own two tables only: the file also holds the stone register, which may be a
@@ -465,7 +399,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
                 bool readAny = false;
                 if (query.exec(QStringLiteral("SELECT rowid, ord, saved, %1 FROM records NOT "
                                               "INDEXED WHERE rowid >= %2 ORDER BY rowid")
-                                   .arg(columnList())
+                                   .arg(RecordBookRows::columnList())
                                    .arg(from))) {
                     while (query.next()) {
                         readAny = true;
@@ -480,7 +414,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
                             continue;
                         }
                         from = lastRead = rowId;
-                        rows.push_back({key, recordFrom(query, 3)});
+                        rows.push_back({key, RecordBookRows::recordFrom(query, 3)});
                         if (saved == 0) {
                             ++result.contents.unsavedCount;
                             result.contents.unsaved.append(rows.back().record);
@@ -716,19 +650,7 @@ void RecordBook::clearLeftBehind()
     }
 }
 
-QSqlQuery RecordBook::insertQuery() const
-{
-    // Prepared once per change: a large import writes every row through the same statement.
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    QString placeholders = QStringLiteral("?,?");
-    for (int i = 0; i < storedColumnCount; ++i)
-        placeholders += QStringLiteral(",?");
-    query.prepare(QStringLiteral("INSERT INTO records (ord, saved, %1) VALUES (%2)")
-                      .arg(columnList(), placeholders));
-    return query;
-}
-
-bool RecordBook::insertRow(QSqlQuery& query, int row, const Record& record, bool saved)
+bool RecordBook::insertRow(RecordBookRows& rows, int row, const Record& record, bool saved)
 {
     double key = 1;
     if (row >= m_keys.size())
@@ -744,16 +666,8 @@ bool RecordBook::insertRow(QSqlQuery& query, int row, const Record& record, bool
             key = (m_keys.at(row - 1) + m_keys.at(row)) / 2;
         }
     }
-    query.addBindValue(key);
-    query.addBindValue(saved ? 1 : 0);
-    for (const auto& column : columns)
-        query.addBindValue(fieldValue(record.value(column.first)));
-    const RefinedRecordFields refined = record.refined();
-    for (const auto& column : refinedColumns)
-        query.addBindValue(fieldValue(refined.*column.first));
-    query.addBindValue(fieldValue(record.registerNumber()));
-    if (!query.exec()) {
-        m_error = errorText(query.lastError());
+    if (!rows.insert(key, saved, record)) {
+        m_error = rows.error();
         return false;
     }
     m_keys.insert(std::min<qsizetype>(row, m_keys.size()), key);
@@ -788,7 +702,12 @@ bool RecordBook::writeAll()
     m_keys.clear();
     const bool saved = !m_model->isDirty();
     const QList<RecordPtr>& records = m_model->recordList();
-    QSqlQuery insert = insertQuery();
+    RecordBookRows insert(QSqlDatabase::database(m_connection, false));
+    if (!insert.prepareInsert()) {
+        m_error = insert.error();
+        return false;
+    }
+    m_keys.reserve(records.size());
     for (int row = 0; row < records.size(); ++row) {
         if (!insertRow(insert, row, *records.at(row), saved))
             return false;
@@ -808,7 +727,11 @@ void RecordBook::rowsInserted(const QModelIndex& parent, int first, int last)
     if (parent.isValid())
         return;
     commit([&] {
-        QSqlQuery insert = insertQuery();
+        RecordBookRows insert(QSqlDatabase::database(m_connection, false));
+        if (!insert.prepareInsert()) {
+            m_error = insert.error();
+            return false;
+        }
         for (int row = first; row <= last; ++row) {
             if (!insertRow(insert, row, *m_model->recordAt(row), false))
                 return false;

@@ -13,6 +13,7 @@ class QLockFile;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
+class RecordBookRows;
 class RecordListModel;
 
 // The record book: the report between saves, kept in one SQLite file so that a crash, a power
@@ -117,8 +118,7 @@ private:
 
     // One transaction around the change; a failure rolls back and leaves the book.
     template <typename Change> void commit(Change&& change);
-    QSqlQuery insertQuery() const;
-    bool insertRow(QSqlQuery& query, int row, const Record& record, bool saved);
+    bool insertRow(RecordBookRows& rows, int row, const Record& record, bool saved);
     bool writeAll();
     bool renumber();
 

@@ -42,6 +42,9 @@ private Q_SLOTS:
     void setInAnyOrderKeepsTheOthers();
     void setFieldsMatchesSettingEach();
     void absentAndEmptyDiffer();
+    void utf8FieldsRoundTrip();
+    void setUtf8FieldsReadsBadBytesAsFromUtf8_data();
+    void setUtf8FieldsReadsBadBytesAsFromUtf8();
     void extrasAreCopiedNotShared();
 };
 
@@ -81,6 +84,50 @@ void tst_Record::setFieldsMatchesSettingEach()
         record.setFields(views);
         compareFields(record, expected);
     }
+}
+
+void tst_Record::utf8FieldsRoundTrip()
+{
+    QRandomGenerator random(11);
+    const auto texts = samples();
+    for (int round = 0; round < 200; ++round) {
+        Fields expected;
+        Record source;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = texts.at(random.bounded(int(texts.size())));
+            source.set(RecordField(i), expected[i]);
+        }
+        Record copy;
+        copy.setId(QStringLiteral("replaced whole"));
+        copy.setUtf8Fields(source.utf8Fields());
+        compareFields(copy, expected);
+    }
+}
+
+void tst_Record::setUtf8FieldsReadsBadBytesAsFromUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The record's own field separator, a lone continuation byte, a truncated sequence and an
+    // encoded surrogate: what a damaged or foreign database might hand over.
+    QTest::newRow("separator byte") << QByteArray("7.2\xff"
+                                                  "5");
+    QTest::newRow("lone continuation") << QByteArray("\x80Ruby");
+    QTest::newRow("cut short") << QByteArray("Spinel \xe7\xbf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80x");
+}
+
+void tst_Record::setUtf8FieldsReadsBadBytesAsFromUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    Record::Utf8Views views;
+    views[size_t(RecordField::StoneName)] = QByteArrayView(bytes);
+    views[size_t(RecordField::Weight)] = QByteArrayView("1.25");
+    Record record;
+    record.setUtf8Fields(views);
+    Fields expected;
+    expected[size_t(RecordField::StoneName)] = QString::fromUtf8(bytes);
+    expected[size_t(RecordField::Weight)] = QStringLiteral("1.25");
+    compareFields(record, expected);
 }
 
 void tst_Record::absentAndEmptyDiffer()

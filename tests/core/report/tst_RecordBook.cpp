@@ -59,6 +59,8 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
         for (const auto& field :
              {refined.weight, refined.rangeLow, refined.rangeHigh, refined.girdle, refined.adjust})
             row << (field ? QStringLiteral("=") + *field : QStringLiteral("(absent)"));
+        const auto number = record->registerNumber();
+        row << (number ? QStringLiteral("=") + *number : QStringLiteral("(absent)"));
         rows << row;
     }
     return rows;
@@ -133,8 +135,8 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession_data()
     QTest::addColumn<bool>("partlyRead"); // the file had lines that could not be read
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("restored");
-    QTest::newRow("three stones") << 0 << false << 3 << 3;
-    QTest::newRow("three stones after an import of 1,000") << 1000 << false << 3 << 3;
+    QTest::newRow("five stones") << 0 << false << 5 << 5;
+    QTest::newRow("five stones after an import of 1,000") << 1000 << false << 5 << 5;
     // Saving over the file would lose its unread lines: the records it gave are not saved ones.
     QTest::newRow("a partly read import") << 5 << true << 0 << 5;
 }
@@ -164,8 +166,11 @@ void tst_RecordBook::unsavedRecordsSurviveTheSession()
         auto refined = stone(QStringLiteral("Diamond"), 4);
         refined->setRefined({QStringLiteral("0.90"), QStringLiteral("0.83"), QStringLiteral("0.97"),
                              QStringLiteral("Medium"), QStringLiteral("")});
+        // One that entered the register, named in letters beyond ASCII.
+        auto registered = stone(QString::fromUtf8("Jadeite 翡翠 \U0001F48E"), 5);
+        registered->setRegisterNumber(QStringLiteral("GG-000042"));
         const QList<RecordPtr> stones{refined, stone(QStringLiteral("Ruby"), 1), bare,
-                                      stone(QStringLiteral("Spinel; \"red\", 2"), 3)};
+                                      stone(QStringLiteral("Spinel; \"red\", 2"), 3), registered};
         for (int i = 0; i < added; ++i)
             first.records.appendRecord(stones.at(i % stones.size()));
         expected = first.records.recordList();
