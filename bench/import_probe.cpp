@@ -1,7 +1,7 @@
 // The window's import of one report file, start to end, for bench/run's memory figures: the
-// report screen reads the file on its worker, the list takes the records and the record book
-// writes them. Prints the record count, the time and the book's size; the peak memory is read
-// by the caller from the process's own accounting.
+// report screen reads the file and writes it into the record book on its worker, and the list
+// takes the records. Prints the record count, the time, the window's longest wait and the
+// book's size; the peak memory is read by the caller from the process's own accounting.
 //   import_probe FILE
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
 
 int main(int argc, char* argv[])
 {
@@ -33,13 +36,27 @@ int main(int argc, char* argv[])
     DimensionValues dimensions;
     AppEvents events;
     ReportScreen screen(records, dimensions, events);
+    screen.setRecordBook(&book);
     screen.showImportProgress = [](int) {};
     screen.confirmPartialImport = [](const QString&) { return true; };
+    // The window's longest wait: the largest gap between ticks of a timer that asks for one
+    // every 10 ms while the import runs.
+    QElapsedTimer tick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, tick.restart()); });
     QElapsedTimer clock;
     clock.start();
+    tick.start();
+    ticker.start();
     const bool ok = screen.importCSV(arguments.at(1));
+    longestStall = std::max(longestStall, tick.elapsed());
+    ticker.stop();
     const qint64 ms = clock.elapsed();
     QTextStream(stdout) << "import_probe records=" << records.rowCount() << " ms=" << ms
+                        << " longest_stall_ms=" << longestStall
                         << " book_bytes=" << QFileInfo(book.path()).size() << " ok=" << ok << "\n";
     book.endSession();
     return ok ? 0 : 1;

@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -176,10 +177,12 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
         // Everything in the book was saved: the book starts from the report as it is.
         commit([this] { return writeAll(); });
     }
-    if (m_status == Status::Open)
+    if (m_status == Status::Open) {
         attach(model);
-    else
+        m_staging = std::make_shared<RecordStaging>(m_path);
+    } else {
         m_model = nullptr;
+    }
     return m_status == Status::Open;
 }
 
@@ -221,6 +224,15 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
         if (error.isValid())
             return failedWith(error);
     }
+    // An import staged when the last session ended was never taken over.
+    if (query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '%1'")
+                       .arg(RecordStaging::table)) &&
+        query.next()) {
+        query.finish();
+        if (!query.exec(QStringLiteral("DROP TABLE %1").arg(RecordStaging::table)))
+            return failedWith(query.lastError());
+    }
+    query.finish();
     return load(contents);
 }
 
@@ -503,6 +515,11 @@ void RecordBook::writeUnsavedCount(int count)
 
 bool RecordBook::countUnsaved(int& count)
 {
+    // A change that rewrote every row knows the count without reading millions of rows back.
+    if (const std::optional<int> known = std::exchange(m_knownUnsaved, std::nullopt)) {
+        count = *known;
+        return true;
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(QStringLiteral("SELECT count(*) FROM records WHERE saved = 0")) ||
         !query.next()) {
@@ -546,6 +563,8 @@ void RecordBook::close()
         disconnect(m_model, nullptr, this, nullptr);
     m_model = nullptr;
     m_keys.clear();
+    m_staging.reset();
+    m_adopted.reset();
     closeDatabase();
     m_lock.reset();
     if (m_status == Status::Open)
@@ -594,9 +613,14 @@ template <typename Change> void RecordBook::commit(Change&& change)
     const QList<double> keys = m_keys;
     m_error.clear();
     QString detail;
+    // A worker staging an import writes between its batches only.
+    std::unique_lock<std::mutex> turn;
+    if (m_staging)
+        turn = m_staging->gate().forWindow();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         int unsaved = 0;
+        m_knownUnsaved.reset();
         if (db.transaction() && change() && countUnsaved(unsaved)) {
             // Lowered before the commit and raised after it: a crash in between leaves the
             // sidecar short of the book, never above it, so it never warns of a loss wrongly.
@@ -674,6 +698,43 @@ bool RecordBook::insertRow(RecordBookRows& rows, int row, const Record& record, 
     return true;
 }
 
+RecordBook::Takeover RecordBook::takeStaged(const QString& token)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT value FROM report WHERE name = ?"));
+    query.addBindValue(RecordStaging::tokenKey);
+    if (!query.exec()) {
+        m_error = errorText(query.lastError());
+        return Takeover::Failed;
+    }
+    // Another staging replaced it, or a new session removed it: written the usual way.
+    if (!query.next() || query.value(0).toString() != token)
+        return Takeover::Missing;
+    query.finish();
+    for (const QString& step :
+         {QStringLiteral("DROP TABLE records"),
+          QStringLiteral("ALTER TABLE %1 RENAME TO records").arg(RecordStaging::table),
+          QStringLiteral("DELETE FROM report WHERE name = '%1'").arg(RecordStaging::tokenKey)}) {
+        if (!query.exec(step)) {
+            m_error = errorText(query.lastError());
+            return Takeover::Failed;
+        }
+    }
+    return Takeover::Taken;
+}
+
+void RecordBook::discardStaged()
+{
+    m_adopted.reset();
+    if (!isOpen())
+        return;
+    const auto turn = m_staging->gate().forWindow();
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RecordStaging::table)))
+        qInfo().noquote() << "record book: a staged import could not be removed:"
+                          << query.lastError().text();
+}
+
 bool RecordBook::renumber()
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -694,23 +755,44 @@ bool RecordBook::renumber()
 
 bool RecordBook::writeAll()
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.exec(QStringLiteral("DELETE FROM records"))) {
-        m_error = errorText(query.lastError());
-        return false;
-    }
-    m_keys.clear();
     const bool saved = !m_model->isDirty();
     const QList<RecordPtr>& records = m_model->recordList();
-    RecordBookRows insert(QSqlDatabase::database(m_connection, false));
-    if (!insert.prepareInsert()) {
-        m_error = insert.error();
+    const std::optional<RecordStaging::Staged> staged = std::exchange(m_adopted, std::nullopt);
+    const auto same = [&] {
+        return staged->saved == saved && staged->records.size() == records.size() &&
+               std::equal(records.cbegin(), records.cend(), staged->records.cbegin(),
+                          [](const RecordPtr& a, const RecordPtr& b) { return a == b; });
+    };
+    const Takeover takeover = staged && same() ? takeStaged(staged->token) : Takeover::Missing;
+    if (takeover == Takeover::Failed)
         return false;
-    }
-    m_keys.reserve(records.size());
-    for (int row = 0; row < records.size(); ++row) {
-        if (!insertRow(insert, row, *records.at(row), saved))
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    m_keys.clear();
+    if (takeover == Takeover::Taken) {
+        // Staged with keys 1, 2, 3… in report order.
+        m_keys.resize(records.size());
+        std::iota(m_keys.begin(), m_keys.end(), 1.0);
+    } else {
+        // Staged rows that no longer match the report are of no use to anyone.
+        if (staged &&
+            !query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RecordStaging::table))) {
+            m_error = errorText(query.lastError());
             return false;
+        }
+        if (!query.exec(QStringLiteral("DELETE FROM records"))) {
+            m_error = errorText(query.lastError());
+            return false;
+        }
+        RecordBookRows insert(QSqlDatabase::database(m_connection, false));
+        if (!insert.prepareInsert()) {
+            m_error = insert.error();
+            return false;
+        }
+        m_keys.reserve(records.size());
+        for (int row = 0; row < records.size(); ++row) {
+            if (!insertRow(insert, row, *records.at(row), saved))
+                return false;
+        }
     }
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO report (name, value) VALUES (?, ?)"));
     query.addBindValue(headingKey);
@@ -719,6 +801,7 @@ bool RecordBook::writeAll()
         m_error = errorText(query.lastError());
         return false;
     }
+    m_knownUnsaved = saved ? 0 : int(records.size());
     return true;
 }
 

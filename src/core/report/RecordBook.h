@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/Record.h"
+#include "core/report/RecordStaging.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLockFile;
 class QSqlDatabase;
@@ -74,6 +76,15 @@ public:
     // Unsaved records the book held when last written that were not found in it when opened.
     int missingCount() const { return m_missingCount; }
 
+    // For writing a large import ahead, off the window's thread (see RecordStaging); empty
+    // while the book is not open.
+    std::shared_ptr<RecordStaging> staging() const { return m_staging; }
+    // The next change that replaces the report with exactly these records takes the staged rows
+    // over instead of writing them; any other change writes as always.
+    void adoptStaged(RecordStaging::Staged staged) { m_adopted = std::move(staged); }
+    // Staged rows that no change will take (the user declined the import) are removed.
+    void discardStaged();
+
 private:
     struct Contents
     {
@@ -120,6 +131,8 @@ private:
     template <typename Change> void commit(Change&& change);
     bool insertRow(RecordBookRows& rows, int row, const Record& record, bool saved);
     bool writeAll();
+    enum class Takeover { Taken, Missing, Failed };
+    Takeover takeStaged(const QString& token);
     bool renumber();
 
     QString m_connection;
@@ -136,6 +149,10 @@ private:
     // What the sidecar holds, -1 when unknown.
     int m_committedUnsaved = -1;
     std::unique_ptr<QLockFile> m_lock;
+    std::shared_ptr<RecordStaging> m_staging;
+    std::optional<RecordStaging::Staged> m_adopted;
+    // Set by a change that knows how many unsaved rows it left, for the count after it.
+    std::optional<int> m_knownUnsaved;
     RecordListModel* m_model = nullptr;
     // The order key of each row of the model, in row order.
     QList<double> m_keys;

@@ -153,13 +153,21 @@ bool RecordBookRows::prepare(const QString& sql)
     return true;
 }
 
-bool RecordBookRows::prepareInsert()
+QString RecordBookRows::createTable(const QString& table)
+{
+    const QStringList names = columnList().split(QLatin1Char(','));
+    return QStringLiteral("CREATE TABLE %1 (ord REAL NOT NULL, saved INTEGER NOT NULL DEFAULT 0, "
+                          "%2 TEXT)")
+        .arg(table, names.join(QStringLiteral(" TEXT, ")));
+}
+
+bool RecordBookRows::prepareInsert(const QString& table)
 {
     QString placeholders = QStringLiteral("?");
     for (int i = 1; i < columnCount; ++i)
         placeholders += QStringLiteral(",?");
-    return prepare(QStringLiteral("INSERT INTO records (ord, saved, %1) VALUES (%2)")
-                       .arg(columnList(), placeholders));
+    return prepare(QStringLiteral("INSERT INTO %1 (ord, saved, %2) VALUES (%3)")
+                       .arg(table, columnList(), placeholders));
 }
 
 bool RecordBookRows::insert(double key, bool saved, const Record& record)

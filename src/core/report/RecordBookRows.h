@@ -45,8 +45,11 @@ public:
     // a damaged book, where Qt's per-row error reporting is what the salvage needs.
     static RecordPtr recordFrom(const QSqlQuery& query, int first);
 
-    // Prepares the insert of one row; false (see error()) when SQLite refused it.
-    bool prepareInsert();
+    // The statement creating a table of the current layout under the name.
+    static QString createTable(const QString& table);
+
+    // Prepares the insert of one row into the table; false (see error()) when SQLite refused it.
+    bool prepareInsert(const QString& table = QStringLiteral("records"));
     bool insert(double key, bool saved, const Record& record);
 
     // Prepares the reading of every row in order; then next() until it gives nothing, and

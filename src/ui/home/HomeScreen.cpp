@@ -556,8 +556,11 @@ GemstoneEstimatorDetail* HomeScreen::gemstoneEstimatorDetail()
 
 ReportScreen* HomeScreen::reportScreen()
 {
-    return createOnce(m_report, this, m_context.records, m_context.weightDimensions,
-                      m_context.events);
+    if (!m_report) {
+        createOnce(m_report, this, m_context.records, m_context.weightDimensions, m_context.events);
+        m_report->setRecordBook(&m_context.recordBook);
+    }
+    return m_report;
 }
 
 WeightEstimatorInputs* HomeScreen::weightEstimatorInputs()

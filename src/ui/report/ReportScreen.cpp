@@ -4,6 +4,7 @@
 #include "core/app/DimensionValues.h"
 #include "core/base/Alert.h"
 #include "core/base/NumericText.h"
+#include "core/report/RecordBook.h"
 #include "core/report/ReportFile.h"
 #include "ui/report/ReportEditCommands.h"
 #include "ui/report/ReportHistory.h"
@@ -444,6 +445,11 @@ bool ReportScreen::saveCSV(const QString& path)
     return true;
 }
 
+void ReportScreen::setRecordBook(RecordBook* book)
+{
+    m_book = book;
+}
+
 void ReportScreen::cancelImport()
 {
     *m_importCancelled = true;
@@ -483,14 +489,29 @@ bool ReportScreen::importCSV(const QString& path)
             Qt::QueuedConnection);
         return !cancelled->load();
     };
+    // With a record book the worker also writes the records into it; that takes longer than
+    // reading them, so the bar gives reading its first 40 %.
+    const std::shared_ptr<RecordStaging> staging = m_book ? m_book->staging() : nullptr;
+    const int readShare = staging ? 40 : 100;
     ReportFile::ImportResult result;
+    std::optional<RecordStaging::Staged> staged;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         ReportFile::ImportResult read =
-            ReportFile::importCSV(path, titles, separator, QString(), progress);
+            ReportFile::importCSV(path, titles, separator, QString(),
+                                  [&](int percent) { return progress(percent * readShare / 100); });
+        std::optional<RecordStaging::Staged> written;
+        if (staging && read.ok && !read.cancelled) {
+            written = staging->write(read.records, read.skipped.isEmpty(), [&](int percent) {
+                return progress(readShare + percent * (100 - readShare) / 100);
+            });
+            read.cancelled = cancelled->load();
+        }
         QMetaObject::invokeMethod(
             &loop,
-            [&result, &loop, read = std::move(read)]() mutable {
+            [&result, &staged, &loop, read = std::move(read),
+             written = std::move(written)]() mutable {
                 result = std::move(read);
+                staged = std::move(written);
                 loop.quit();
             },
             Qt::QueuedConnection);
@@ -506,6 +527,8 @@ bool ReportScreen::importCSV(const QString& path)
     if (showImportProgress)
         showImportProgress(100);
     if (result.cancelled) {
+        if (staged && m_book)
+            m_book->discardStaged();
         qInfo().noquote() << path << "import cancelled";
         return false;
     }
@@ -516,9 +539,14 @@ bool ReportScreen::importCSV(const QString& path)
         return false;
     }
     const bool partial = !result.skipped.isEmpty();
-    if (partial && !(confirmPartialImport &&
-                     confirmPartialImport(partialImportMessage(result.skipped, result.lineCount))))
+    if (partial && !(confirmPartialImport && confirmPartialImport(partialImportMessage(
+                                                 result.skipped, result.lineCount)))) {
+        if (staged && m_book)
+            m_book->discardStaged();
         return false;
+    }
+    if (staged && m_book)
+        m_book->adoptStaged(std::move(*staged));
     history->import(result.heading, result.records, !partial);
     return true;
 }

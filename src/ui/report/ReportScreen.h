@@ -5,6 +5,7 @@
 #include "core/report/RecordListModel.h"
 #include "core/report/ReportFile.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -21,6 +22,7 @@ class QPrinter;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class RecordBook;
 class ReportHistory;
 class ReportNote;
 class ShapePicture;
@@ -63,6 +65,10 @@ public:
     // Shows how far an import has gone (0 to 100; 100 when it has ended either way). The default
     // shows a progress dialog whose Cancel calls cancelImport().
     std::function<void(int percent)> showImportProgress;
+
+    // The record book that keeps the report, when there is one: an import writes its records
+    // into it ahead, on the import's worker, so that the window never waits for the writing.
+    void setRecordBook(RecordBook* book);
 
     RecordListModel* recordListModel() const { return &m_model; }
     const QList<RecordPtr>& recordList() const { return m_model.recordList(); }
@@ -153,6 +159,7 @@ private:
     void importAction();
 
     RecordListModel& m_model;
+    QPointer<RecordBook> m_book;
     std::optional<Shape> m_shape;
     QString m_saveFolder;
     QString m_importFolder;

@@ -15,11 +15,13 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -103,6 +105,10 @@ private Q_SLOTS:
     void savedOrEndedSessionLeavesNothingToRestore_data();
     void savedOrEndedSessionLeavesNothingToRestore();
     void editsInTheMiddleKeepTheOrder();
+    void stagedImportIsTakenOver_data();
+    void stagedImportIsTakenOver();
+    void windowWritesWhileAnImportIsStaged();
+    void stoppedStagingLeavesNothing();
     void bookIsOwnerOnly();
     void secondApplicationKeepsItsReportInMemory();
     void lockWithNoLiveOwnerIsTakenOver_data();
@@ -275,6 +281,122 @@ void tst_RecordBook::editsInTheMiddleKeepTheOrder()
 
 // Decided: one book per running application. A second GemGauge keeps its report in memory, says
 // so once, and never writes into the first one's book.
+void tst_RecordBook::stagedImportIsTakenOver_data()
+{
+    QTest::addColumn<bool>("partlyRead");
+    QTest::addColumn<bool>("otherRecords"); // the report is replaced by a list not staged
+    QTest::addColumn<int>("restored");
+    // The one stone put in the middle afterwards is unsaved: the whole report comes back.
+    QTest::newRow("whole file") << false << false << 1;
+    QTest::newRow("partly read file") << true << false << 2 * RecordStaging::batchRows + 8;
+    QTest::newRow("other records than staged") << false << true << 1;
+}
+
+void tst_RecordBook::stagedImportIsTakenOver()
+{
+    QFETCH(bool, partlyRead);
+    QFETCH(bool, otherRecords);
+    QFETCH(int, restored);
+    // Over two batches, so that the takeover sees rows of more than one transaction.
+    const int count = 2 * RecordStaging::batchRows + 7;
+    QStringList expected;
+    {
+        Session first(m_path);
+        first.records.appendRecord(stone(QStringLiteral("Before"), 1));
+        QList<RecordPtr> file;
+        for (int i = 0; i < count; ++i)
+            file << stone(QStringLiteral("Imported %1").arg(i), i);
+        QList<int> progress;
+        const std::optional<RecordStaging::Staged> staged =
+            first.book.staging()->write(file, !partlyRead, [&](int percent) {
+                progress << percent;
+                return true;
+            });
+        QVERIFY(staged);
+        QCOMPARE(progress, (QList<int>{0, 49, 99}));
+        const qint64 stagedRoot = rootPage(m_path, RecordStaging::table).first;
+        QVERIFY(stagedRoot > 0);
+        first.book.adoptStaged(*staged);
+        if (otherRecords)
+            file.replace(5, stone(QStringLiteral("Not staged"), 5));
+        first.records.replaceAll(file, !partlyRead);
+        // Taken over as it stands, not written again.
+        QCOMPARE(rootPage(m_path, QStringLiteral("records")).first == stagedRoot, !otherRecords);
+        first.records.insertRecord(3, stone(QStringLiteral("Inserted"), 3));
+        QCOMPARE(first.book.status(), RecordBook::Status::Open);
+        QCOMPARE(rootPage(m_path, RecordStaging::table).first, 0);
+        for (const RecordPtr& record : first.records.recordList())
+            expected << *record->stoneName();
+    }
+    Session second(m_path);
+    QCOMPARE(second.book.restoredCount(), restored);
+    QStringList names;
+    for (const RecordPtr& record : second.records.recordList())
+        names << *record->stoneName();
+    QCOMPARE(names, expected);
+}
+
+// A stone added while an import is staged is written at once, between the staging's batches;
+// a staging never taken over (the session ended first) is gone at the next start.
+void tst_RecordBook::windowWritesWhileAnImportIsStaged()
+{
+    {
+        Session first(m_path);
+        QList<RecordPtr> file;
+        for (int i = 0; i < 5 * RecordStaging::batchRows; ++i)
+            file << stone(QStringLiteral("Imported %1").arg(i), i);
+        std::atomic_bool done = false;
+        std::optional<RecordStaging::Staged> staged;
+        const std::shared_ptr<RecordStaging> staging = first.book.staging();
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            staged = staging->write(file, true, [](int) { return true; });
+            done = true;
+        }));
+        worker->start();
+        int added = 0;
+        while (!done || added < 3) {
+            first.records.appendRecord(stone(QStringLiteral("Added %1").arg(added), added));
+            ++added;
+            QCOMPARE(first.book.status(), RecordBook::Status::Open);
+        }
+        QVERIFY(worker->wait(60000));
+        QVERIFY(staged);
+        QVERIFY(rootPage(m_path, RecordStaging::table).first > 0);
+        QCOMPARE(first.records.rowCount(), added);
+        // Ended as by a crash, before the import replaced the report.
+    }
+    Session second(m_path);
+    QCOMPARE(rootPage(m_path, RecordStaging::table).first, 0);
+    QCOMPARE(second.book.restoredCount(), second.records.rowCount());
+    QVERIFY(second.records.rowCount() >= 3);
+    QCOMPARE(*second.records.recordAt(0)->stoneName(), QStringLiteral("Added 0"));
+}
+
+void tst_RecordBook::stoppedStagingLeavesNothing()
+{
+    Session session(m_path);
+    session.records.appendRecord(stone(QStringLiteral("Kept"), 1));
+    QList<RecordPtr> file;
+    for (int i = 0; i < 3 * RecordStaging::batchRows; ++i)
+        file << stone(QStringLiteral("Imported %1").arg(i), i);
+    // Stopped after the first batch.
+    int reports = 0;
+    QVERIFY(!session.book.staging()->write(file, true, [&](int) { return ++reports < 2; }));
+    QCOMPARE(rootPage(m_path, RecordStaging::table).first, 0);
+    // Staged and then declined: removed as well, and the report's own rows stay.
+    const std::optional<RecordStaging::Staged> staged =
+        session.book.staging()->write(file, true, [](int) { return true; });
+    QVERIFY(staged);
+    session.book.adoptStaged(*staged);
+    session.book.discardStaged();
+    QCOMPARE(rootPage(m_path, RecordStaging::table).first, 0);
+    session.records.appendRecord(stone(QStringLiteral("Later"), 2));
+    QCOMPARE(session.book.status(), RecordBook::Status::Open);
+    session.book.close();
+    Session again(m_path);
+    QCOMPARE(again.records.rowCount(), 2);
+}
+
 void tst_RecordBook::secondApplicationKeepsItsReportInMemory()
 {
     AlertRecorder alerts;

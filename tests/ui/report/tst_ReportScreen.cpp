@@ -1,6 +1,7 @@
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
 #include "core/base/Shape.h"
+#include "core/report/RecordBook.h"
 #include "core/report/ReportFile.h"
 #include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -61,6 +64,24 @@ QList<int> selectedRows(const ReportScreen& report)
     QList<int> rows;
     for (const QModelIndex& index : report.reportTableView->selectionModel()->selectedRows())
         rows << index.row();
+    return rows;
+}
+
+// Rows in a table of the record book, read beside it; -1 when there is no such table.
+int bookRows(const QString& path, const QString& table = QStringLiteral("records"))
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) &&
+            query.next())
+            rows = query.value(0).toInt();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
     return rows;
 }
 
@@ -707,13 +728,19 @@ void tst_ReportScreen::roundShapeInHomeScreen()
 void tst_ReportScreen::largeImportKeepsTheWindowTurning_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("finished") << false;
-    QTest::newRow("cancelled") << true;
+    // With a record book the worker also writes the records into it; cancelled then while it
+    // writes them.
+    QTest::addColumn<bool>("withBook");
+    QTest::newRow("finished") << false << false;
+    QTest::newRow("cancelled") << true << false;
+    QTest::newRow("finished, with the record book") << false << true;
+    QTest::newRow("cancelled, with the record book") << true << true;
 }
 
 void tst_ReportScreen::largeImportKeepsTheWindowTurning()
 {
     QFETCH(bool, cancel);
+    QFETCH(bool, withBook);
     QTemporaryDir dir;
     const QString path = dir.filePath("big lot.csv");
     constexpr int rows = 300000;
@@ -727,21 +754,34 @@ void tst_ReportScreen::largeImportKeepsTheWindowTurning()
         QVERIFY(file.write(text) == text.size());
     }
     Fixture f(m_dimensions, m_events);
+    RecordBook book;
+    const QString bookPath = dir.filePath(QStringLiteral("records.sqlite"));
+    if (withBook) {
+        QVERIFY(book.open(bookPath, f.records));
+        f.report->setRecordBook(&book);
+    }
     f.report->appendRecord(makeRecord("Ruby"));
     f.report->recordListModel()->markSaved();
     f.report->txtfHeading->setText("Keep me");
 
     int ticks = 0;
+    int ticksWhileWriting = 0; // past the reading's share of the bar
+    int lastPercent = 0;
     // Cancel is pressed once the window has been seen turning, as a person's click would be:
     // pressed at the first progress report, a fast import could end before any tick.
     f.report->showImportProgress = [&](int percent) {
         f.progress << percent;
-        if (cancel && ticks > 0)
+        lastPercent = percent;
+        if (cancel && ticks > 0 && (!withBook || ticksWhileWriting > 0))
             f.report->cancelImport();
     };
     QTimer timer;
     timer.setInterval(1);
-    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (lastPercent > 40 && lastPercent < 100)
+            ++ticksWhileWriting;
+    });
     timer.start();
     QElapsedTimer clock;
     clock.start();
@@ -754,6 +794,12 @@ void tst_ReportScreen::largeImportKeepsTheWindowTurning()
     QVERIFY(ticks > 0);
     QVERIFY(!f.progress.isEmpty());
     QCOMPARE(f.progress.last(), 100);
+    if (withBook) {
+        QVERIFY(ticksWhileWriting > 0);
+        QVERIFY(book.isOpen());
+        QCOMPARE(bookRows(bookPath), cancel ? 1 : rows);
+        QCOMPARE(bookRows(bookPath, QStringLiteral("records_import")), -1);
+    }
     if (cancel) {
         QCOMPARE(names(*f.report), QStringList{"Ruby"});
         QCOMPARE(f.report->txtfHeading->text(), QStringLiteral("Keep me"));
