@@ -663,6 +663,12 @@ void tst_Gemcalc::brokenCatalogueIsAnError_data()
                                       << "line 2 has 4 fields, expected 14";
     QTest::newRow("no entries, dictionary")
         << QStringList{"dictionary"} << header << "no gemstone entries";
+    // Identify and the refined estimate once said it twice and exited 2, as for a wrong option.
+    QTest::newRow("no entries, identify")
+        << QStringList{"identify", "--ri", "1.76"} << header << "no gemstone entries";
+    QTest::newRow("wrong fields, refined weight")
+        << weight + QStringList{"--refined"} << header + "9,Garnet,4.00,3.50\n"
+        << "line 2 has 4 fields, expected 14";
 }
 
 void tst_Gemcalc::brokenCatalogueIsAnError()

@@ -75,10 +75,10 @@ int run(const QStringList& arguments, const std::function<const Catalogue&()>& c
         if (name != u"ri" && parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 given more than once").arg(name));
     }
+    // An unreadable catalogue is a failed run, said once, as in every other command.
     if (parser.isSet(QStringLiteral("catalogue")) &&
         !useCatalogue(parser.value(QStringLiteral("catalogue"))))
-        return usageError(QStringLiteral("cannot read catalogue '%1'")
-                              .arg(parser.value(QStringLiteral("catalogue"))));
+        return 1;
 
     QString problem;
     const auto number = [&](const QString& name, std::optional<double>& into,

@@ -148,8 +148,7 @@ int GemcalcTool::runRefinedWeight(const QStringList& arguments)
     if (!useCatalogue(values.contains(QStringLiteral("catalogue"))
                           ? std::optional<QString>(values.value(QStringLiteral("catalogue")))
                           : std::nullopt))
-        return usageError(
-            QStringLiteral("cannot read catalogue '%1'").arg(values.value("catalogue")));
+        return 1;
 
     // The estimator's lines first, exactly as without --refined.
     const Outcome outcome = weightFor(values);
