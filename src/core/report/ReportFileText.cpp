@@ -34,6 +34,27 @@ void decodeInto(QStringDecoder& decoder, QByteArrayView bytes, QString& text)
     text.truncate(end - text.constData());
 }
 
+// UTF-16 written without a byte-order mark (some spreadsheets' "Unicode text") shows as a zero
+// byte beside nearly every Latin character, always on the same side of the pair; UTF-8 text and
+// Windows-1252 text hold no zero bytes at all.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView start)
+{
+    const qsizetype pairs = start.size() / 2;
+    if (pairs < 2)
+        return std::nullopt;
+    qsizetype zeroFirst = 0;
+    qsizetype zeroSecond = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        zeroFirst += start[2 * i] == 0;
+        zeroSecond += start[2 * i + 1] == 0;
+    }
+    if (zeroSecond * 2 >= pairs && zeroFirst * 8 < zeroSecond)
+        return QStringConverter::Utf16LE;
+    if (zeroFirst * 2 >= pairs && zeroSecond * 8 < zeroFirst)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 bool readFailed(const QIODevice& device)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
@@ -106,9 +127,12 @@ Scan scan(QIODevice& device, qint64 limit, const ReportFile::Progress& progress)
 {
     Scan result;
     const qint64 total = std::max<qint64>(device.size(), 1);
-    // A byte-order mark names the encoding; otherwise UTF-8, and text that is not valid UTF-8 is
-    // taken as Windows-1252, the usual encoding of a spreadsheet's "CSV" on Western systems.
+    // A byte-order mark names the encoding, or the zero bytes of UTF-16 without one; otherwise
+    // UTF-8, and text that is not valid UTF-8 is taken as Windows-1252, the usual encoding of a
+    // spreadsheet's "CSV" on Western systems.
     result.encoding.marked = QStringConverter::encodingForData(device.peek(4));
+    if (!result.encoding.marked)
+        result.encoding.marked = unmarkedUtf16(device.peek(4096));
     for (;;) {
         const bool checkUtf8 = !result.encoding.marked && !result.encoding.windows1252;
         QStringDecoder decoder = result.encoding.decoder();

@@ -39,7 +39,7 @@ private:
 // How the file's bytes become text.
 struct TextEncoding
 {
-    // Named by a byte-order mark.
+    // Named by a byte-order mark, or UTF-16 known by its zero bytes.
     std::optional<QStringConverter::Encoding> marked;
     bool windows1252 = false;
 

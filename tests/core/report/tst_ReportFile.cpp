@@ -534,6 +534,11 @@ void tst_ReportFile::nonUtf8FileKeepsAccents_data()
                                   << "Spinel \u2013 Burma";
     QTest::newRow("UTF-16 with mark")
         << QByteArray("\xFF\xFES\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0\xE9\0\n\0", 26) << "\u00E9";
+    // Once refused as "not a text file" for its zero bytes.
+    QTest::newRow("UTF-16 without mark")
+        << QByteArray("S\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0R\0u\0b\0\xE9\0\n\0", 30) << "Rub\u00E9";
+    QTest::newRow("UTF-16 big-endian without mark")
+        << QByteArray("\0S\0t\0o\0n\0e\0N\0a\0m\0e\0\n\0R\0u\0b\0\xE9\0\n", 30) << "Rub\u00E9";
 }
 
 void tst_ReportFile::nonUtf8FileKeepsAccents()
