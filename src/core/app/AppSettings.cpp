@@ -2,11 +2,13 @@
 
 #include "core/base/AbandonedLock.h"
 #include "core/base/NumericText.h"
+#include "core/base/OwnerOnly.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -66,6 +68,8 @@ void AppSettings::sync()
     if (!m_file)
         return;
     removeAbandonedLock(m_filePath);
+    // QSettings would make a missing folder under the umask.
+    OwnerOnly::makePath(QFileInfo(m_filePath).absolutePath());
     m_file->sync();
     if (m_file->status() == QSettings::AccessError) {
         qInfo().noquote() << "[INFO] Settings file" << QDir::toNativeSeparators(m_filePath)
@@ -75,7 +79,7 @@ void AppSettings::sync()
     }
     // Each write replaces the file under the umask; it names the user's folders: owner-only.
     if (QFile::exists(m_filePath))
-        QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        OwnerOnly::restrictFile(m_filePath);
 }
 
 QVariant AppSettings::value(const QString& key) const

@@ -1,5 +1,6 @@
 #include "core/register/RegisterSql.h"
 
+#include "core/base/OwnerOnly.h"
 #include "core/register/StoneFields.h"
 #include "core/report/RecordBook.h"
 
@@ -224,7 +225,7 @@ QSqlQuery& RegisterSql::prepared(const QString& statement)
 bool RegisterSql::open(const QString& path)
 {
     m_error.clear();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!OwnerOnly::makePath(QFileInfo(path).absolutePath())) {
         m_error = QStringLiteral("its folder cannot be created");
         return false;
     }
@@ -247,6 +248,8 @@ bool RegisterSql::open(const QString& path)
         !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
+    // The file exists now; SQLite gives its journal files the same permissions.
+    OwnerOnly::restrictFile(path);
     // The full-text module may be left out of an SQLite build: try it on a table that is gone
     // with the connection.
     QSqlQuery probe(db);

@@ -1,5 +1,6 @@
 #include "core/register/SqliteStoneRegister.h"
 
+#include "core/base/OwnerOnly.h"
 #include "core/register/RegisterSql.h"
 #include "core/register/StoneFields.h"
 
@@ -334,7 +335,7 @@ SqliteStoneRegister::attach(const QString& number, const QString& filePath, cons
     // The same content is kept once, whichever stones list it.
     const QString target = attachmentPath(attachment);
     if (!QFileInfo(target).isFile()) {
-        if (!QDir().mkpath(attachmentFolder())) {
+        if (!OwnerOnly::makePath(attachmentFolder())) {
             m_error = QStringLiteral("the attachment folder cannot be made");
             return std::nullopt;
         }
@@ -344,6 +345,8 @@ SqliteStoneRegister::attach(const QString& number, const QString& filePath, cons
             m_error = QStringLiteral("the attachment folder cannot be written");
             return std::nullopt;
         }
+        // Photos and certificates of clients' stones: the owner's alone, like the register.
+        copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         while (!source.atEnd()) {
             const QByteArray piece = source.read(1 << 20);
             if (piece.isEmpty() && source.error() != QFileDevice::NoError)

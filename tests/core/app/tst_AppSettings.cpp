@@ -1,8 +1,10 @@
+#include "ScopedUmask.h"
 #include "core/app/AppSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@ class tst_AppSettings : public QObject
 private Q_SLOTS:
     void defaultsWithoutFile();
     void roundTripThroughFile();
+    void newFileIsOwnerOnlyWhateverTheUmask();
     void unusableFile_data();
     void unusableFile();
     void valuesOfTheWrongKind_data();
@@ -25,6 +28,21 @@ private Q_SLOTS:
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
 };
+
+void tst_AppSettings::newFileIsOwnerOnlyWhateverTheUmask()
+{
+    const ScopedUmask open(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/GemGauge/GemGauge.ini"));
+    AppSettings(path).setSaveFolder(QStringLiteral("/data/clients/Lot 7"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& made : {path, QFileInfo(path).absolutePath(), dir.filePath("config")}) {
+        QVERIFY2(QFileInfo::exists(made), qPrintable(made));
+        QCOMPARE(QFile::permissions(made) & others, QFileDevice::Permissions());
+    }
+    QCOMPARE(AppSettings(path).saveFolder(), QStringLiteral("/data/clients/Lot 7"));
+}
 
 void tst_AppSettings::writeFile(const QString& path, const QByteArray& bytes)
 {

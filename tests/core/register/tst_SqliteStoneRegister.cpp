@@ -2,6 +2,7 @@
 // history, attachments live as files beside it, search finds by text and filters, and an
 // existing book grows into a register without losing its unsaved report.
 #include "AlertRecorder.h"
+#include "ScopedUmask.h"
 #include "StoneFixtures.h"
 #include "core/register/SqliteStoneRegister.h"
 #include "core/register/StoneFields.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void historyIsAppendOnly();
     void updateOfAnUnknownNumberFails();
     void attachmentsAreCopiedUnderTheirHash();
+    void registerAndAttachmentsAreOwnerOnly();
     void aMissingAttachmentShowsAsMissing();
     void attachmentNamesCannotLeaveTheFolder();
     void search_data();
@@ -91,6 +93,14 @@ private Q_SLOTS:
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("records.sqlite")); }
+    // A file to attach, in the test's folder.
+    QString fileToAttach(const QString& name, const QByteArray& content) const
+    {
+        QFile file(m_dir->filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QString();
+        return file.fileName();
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
     AlertRecorder m_alerts;
 };
@@ -264,18 +274,34 @@ void tst_SqliteStoneRegister::updateOfAnUnknownNumberFails()
     QVERIFY(stones.lastError().contains(QStringLiteral("2026-999999")));
 }
 
+void tst_SqliteStoneRegister::registerAndAttachmentsAreOwnerOnly()
+{
+    const ScopedUmask open(0);
+    const QString file = m_dir->filePath(QStringLiteral("new folder/records.sqlite"));
+    SqliteStoneRegister stones;
+    QVERIFY2(stones.open(file), qPrintable(stones.lastError()));
+    Stone s;
+    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    const QString photo = fileToAttach(QStringLiteral("client lot.png"), "a client's stone");
+    const auto attached = stones.attach(s.number, photo, QStringLiteral("ana"));
+    QVERIFY2(attached, qPrintable(stones.lastError()));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString copy = stones.attachmentPath(*attached);
+    for (const QString& made : {QFileInfo(file).absolutePath(), file, file + QStringLiteral("-wal"),
+                                QFileInfo(copy).absolutePath(), copy}) {
+        QVERIFY2(QFileInfo::exists(made), qPrintable(made));
+        QCOMPARE(QFile::permissions(made) & others, QFileDevice::Permissions());
+    }
+}
+
 void tst_SqliteStoneRegister::attachmentsAreCopiedUnderTheirHash()
 {
     SqliteStoneRegister stones;
     QVERIFY(stones.open(path()));
     Stone s;
     QVERIFY(stones.add(s, QStringLiteral("ana")));
-    const QString photo = m_dir->filePath(QStringLiteral("ruby front.JPG"));
-    {
-        QFile file(photo);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not really a jpeg");
-    }
+    const QString photo = fileToAttach(QStringLiteral("ruby front.JPG"), "not really a jpeg");
     const auto attached = stones.attach(s.number, photo, QStringLiteral("ana"));
     QVERIFY2(attached, qPrintable(stones.lastError()));
     // sha256("not really a jpeg")
@@ -318,12 +344,7 @@ void tst_SqliteStoneRegister::aMissingAttachmentShowsAsMissing()
     QVERIFY(stones.open(path()));
     Stone s;
     QVERIFY(stones.add(s, QStringLiteral("ana")));
-    const QString certificate = m_dir->filePath(QStringLiteral("cert.pdf"));
-    {
-        QFile file(certificate);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4");
-    }
+    const QString certificate = fileToAttach(QStringLiteral("cert.pdf"), "%PDF-1.4");
     const auto attached = stones.attach(s.number, certificate, QStringLiteral("ana"));
     QVERIFY(attached);
     QVERIFY(QFile::remove(stones.attachmentPath(*attached)));
