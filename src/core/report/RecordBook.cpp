@@ -2,6 +2,8 @@
 
 #include "core/base/AbandonedLock.h"
 #include "core/base/Alert.h"
+#include "core/base/OwnerOnly.h"
+#include "core/report/RecordBookCompaction.h"
 #include "core/report/RecordBookRows.h"
 #include "core/report/RecordListModel.h"
 
@@ -93,16 +95,11 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
     m_leftBehind = false;
 
     const QFileInfo file(path);
-    const bool newFolder = !QFileInfo::exists(file.absolutePath());
-    if (!QDir().mkpath(file.absolutePath())) {
+    // The book holds clients' lot headings: owner-only, whatever the umask says.
+    if (!OwnerOnly::makePath(file.absolutePath())) {
         fail(Status::Failed, tr("its folder cannot be created"));
         return false;
     }
-    // The book holds clients' lot headings: owner-only, whatever the umask says.
-    if (newFolder)
-        QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner |
-                                                       QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
     // SQLite would let two applications write one book in turn, each over the other's report.
     const QString lockPath = path + QStringLiteral(".lock");
     // A lock whose owner cannot be told (empty, unreadable, another host name) and that no live
@@ -149,6 +146,10 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
         return false;
     }
 
+    const bool compacting = [this] {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        return RecordBookCompaction::prepare(db);
+    }();
     m_status = Status::Open;
     m_model = &model;
     // A damaged book that could not be read whole has already said it may have held more.
@@ -180,6 +181,8 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
     if (m_status == Status::Open) {
         attach(model);
         m_staging = std::make_shared<RecordStaging>(m_path);
+        if (compacting)
+            m_compaction = std::make_unique<RecordBookCompaction>(m_connection, m_staging);
     } else {
         m_model = nullptr;
     }
@@ -202,7 +205,7 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
     if (!db.open())
         return failedWith(db.lastError());
     // SQLite gives its journal files the book's own permissions.
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    OwnerOnly::restrictFile(m_path);
 
     QSqlQuery query(db);
     // WAL keeps the file whole through a crash; FULL makes each commit reach the disk, so a
@@ -563,6 +566,7 @@ void RecordBook::close()
         disconnect(m_model, nullptr, this, nullptr);
     m_model = nullptr;
     m_keys.clear();
+    m_compaction.reset();
     m_staging.reset();
     m_adopted.reset();
     closeDatabase();
@@ -628,6 +632,8 @@ template <typename Change> void RecordBook::commit(Change&& change)
                 writeUnsavedCount(unsaved);
             if (db.commit()) {
                 writeUnsavedCount(unsaved);
+                if (m_compaction)
+                    m_compaction->changed();
                 return;
             }
         }

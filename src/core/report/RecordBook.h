@@ -15,6 +15,7 @@ class QLockFile;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
+class RecordBookCompaction;
 class RecordBookRows;
 class RecordListModel;
 
@@ -150,6 +151,8 @@ private:
     int m_committedUnsaved = -1;
     std::unique_ptr<QLockFile> m_lock;
     std::shared_ptr<RecordStaging> m_staging;
+    // Gives free space back after large changes, in books that allow it.
+    std::unique_ptr<RecordBookCompaction> m_compaction;
     std::optional<RecordStaging::Staged> m_adopted;
     // Set by a change that knows how many unsaved rows it left, for the count after it.
     std::optional<int> m_knownUnsaved;

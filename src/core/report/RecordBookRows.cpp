@@ -200,6 +200,20 @@ bool RecordBookRows::insert(double key, bool saved, const Record& record)
     return true;
 }
 
+bool RecordBookRows::runToEnd(const QString& statement)
+{
+    if (!prepare(statement))
+        return false;
+    int code = SQLITE_ROW;
+    while (code == SQLITE_ROW)
+        code = sqlite3_step(m_statement);
+    if (code != SQLITE_DONE)
+        takeError(code);
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    return code == SQLITE_DONE;
+}
+
 bool RecordBookRows::prepareRead()
 {
     return prepare(

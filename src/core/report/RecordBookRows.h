@@ -52,6 +52,10 @@ public:
     bool prepareInsert(const QString& table = QStringLiteral("records"));
     bool insert(double key, bool saved, const Record& record);
 
+    // Runs a statement through every step it has, as a pragma that works one page per step
+    // needs (Qt's query takes only the first); false (see error()) when SQLite refused it.
+    bool runToEnd(const QString& statement);
+
     // Prepares the reading of every row in order; then next() until it gives nothing, and
     // error() empty means every row was read.
     bool prepareRead();

@@ -1,6 +1,7 @@
 // The record book follows the report and gives back, after the application is gone, exactly the
 // records that were never saved: in order, with every field, absent fields still absent.
 #include "AlertRecorder.h"
+#include "ScopedUmask.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
 
@@ -68,6 +69,26 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
     return rows;
 }
 
+// How the book's file declares a table, as SQLite keeps it.
+QString tableSql(const QString& path, const QString& table)
+{
+    QString sql;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table)) &&
+            query.next())
+            sql = query.value(0).toString();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    return sql;
+}
+
 // Where a table's root page starts in the book's file: its page number and the page size
 // (0 and 0 when the book cannot be read).
 std::pair<qint64, qint64> rootPage(const QString& path, const QString& table)
@@ -109,6 +130,7 @@ private Q_SLOTS:
     void stagedImportIsTakenOver();
     void windowWritesWhileAnImportIsStaged();
     void stoppedStagingLeavesNothing();
+    void clearedBookGivesItsSpaceBack();
     void bookIsOwnerOnly();
     void secondApplicationKeepsItsReportInMemory();
     void lockWithNoLiveOwnerIsTakenOver_data();
@@ -235,6 +257,7 @@ void tst_RecordBook::savedOrEndedSessionLeavesNothingToRestore()
 // Lot headings are clients' business: the book and its journal are the owner's alone.
 void tst_RecordBook::bookIsOwnerOnly()
 {
+    const ScopedUmask open(0);
     Session session(m_path);
     session.records.appendRecord(stone(QStringLiteral("Ruby"), 1));
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -314,14 +337,16 @@ void tst_RecordBook::stagedImportIsTakenOver()
             });
         QVERIFY(staged);
         QCOMPARE(progress, (QList<int>{0, 49, 99}));
-        const qint64 stagedRoot = rootPage(m_path, RecordStaging::table).first;
-        QVERIFY(stagedRoot > 0);
+        QVERIFY(rootPage(m_path, RecordStaging::table).first > 0);
         first.book.adoptStaged(*staged);
         if (otherRecords)
             file.replace(5, stone(QStringLiteral("Not staged"), 5));
         first.records.replaceAll(file, !partlyRead);
-        // Taken over as it stands, not written again.
-        QCOMPARE(rootPage(m_path, QStringLiteral("records")).first == stagedRoot, !otherRecords);
+        // Taken over as it stands, not written again: a table SQLite renamed is declared under
+        // its new name in quotes, one the book made itself is not. (Its root page is no sign:
+        // a book that gives back free space moves root pages when a table is dropped.)
+        QCOMPARE(tableSql(m_path, QStringLiteral("records")).contains(u"\"records\""),
+                 !otherRecords);
         first.records.insertRecord(3, stone(QStringLiteral("Inserted"), 3));
         QCOMPARE(first.book.status(), RecordBook::Status::Open);
         QCOMPARE(rootPage(m_path, RecordStaging::table).first, 0);
@@ -395,6 +420,47 @@ void tst_RecordBook::stoppedStagingLeavesNothing()
     session.book.close();
     Session again(m_path);
     QCOMPARE(again.records.rowCount(), 2);
+}
+
+void tst_RecordBook::clearedBookGivesItsSpaceBack()
+{
+    // Pages in use by the book's file, as another connection sees them.
+    const auto pages = [this] {
+        qint64 count = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "pages");
+            db.setDatabaseName(m_path);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("PRAGMA page_count")) && query.next())
+                count = query.value(0).toLongLong();
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("pages");
+        return count;
+    };
+    Session session(m_path);
+    QList<RecordPtr> file;
+    for (int i = 0; i < 150000; ++i)
+        file << stone(QStringLiteral("Imported %1").arg(i), i);
+    // What the book takes on the disk, its journal included.
+    const auto bytes = [this] {
+        return QFileInfo(m_path).size() + QFileInfo(m_path + QStringLiteral("-wal")).size();
+    };
+    session.records.replaceAll(file, true);
+    const qint64 full = pages();
+    const qint64 fullBytes = bytes();
+    session.records.replaceAll({}, true);
+    // Freed inside the file at once, given back once the book is quiet.
+    QVERIFY(pages() >= full);
+    QTRY_VERIFY_WITH_TIMEOUT(pages() < full / 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(bytes() < fullBytes / 4, 10000);
+    QCOMPARE(session.book.status(), RecordBook::Status::Open);
+    // The book goes on as before.
+    session.records.appendRecord(stone(QStringLiteral("Ruby"), 1));
+    session.book.close();
+    Session again(m_path);
+    QCOMPARE(again.records.rowCount(), 1);
 }
 
 void tst_RecordBook::secondApplicationKeepsItsReportInMemory()
