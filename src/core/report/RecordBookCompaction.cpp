@@ -27,6 +27,9 @@ qint64 pragma(QSqlQuery& query, const char* name)
 bool RecordBookCompaction::prepare(QSqlDatabase& db)
 {
     QSqlQuery query(db);
+    // The journal is reused from its start after each full copy into the file, but keeps the
+    // length of the largest change ever made (an import's hundreds of megabytes) unless told.
+    query.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(worthBytes));
     if (pragma(query, "auto_vacuum") == incremental)
         return true;
     if (QFileInfo(db.databaseName()).size() > rebuildLimit)
