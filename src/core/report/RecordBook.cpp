@@ -228,14 +228,8 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
             return failedWith(error);
     }
     // An import staged when the last session ended was never taken over.
-    if (query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '%1'")
-                       .arg(RecordStaging::table)) &&
-        query.next()) {
-        query.finish();
-        if (!query.exec(QStringLiteral("DROP TABLE %1").arg(RecordStaging::table)))
-            return failedWith(query.lastError());
-    }
-    query.finish();
+    if (!query.exec(RecordStaging::dropTable))
+        return failedWith(query.lastError());
     return load(contents);
 }
 
@@ -736,7 +730,7 @@ void RecordBook::discardStaged()
         return;
     const auto turn = m_staging->gate().forWindow();
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RecordStaging::table)))
+    if (!query.exec(RecordStaging::dropTable))
         qInfo().noquote() << "record book: a staged import could not be removed:"
                           << query.lastError().text();
 }
@@ -764,12 +758,10 @@ bool RecordBook::writeAll()
     const bool saved = !m_model->isDirty();
     const QList<RecordPtr>& records = m_model->recordList();
     const std::optional<RecordStaging::Staged> staged = std::exchange(m_adopted, std::nullopt);
-    const auto same = [&] {
-        return staged->saved == saved && staged->records.size() == records.size() &&
-               std::equal(records.cbegin(), records.cend(), staged->records.cbegin(),
-                          [](const RecordPtr& a, const RecordPtr& b) { return a == b; });
-    };
-    const Takeover takeover = staged && same() ? takeStaged(staged->token) : Takeover::Missing;
+    // The very records staged (shared pointers compare by identity), with the same flag.
+    const Takeover takeover = staged && staged->saved == saved && staged->records == records
+                                  ? takeStaged(staged->token)
+                                  : Takeover::Missing;
     if (takeover == Takeover::Failed)
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -780,8 +772,7 @@ bool RecordBook::writeAll()
         std::iota(m_keys.begin(), m_keys.end(), 1.0);
     } else {
         // Staged rows that no longer match the report are of no use to anyone.
-        if (staged &&
-            !query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(RecordStaging::table))) {
+        if (staged && !query.exec(RecordStaging::dropTable)) {
             m_error = errorText(query.lastError());
             return false;
         }

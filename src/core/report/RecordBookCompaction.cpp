@@ -78,7 +78,8 @@ void RecordBookCompaction::step()
     if (!QSqlDatabase::contains(m_connection))
         return;
     const auto turn = m_staging->gate().forWindow();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
     const qint64 free = pragma(query, "freelist_count") * pragma(query, "page_size");
     // Begun only for space worth the work, then carried on until none is left.
     if (free <= 0 || (!m_going && free < worthBytes)) {
@@ -88,8 +89,7 @@ void RecordBookCompaction::step()
         return;
     }
     m_going = true;
-    query.finish();
-    RecordBookRows rows(QSqlDatabase::database(m_connection, false));
+    RecordBookRows rows(db);
     if (!rows.runToEnd(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(stepPages))) {
         qInfo().noquote() << "record book: free space could not be given back:" << rows.error();
         return;

@@ -12,6 +12,7 @@
 
 const QString RecordStaging::table = QStringLiteral("records_import");
 const QString RecordStaging::tokenKey = QStringLiteral("staged");
+const QString RecordStaging::dropTable = QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
 
 std::unique_lock<std::mutex> RecordStaging::Gate::forWindow()
 {
@@ -56,7 +57,7 @@ RecordStaging::write(const QList<RecordPtr>& records, bool saved,
         };
         const auto removeStaged = [&] {
             const auto lock = m_gate.forWorker();
-            run({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
+            run({dropTable});
         };
         // Each batch reaches the disk here, so that the commit taking them over has only its own
         // few pages to wait for on the window's thread.
@@ -65,8 +66,7 @@ RecordStaging::write(const QList<RecordPtr>& records, bool saved,
             const auto lock = m_gate.forWorker();
             // The index takes whichever of two names the book's own table does not use.
             QString index = QStringLiteral("records_by_order");
-            ok = run({QStringLiteral("BEGIN IMMEDIATE"),
-                      QStringLiteral("DROP TABLE IF EXISTS %1").arg(table),
+            ok = run({QStringLiteral("BEGIN IMMEDIATE"), dropTable,
                       QStringLiteral("DELETE FROM report WHERE name = '%1'").arg(tokenKey)});
             if (ok &&
                 query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "

@@ -44,6 +44,8 @@ public:
     // The table the records are staged in, and the report entry naming the staging it holds.
     static const QString table;
     static const QString tokenKey;
+    // Removes staged rows, if any; writes nothing when there are none.
+    static const QString dropTable;
 
     explicit RecordStaging(const QString& bookPath);
 

@@ -1,6 +1,7 @@
 // The record book follows the report and gives back, after the application is gone, exactly the
 // records that were never saved: in order, with every field, absent fields still absent.
 #include "AlertRecorder.h"
+#include "BookInspection.h"
 #include "ScopedUmask.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
@@ -73,19 +74,12 @@ QList<QStringList> contents(const QList<RecordPtr>& records)
 QString tableSql(const QString& path, const QString& table)
 {
     QString sql;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        if (db.open() &&
-            query.exec(
+    inspectBook(path, [&](QSqlQuery& query) {
+        if (query.exec(
                 QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table)) &&
             query.next())
             sql = query.value(0).toString();
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
+    });
     return sql;
 }
 
@@ -94,22 +88,15 @@ QString tableSql(const QString& path, const QString& table)
 std::pair<qint64, qint64> rootPage(const QString& path, const QString& table)
 {
     std::pair<qint64, qint64> found{0, 0};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        if (db.open() &&
-            query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+    inspectBook(path, [&](QSqlQuery& query) {
+        if (query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
                            .arg(table)) &&
             query.next()) {
             found.first = query.value(0).toLongLong();
             if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next())
                 found.second = query.value(0).toLongLong();
         }
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
+    });
     return found;
 }
 
@@ -427,16 +414,10 @@ void tst_RecordBook::clearedBookGivesItsSpaceBack()
     // Pages in use by the book's file, as another connection sees them.
     const auto pages = [this] {
         qint64 count = 0;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "pages");
-            db.setDatabaseName(m_path);
-            QSqlQuery query(db);
-            if (db.open() && query.exec(QStringLiteral("PRAGMA page_count")) && query.next())
+        inspectBook(m_path, [&](QSqlQuery& query) {
+            if (query.exec(QStringLiteral("PRAGMA page_count")) && query.next())
                 count = query.value(0).toLongLong();
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("pages");
+        });
         return count;
     };
     Session session(m_path);

@@ -1,3 +1,4 @@
+#include "BookInspection.h"
 #include "core/app/AppEvents.h"
 #include "core/app/DimensionValues.h"
 #include "core/base/Shape.h"
@@ -71,17 +72,10 @@ QList<int> selectedRows(const ReportScreen& report)
 int bookRows(const QString& path, const QString& table = QStringLiteral("records"))
 {
     int rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "inspect");
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        if (db.open() && query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) &&
-            query.next())
+    inspectBook(path, [&](QSqlQuery& query) {
+        if (query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && query.next())
             rows = query.value(0).toInt();
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
+    });
     return rows;
 }
 
