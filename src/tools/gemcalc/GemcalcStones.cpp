@@ -2,7 +2,7 @@
 
 #include "CsvLine.h"
 #include "NumberOption.h"
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneFields.h"
 #include "core/report/RecordBook.h"
 
@@ -114,7 +114,7 @@ private:
     QTextStream& m_err;
     std::function<int(const QString&)> m_usage;
     QString m_path;
-    SqliteStoneRegister m_register;
+    std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
 
 int Command::refused(const QString& problem)
@@ -153,9 +153,11 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
 
 bool Command::openRegister()
 {
-    if (m_register.open(m_path))
+    RegisterFactory::Opened opened = RegisterFactory::open(m_path);
+    m_register = std::move(opened.stones);
+    if (opened.isOpen())
         return true;
-    m_err << "gemcalc: stones: register " << m_path << ": " << m_register.lastError() << "\n";
+    m_err << "gemcalc: stones: register " << m_path << ": " << opened.message << "\n";
     return false;
 }
 
@@ -251,11 +253,11 @@ int Command::add(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString by = option(arguments, QStringLiteral("who")).value_or(who());
-    if (!m_register.add(stone, by))
-        return refused(m_register.lastError());
+    if (!m_register->add(stone, by))
+        return refused(m_register->lastError());
     for (const QString& path : std::as_const(attachments)) {
-        if (!m_register.attach(stone.number, path, by))
-            return refused(m_register.lastError());
+        if (!m_register->attach(stone.number, path, by))
+            return refused(m_register->lastError());
     }
     m_out << "number: " << stone.number << "\n";
     return 0;
@@ -330,7 +332,7 @@ int Command::list(const Arguments& arguments, const QString& text)
         return 1;
     m_out << "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,"
              "measured_by\n";
-    for (const StoneRow& row : m_register.search(query, offset, limit)) {
+    for (const StoneRow& row : m_register->search(query, offset, limit)) {
         m_out << csvRow(
             {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
              row.shape ? StoneFields::key(*row.shape) : QString(), caratText(row.weightMct),
@@ -353,7 +355,7 @@ int Command::show(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString number = arguments.words.first();
-    const auto stone = m_register.get(number);
+    const auto stone = m_register->get(number);
     if (!stone)
         return refused(QStringLiteral("number %1 is not in the register").arg(number));
     for (StoneField field : StoneFields::all()) {
@@ -362,10 +364,10 @@ int Command::show(const Arguments& arguments)
     }
     for (const StoneAttachment& attachment : stone->attachments) {
         m_out << "attachment: " << attachment.originalName << "\t" << attachment.storedName
-              << (m_register.attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
+              << (m_register->attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
     }
     if (option(arguments, QStringLiteral("history"))) {
-        for (const StoneChange& change : m_register.history(number)) {
+        for (const StoneChange& change : m_register->history(number)) {
             m_out << "history: " << change.when.toString(Qt::ISODateWithMs) << "\t" << change.who
                   << "\t" << change.field << "\t" << change.oldValue << "\t" << change.newValue
                   << "\n";
@@ -389,7 +391,7 @@ int Command::exportStones(const Arguments& arguments)
     if (!openRegister())
         return 1;
     for (const QString& number : arguments.words) {
-        if (!m_register.contains(number))
+        if (!m_register->contains(number))
             return refused(QStringLiteral("number %1 is not in the register").arg(number));
     }
     const auto output = option(arguments, QStringLiteral("output"));
@@ -401,12 +403,12 @@ int Command::exportStones(const Arguments& arguments)
         return refused(
             QStringLiteral("cannot write '%1'").arg(output.value_or(QStringLiteral("-"))));
     m_out.flush();
-    const bool written = m_register.exportTo(
+    const bool written = m_register->exportTo(
         file, *format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines, arguments.words);
     file.close();
     return written ? 0
-                   : refused(m_register.lastError().isEmpty() ? QStringLiteral("export failed")
-                                                              : m_register.lastError());
+                   : refused(m_register->lastError().isEmpty() ? QStringLiteral("export failed")
+                                                               : m_register->lastError());
 }
 
 int Command::importStones(const Arguments& arguments)
@@ -434,7 +436,7 @@ int Command::importStones(const Arguments& arguments)
         return m_usage(QStringLiteral("cannot read '%1'").arg(path));
     if (!openRegister())
         return 1;
-    const ImportResult result = m_register.importFrom(
+    const ImportResult result = m_register->importFrom(
         file, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
         option(arguments, QStringLiteral("who")).value_or(who()));
     m_out << "imported: " << result.imported << "\n";

@@ -14,7 +14,6 @@
 #include <memory>
 
 class HIDDeviceConnector;
-class SqliteStoneRegister;
 class StoneRegister;
 
 // Everything of one run that is not owned by a screen: the events, the gauge connector, the
@@ -61,9 +60,11 @@ public:
     // Every stone measured, with its history and attachments, in the record book's file. Closed
     // until openStoneRegister; the tools then put each stone they add to the report into it.
     StoneRegister& stones();
-    // Opens the register at the path (the record book's file). Only the file's layout is read,
-    // never its stones, so a register of any size opens at once. False when it cannot be used.
-    bool openStoneRegister(const QString& path);
+    // Opens the register at the location (see RegisterFactory), in place of the one before: call
+    // it before the screens that hold stones() are built. Only the register's layout is read,
+    // never its stones, so a register of any size opens at once. False when it cannot be used
+    // (stones() is then closed and tells why).
+    bool openStoneRegister(const QString& location);
 
     // Optical data beside the catalogue, and identification over both.
     OpticsTable optics;
@@ -79,7 +80,7 @@ public:
 private:
     void connectGauge();
 
-    std::unique_ptr<SqliteStoneRegister> m_stones;
+    std::unique_ptr<StoneRegister> m_stones;
     // Declared last, so it closes the gauge before the objects it feeds are destroyed.
     std::unique_ptr<HIDDeviceConnector> m_connector;
 };
