@@ -2,7 +2,6 @@
 
 #include "core/base/OwnerOnly.h"
 #include "core/register/StoneFields.h"
-#include "core/report/RecordBook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -246,12 +245,12 @@ bool SqliteRegisterEngine::open(const QString& path)
     probe.finish();
     m_search.setFullText(m_fullText);
 
-    const QString bookProblem = RecordBook::upgradeLayout(db);
-    if (!bookProblem.isEmpty()) {
-        m_error = bookProblem;
+    const int found = setting(QStringLiteral("layout")).toInt();
+    if (found > layout) {
+        m_error = QStringLiteral("it was written by a newer GemGauge");
         return false;
     }
-    if (setting(QStringLiteral("layout")).toInt() >= layout)
+    if (found == layout)
         return true;
     if (!begin())
         return false;
