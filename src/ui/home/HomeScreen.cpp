@@ -805,7 +805,7 @@ void HomeScreen::enterMeasurement(DimensionType dimension, const QString& value)
         gemstoneEstimatorDetail()->measurementEntered(dimension, value);
         break;
     case Report:
-        m_context.weightDimensions.setValue(dimension, value);
+        m_context.weightDimensions.assignReading(dimension, value);
         break;
     case Identify:
         identifyInputs()->measurementEntered(dimension, value);
