@@ -12,6 +12,9 @@ private Q_SLOTS:
     void foldsRepeatedReports();
     void keepsOtherReportsInSight();
     void staysInFrontOfTheMainWindow();
+    void opensBesideTheMainWindow_data();
+    void opensBesideTheMainWindow();
+    void placedBesideAShownWindow();
 };
 
 namespace {
@@ -78,6 +81,56 @@ void tst_SimulatedGaugeWindow::staysInFrontOfTheMainWindow()
     QCOMPARE(window->windowType(), Qt::Tool);
     QVERIFY(window->windowHandle());
     QCOMPARE(window->windowHandle()->transientParent(), main.windowHandle());
+}
+
+void tst_SimulatedGaugeWindow::opensBesideTheMainWindow_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QPoint>("gauge"); // its frame's top left, for a 300 x 380 frame
+
+    const QRect fullHd(0, 0, 1920, 1040);
+    QTest::newRow("room on the right") << fullHd << QRect(320, 120, 1280, 800) << QPoint(1608, 120);
+    QTest::newRow("room on the left only")
+        << fullHd << QRect(600, 120, 1280, 800) << QPoint(292, 120);
+    QTest::newRow("exactly room on the right")
+        << fullHd << QRect(0, 0, 1612, 800) << QPoint(1620, 0);
+    // The main window fills the screen: the lower left corner, clear of the report's columns.
+    QTest::newRow("no room") << QRect(0, 0, 1280, 770) << QRect(0, 0, 1280, 770) << QPoint(0, 390);
+    // A main window low on the screen: the gauge's window stays wholly on it.
+    QTest::newRow("low main window") << fullHd << QRect(320, 900, 1280, 800) << QPoint(1608, 660);
+    QTest::newRow("second screen, right")
+        << QRect(1920, 0, 1920, 1040) << QRect(2240, 100, 1280, 800) << QPoint(3528, 100);
+}
+
+void tst_SimulatedGaugeWindow::opensBesideTheMainWindow()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, main);
+    QFETCH(QPoint, gauge);
+    const QSize frame(300, 380);
+    const QPoint placed = SimulatedGaugeWindow::besideMainWindow(main, frame, screen);
+    QCOMPARE(placed, gauge);
+    const QRect own(placed, frame);
+    QVERIFY(screen.contains(own));
+    // Beside means not over it, whenever the screen allows that.
+    if (QTest::currentDataTag() != QByteArray("no room"))
+        QVERIFY(!own.intersects(main));
+}
+
+void tst_SimulatedGaugeWindow::placedBesideAShownWindow()
+{
+    SimulatedGaugeBackend gauge;
+    QWidget main;
+    main.setGeometry(40, 40, 200, 150); // the offscreen screen is small
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* window = new SimulatedGaugeWindow(&gauge, &main);
+    window->placeBeside(&main);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!window->frameGeometry().intersects(main.frameGeometry()));
+    QVERIFY(window->frameGeometry().left() > main.frameGeometry().right());
 }
 
 QTEST_MAIN(tst_SimulatedGaugeWindow)
