@@ -104,19 +104,21 @@ void SimulatedGaugeWindow::addReport(const QByteArray& report)
         delete listReports->takeItem(listReports->count() - 1);
 }
 
-QPoint SimulatedGaugeWindow::besideMainWindow(const QRect& mainFrame, const QSize& ownFrame,
-                                              const QRect& available)
+QRect SimulatedGaugeWindow::besideMainWindow(const QRect& mainFrame, const QSize& ownFrame,
+                                             const QSize& ownMinimum, const QRect& available)
 {
     constexpr int gap = 8;
     const int top =
         std::clamp(mainFrame.top(), available.top(),
                    std::max(available.top(), available.bottom() + 1 - ownFrame.height()));
     if (mainFrame.right() + gap + ownFrame.width() <= available.right() + 1)
-        return {mainFrame.right() + 1 + gap, top};
+        return {QPoint(mainFrame.right() + 1 + gap, top), ownFrame};
     if (mainFrame.left() - gap - ownFrame.width() >= available.left())
-        return {mainFrame.left() - gap - ownFrame.width(), top};
-    return {available.left(),
-            std::max(available.top(), available.bottom() + 1 - ownFrame.height())};
+        return {QPoint(mainFrame.left() - gap - ownFrame.width(), top), ownFrame};
+    const QSize small(ownFrame.width(), std::min(ownFrame.height(), ownMinimum.height()));
+    return {QPoint(available.left(),
+                   std::max(available.top(), available.bottom() + 1 - small.height())),
+            small};
 }
 
 void SimulatedGaugeWindow::placeBeside(const QWidget* mainWindow)
@@ -128,7 +130,9 @@ void SimulatedGaugeWindow::placeBeside(const QWidget* mainWindow)
     // much the window manager adds.
     const QSize decoration = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
     const QSize ownFrame = (isVisible() ? frameGeometry().size() : size() + decoration);
-    const QPoint framePosition =
-        besideMainWindow(mainWindow->frameGeometry(), ownFrame, screen->availableGeometry());
-    move(framePosition);
+    const QRect placed =
+        besideMainWindow(mainWindow->frameGeometry(), ownFrame, minimumSizeHint() + decoration,
+                         screen->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - decoration);
 }

@@ -14,8 +14,11 @@ public:
     int titleWidth() const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void fitToText();
+
+    bool m_fitting = false;
 };

@@ -87,35 +87,41 @@ void tst_SimulatedGaugeWindow::opensBesideTheMainWindow_data()
 {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QRect>("main");
-    QTest::addColumn<QPoint>("gauge"); // its frame's top left, for a 300 x 380 frame
+    QTest::addColumn<QRect>("gauge"); // its frame: 300 x 380, at least 150 high
 
     const QRect fullHd(0, 0, 1920, 1040);
-    QTest::newRow("room on the right") << fullHd << QRect(320, 120, 1280, 800) << QPoint(1608, 120);
+    QTest::newRow("room on the right")
+        << fullHd << QRect(320, 120, 1280, 800) << QRect(1608, 120, 300, 380);
     QTest::newRow("room on the left only")
-        << fullHd << QRect(600, 120, 1280, 800) << QPoint(292, 120);
+        << fullHd << QRect(600, 120, 1280, 800) << QRect(292, 120, 300, 380);
     QTest::newRow("exactly room on the right")
-        << fullHd << QRect(0, 0, 1612, 800) << QPoint(1620, 0);
-    // The main window fills the screen: the lower left corner, clear of the report's columns.
-    QTest::newRow("no room") << QRect(0, 0, 1280, 770) << QRect(0, 0, 1280, 770) << QPoint(0, 390);
+        << fullHd << QRect(0, 0, 1612, 800) << QRect(1620, 0, 300, 380);
+    // The main window fills the screen: low and small in the lower left corner, under the side
+    // menu's fields, clear of the report's columns.
+    QTest::newRow("no room") << QRect(0, 0, 1280, 770) << QRect(0, 0, 1280, 770)
+                             << QRect(0, 620, 300, 150);
     // A main window low on the screen: the gauge's window stays wholly on it.
-    QTest::newRow("low main window") << fullHd << QRect(320, 900, 1280, 800) << QPoint(1608, 660);
+    QTest::newRow("low main window")
+        << fullHd << QRect(320, 900, 1280, 800) << QRect(1608, 660, 300, 380);
     QTest::newRow("second screen, right")
-        << QRect(1920, 0, 1920, 1040) << QRect(2240, 100, 1280, 800) << QPoint(3528, 100);
+        << QRect(1920, 0, 1920, 1040) << QRect(2240, 100, 1280, 800) << QRect(3528, 100, 300, 380);
 }
 
 void tst_SimulatedGaugeWindow::opensBesideTheMainWindow()
 {
     QFETCH(QRect, screen);
     QFETCH(QRect, main);
-    QFETCH(QPoint, gauge);
-    const QSize frame(300, 380);
-    const QPoint placed = SimulatedGaugeWindow::besideMainWindow(main, frame, screen);
+    QFETCH(QRect, gauge);
+    const QRect placed =
+        SimulatedGaugeWindow::besideMainWindow(main, QSize(300, 380), QSize(240, 150), screen);
     QCOMPARE(placed, gauge);
-    const QRect own(placed, frame);
-    QVERIFY(screen.contains(own));
-    // Beside means not over it, whenever the screen allows that.
+    QVERIFY(screen.contains(placed));
+    // Beside means not over it, whenever the screen allows that; otherwise over its left fifth
+    // (the side menu), never its middle or right.
     if (QTest::currentDataTag() != QByteArray("no room"))
-        QVERIFY(!own.intersects(main));
+        QVERIFY(!placed.intersects(main));
+    else
+        QVERIFY(placed.right() < main.left() + main.width() / 4);
 }
 
 void tst_SimulatedGaugeWindow::placedBesideAShownWindow()
