@@ -1,6 +1,7 @@
 #include "ui/identify/IdentifyDetail.h"
 
 #include "core/base/NumericText.h"
+#include "core/catalogue/Bibliography.h"
 #include "core/catalogue/StoneOptics.h"
 #include "ui/widgets/RankedStonesTable.h"
 
@@ -11,19 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Full titles of the references the optical data cites (resources/catalogue/SOURCES.md).
-QString sourceTitle(const QString& key)
-{
-    if (key == u"GIA")
-        return QStringLiteral("GIA, Gem Reference Guide, Gemological Institute of America, 1988");
-    if (key == u"Webster")
-        return QStringLiteral("R. Webster, Gems, 5th ed., rev. P. G. Read, Butterworth-Heinemann, "
-                              "1994");
-    if (key == u"ODonoghue")
-        return QStringLiteral("M. O'Donoghue (ed.), Gems, 6th ed., Butterworth-Heinemann, 2006");
-    return key;
-}
 
 QString localised(QString text)
 {
@@ -156,12 +144,19 @@ QString IdentifyDetail::detailText(const RankedStone& ranked) const
                          agreementText(j.agreement));
     }
     html += QStringLiteral("</table><h4>%1</h4><ul>").arg(tr("Sources"));
+    // The catalogue's S.G., R.I. and hardness were checked against GIA and Webster; the optical
+    // row names its own works. Every title comes from the shipped bibliography.
+    const Bibliography bibliography = Bibliography::shipped();
     html += QStringLiteral("<li>%1</li>")
-                .arg(tr("S.G., R.I. and hardness: the catalogue (see SOURCES.md)"));
+                .arg(esc(tr("S.G., R.I. and hardness: %1; %2")
+                             .arg(bibliography.work(QStringLiteral("GIA")),
+                                  bibliography.work(QStringLiteral("Webster")))));
     if (o) {
-        for (const QString& key : o->sources.split(u';', Qt::SkipEmptyParts))
-            html += QStringLiteral("<li>%1</li>").arg(esc(sourceTitle(key.trimmed())));
+        for (const QString& work : bibliography.works(o->sources))
+            html += QStringLiteral("<li>%1</li>").arg(esc(work));
     }
-    html += QStringLiteral("</ul>");
+    html += QStringLiteral("</ul><p>%1</p>")
+                .arg(esc(tr("Every source, with what was taken from it: Information, Sources of "
+                            "the Figures.")));
     return html;
 }

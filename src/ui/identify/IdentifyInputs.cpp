@@ -261,7 +261,7 @@ void IdentifyInputs::useMeasurement(const std::optional<Shape>& shape, const QSt
 
 void IdentifyInputs::measurementEntered(DimensionType dimension, const QString& value)
 {
-    m_dimensions.setValue(dimension, value);
+    m_dimensions.assignReading(dimension, value);
 }
 
 std::optional<Identification::Input> IdentifyInputs::readInput() const
@@ -524,6 +524,5 @@ void IdentifyInputs::addRecord()
     const RecordPtr record = RecordBuilder::build(input);
     Q_EMIT stoneRecorded(registerStone(input), record);
     Q_EMIT m_events.recordAdded(record);
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
-              AlertStyle::Warning);
+    showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }

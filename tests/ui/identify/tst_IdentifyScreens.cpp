@@ -55,6 +55,8 @@ private Q_SLOTS:
     void pyropeWithTheBalance_data();
     void pyropeWithTheBalance();
     void tiesAreShownAsTies();
+    void enterWithoutDimensionsKeepsTheInputs();
+    void recordIsConfirmedAsSuccess();
 
 private:
     std::unique_ptr<AppContext> m_context;
@@ -363,6 +365,48 @@ void tst_IdentifyScreens::tiesAreShownAsTies()
     Q_EMIT m_context->events.clearAllRequested();
     QVERIFY(m_detail->lblTie->isHidden());
     QVERIFY(m_detail->lblNaturalNote->isHidden());
+}
+
+// "(no dimensions)" leaves "Assign to" empty: Enter must not guess the length.
+void tst_IdentifyScreens::enterWithoutDimensionsKeepsTheInputs()
+{
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Round"));
+    typeInto(m_menu->txtfWidth, "6.5");
+    typeInto(m_menu->txtfDepth, "3.9");
+    m_menu->dropdownShape->setCurrentIndex(0);
+    settle();
+    ReadingPanel* panel = m_home->readingPanel();
+    QCOMPARE(panel->dropdownValues->count(), 0);
+    QVERIFY(!m_menu->txtfLength->isEnabled() || m_menu->txtfLength->text().isEmpty());
+    const QString length = m_menu->txtfLength->text();
+    const qsizetype candidates = m_detail->candidates().size();
+
+    m_gauge->setPosition(777);
+    m_gauge->measure();
+    QTRY_COMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("7.77"));
+    QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
+    QCOMPARE(m_menu->txtfLength->text(), length);
+    QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("6.5"));
+    QCOMPARE(m_detail->candidates().size(), candidates);
+    QVERIFY(panel->lblNote->isVisible());
+}
+
+void tst_IdentifyScreens::recordIsConfirmedAsSuccess()
+{
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Round"));
+    typeInto(m_menu->txtfWidth, "6.5");
+    typeInto(m_menu->txtfDepth, "3.9");
+    typeInto(m_menu->txtfWeight, "0.75");
+    typeInto(m_menu->txtfRI1, "1.544");
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QVERIFY(!m_detail->candidates().isEmpty());
+    QSignalSpy added(&m_context->events, &AppEvents::recordAdded);
+    Q_EMIT m_context->events.identifyRecordRequested();
+    QCOMPARE(added.size(), 1);
+    // The same confirmation as the estimators': information, not a warning.
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QCOMPARE(alerts.last().style, AlertStyle::Informational);
 }
 
 QTEST_MAIN(tst_IdentifyScreens)
