@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Identification {
 
@@ -53,7 +54,7 @@ Judgement judgeRange(double value, double lo, double hi, double resolution)
         j.agreement = Agreement::Agree;
         return j;
     }
-    j.closeness = std::max(std::exp(-0.5 * beyond * beyond), closenessFloor);
+    j.closeness = float(std::max(1.0 / (1.0 + beyond * beyond), closenessFloor));
     j.agreement = beyond <= 2.0 ? Agreement::Near : Agreement::Disagree;
     return j;
 }
@@ -63,7 +64,7 @@ Judgement judgeRange(double value, double lo, double hi, double resolution)
 // in it, equally likely): the higher the narrower the range, down to the resolution, so that a
 // narrow constant hit tells more than a reading anywhere in a wide range. `cover` is the share of
 // that peak this reading reaches: 1 inside the range, falling to a tenth at one resolution outside
-// it, and beyond as a normal error curve with the resolution as its spread.
+// it, and beyond with the inverse square of the distance in resolutions.
 struct RangeFit
 {
     double peak = 1.0;
@@ -74,9 +75,12 @@ RangeFit fitRange(double value, double lo, double hi, double precision, double r
 {
     const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);
     const double width = hi - lo + 2 * precision;
+    const double peak = 1.0 / std::max(width, 2 * resolution);
+    const double inside = 1.0 - distance / resolution;
+    if (inside >= nearReach)
+        return {peak, inside};
     const double beyond = std::max(0.0, distance - resolution) / resolution;
-    return {1.0 / std::max(width, 2 * resolution),
-            std::max(1.0 - distance / resolution, nearReach * std::exp(-0.5 * beyond * beyond))};
+    return {peak, nearReach / (1.0 + beyond * beyond)};
 }
 
 // No edge below the refractometer's limit: a stone whose whole range lies above it agrees; one
@@ -451,7 +455,10 @@ struct Reading
 double colourTelling(unsigned seen, unsigned listed)
 {
     const int families = std::popcount(listed);
-    return families > 0 ? std::pow(1.0 / families, std::popcount(seen & listed)) : 1.0;
+    double telling = 1.0;
+    for (int matched = std::popcount(seen & listed); families > 0 && matched > 0; --matched)
+        telling /= families;
+    return telling;
 }
 
 // The closeness of the colours seen to a stone's: every colour it is described in fits; each
@@ -467,7 +474,9 @@ Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
     }
     const int missing = std::popcount(seen & ~listed);
     j.agreement = missing == 0 ? Agreement::Agree : Agreement::Disagree;
-    j.closeness = missing == 0 ? 1.0 : std::pow(unlistedAppearanceCloseness, missing);
+    j.closeness = 1.0;
+    for (int m = 0; m < missing; ++m)
+        j.closeness *= unlistedAppearanceCloseness;
     return j;
 }
 
@@ -566,9 +575,12 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
     // per species, the densities over the stones that hold it.
     std::vector<std::array<SpeciesDensity, propertyCount>> bySpecies(
         static_cast<std::size_t>(speciesCount));
-    std::vector<std::array<double, propertyCount>> densities(stones.size());
-    std::vector<std::array<double, propertyCount>> covers(stones.size());
-    std::vector<double> resolutions(stones.size()); // of the S.G. from dimensions, by cut
+    // Filled stone by stone before they are read: left uninitialised.
+    const std::unique_ptr<std::array<double, propertyCount>[]> densities(
+        new std::array<double, propertyCount>[stones.size()]);
+    const std::unique_ptr<std::array<float, propertyCount>[]> covers(
+        new std::array<float, propertyCount>[stones.size()]);
+    const std::unique_ptr<double[]> resolutions(new double[stones.size()]); // dimension S.G.
     // Colour separates the varieties of a species, never one species from another, nor a natural
     // stone from its synthetic: the colour telling is taken against the best stone of the same
     // species and origin that shows the colours.
@@ -580,7 +592,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
         const PreparedStone& s = stones[i];
         auto& j = candidates[i].judgements;
         const auto unknownAt = [](double measured) {
-            return Judgement{Agreement::Unknown, unknownCloseness, measured, false};
+            return Judgement{Agreement::Unknown, false, float(unknownCloseness), measured};
         };
         if (input.dimensions) {
             const Reading& d = dimensionSg[std::size_t(s.factorSpecies)];
@@ -687,7 +699,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 return;
             const RangeFit f = fitRange(value, lo, hi, quotedPrecision(p), resolution);
             peak[p] *= f.peak * scale;
-            cover[p] *= f.cover;
+            cover[p] *= float(f.cover);
         };
         if (input.dimensions) {
             const double sg = j[std::size_t(Property::DimensionSg)].measured;
@@ -723,7 +735,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
     // of whose stones holds the reading has its own. Colour is taken against the best stone of the
     // same species and origin that shows the colours: it separates a species' varieties, never
     // one species from another nor a natural stone from its synthetic.
-    std::vector<std::array<double, propertyCount>>& likelihoods = densities;
+    std::array<double, propertyCount>* const likelihoods = densities.get();
     std::array<double, propertyCount> bestFit{}, bestAny{};
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
@@ -783,21 +795,38 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
         }
         c.score = totalWeight > 0 ? 100.0 * std::pow(ratio, 1.0 / totalWeight) : 0.0;
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [&stones](const Candidate& a, const Candidate& b) {
-                  if (!sameScore(a.score, b.score))
-                      return a.score > b.score;
-                  const PreparedStone& x = stones[std::size_t(a.row)];
-                  const PreparedStone& y = stones[std::size_t(b.row)];
-                  if (x.originOrder != y.originOrder)
-                      return x.originOrder < y.originOrder;
-                  // Ranked stones before unranked ones, the most often met first.
-                  const int rx = x.tradeRank > 0 ? x.tradeRank : std::numeric_limits<int>::max();
-                  const int ry = y.tradeRank > 0 ? y.tradeRank : std::numeric_limits<int>::max();
-                  if (rx != ry)
-                      return rx < ry;
-                  return a.row < b.row;
-              });
+    // Sorted by one number per stone, worked out once: the score to a millionth of a point (as
+    // sameScore compares), highest first, in bits 36-62; origin in 34-35; trade rank (ranked
+    // stones before unranked ones, the most often met first) in 26-33; the row, which also keeps
+    // catalogue order, in 0-25.
+    std::vector<std::uint64_t> keys(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const PreparedStone& s = stones[i];
+        const auto fall = std::uint64_t(100'000'000 - std::llround(candidates[i].score * 1e6));
+        const auto origin = std::uint64_t(std::clamp(s.originOrder, 0, 3));
+        const auto trade = std::uint64_t(s.tradeRank > 0 ? std::min(s.tradeRank, 0xfe) : 0xff);
+        keys[i] = (fall << 36) | (origin << 34) | (trade << 26) | std::uint64_t(i);
+    }
+    std::sort(keys.begin(), keys.end());
+    constexpr std::uint64_t rowMask = (std::uint64_t(1) << 26) - 1; // 67 million rows
+    constexpr std::uint64_t placed = ~std::uint64_t(0);
+    // The order applied in place, cycle by cycle: no second list of candidates.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start] == placed || (keys[start] & rowMask) == start)
+            continue;
+        Candidate held = std::move(candidates[start]);
+        std::size_t at = start;
+        while (true) {
+            const std::size_t from = std::size_t(keys[at] & rowMask);
+            keys[at] = placed;
+            if (from == start) {
+                candidates[at] = std::move(held);
+                break;
+            }
+            candidates[at] = std::move(candidates[from]);
+            at = from;
+        }
+    }
     return candidates;
 }
 

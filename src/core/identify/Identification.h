@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -204,17 +205,18 @@ inline constexpr int propertyCount = 9;
 QString propertyName(Property property);
 
 // NotJudged: the property was not measured; Unknown: measured, but the stone's figure is not known.
-enum class Agreement { NotJudged, Agree, Near, Disagree, Unknown };
+enum class Agreement : std::uint8_t { NotJudged, Agree, Near, Disagree, Unknown };
 QString agreementText(Agreement agreement);
 
 struct Judgement
 {
+    // Small, as every candidate holds one per property.
     Agreement agreement = Agreement::NotJudged;
-    double closeness = 0; // 0..1
+    bool overTheLimit = false; // an R.I. judged as "over the limit", not as a number
+    float closeness = 0;       // 0..1
     // The value judged (the S.G. from dimensions with this stone's factor); for the optic
     // character its enumerator, for colour and phenomenon the set of bits seen.
     double measured = 0;
-    bool overTheLimit = false; // an R.I. judged as "over the limit", not as a number
 };
 
 struct Candidate
