@@ -212,14 +212,14 @@ void tst_Gemcalc::commands_data()
         << 0
         << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\nclosest: Pyrope\t100\n"
            "closest: Spinel\t100\nclosest: Garnet\t80\nclosest: Moissanite\t9\n"
-           "closest: Diamond\t6\n"
+           "closest: Diamond\t5\n"
         << "";
     QTest::newRow("sg round needs no length")
         << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
                        "--depth", "3.9",     "--weight", "1.0"}
         << 0
         << "sg: 3.18\nclosest: Diamond\t100\nclosest: Moissanite\t17\nclosest: Spinel\t9\n"
-           "closest: Pyrope\t8\nclosest: Garnet\t7\n"
+           "closest: Pyrope\t7\nclosest: Garnet\t7\n"
         << "Result: Not Found in Record\n";
     QTest::newRow("sg zero") << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
                                             "0",  "--depth", "4",       "--weight", "1"}

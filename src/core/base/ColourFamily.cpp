@@ -1,5 +1,7 @@
 #include "core/base/ColourFamily.h"
 
+#include "core/base/KeyedChoice.h"
+
 #include <array>
 
 namespace {
@@ -12,10 +14,7 @@ constexpr std::array<const char*, colourFamilyCount> keys{
 
 QList<ColourFamily> colourFamilies()
 {
-    QList<ColourFamily> all;
-    for (int i = 0; i < colourFamilyCount; ++i)
-        all << ColourFamily(i);
-    return all;
+    return KeyedChoice::all<ColourFamily, colourFamilyCount>();
 }
 
 QString colourFamilyKey(ColourFamily family)
@@ -32,19 +31,12 @@ std::optional<ColourFamily> colourFamilyFromKey(const QString& text)
         lower = QStringLiteral("grey");
     else if (lower == u"multicolored")
         lower = QStringLiteral("multicoloured");
-    for (int i = 0; i < colourFamilyCount; ++i) {
-        if (lower == QLatin1String(keys[std::size_t(i)]))
-            return ColourFamily(i);
-    }
-    return std::nullopt;
+    return KeyedChoice::fromKey<ColourFamily>(keys, lower);
 }
 
 ColourFamilySet colourFamilySet(const QList<ColourFamily>& families)
 {
-    ColourFamilySet set = 0;
-    for (ColourFamily f : families)
-        set |= colourBit(f);
-    return set;
+    return KeyedChoice::bits<ColourFamilySet>(families);
 }
 
 QString colourFamilyKeys(const QList<ColourFamily>& families)
@@ -57,13 +49,5 @@ QString colourFamilyKeys(const QList<ColourFamily>& families)
 
 std::optional<QList<ColourFamily>> colourFamiliesFromKeys(const QString& text)
 {
-    QList<ColourFamily> families;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
-        const std::optional<ColourFamily> f = colourFamilyFromKey(part);
-        if (!f)
-            return std::nullopt;
-        if (!families.contains(*f))
-            families << *f;
-    }
-    return families;
+    return KeyedChoice::listFromKeys(text, &colourFamilyFromKey);
 }

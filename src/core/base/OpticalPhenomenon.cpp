@@ -1,5 +1,7 @@
 #include "core/base/OpticalPhenomenon.h"
 
+#include "core/base/KeyedChoice.h"
+
 #include <QStringList>
 
 #include <array>
@@ -14,10 +16,7 @@ constexpr std::array<const char*, opticalPhenomenonCount> keys{
 
 QList<OpticalPhenomenon> opticalPhenomena()
 {
-    QList<OpticalPhenomenon> all;
-    for (int i = 0; i < opticalPhenomenonCount; ++i)
-        all << OpticalPhenomenon(i);
-    return all;
+    return KeyedChoice::all<OpticalPhenomenon, opticalPhenomenonCount>();
 }
 
 QString opticalPhenomenonKey(OpticalPhenomenon phenomenon)
@@ -31,30 +30,15 @@ std::optional<OpticalPhenomenon> opticalPhenomenonFromKey(const QString& text)
     key.replace(u'-', u'_')
         .replace(u' ', u'_')
         .replace(QStringLiteral("color"), QStringLiteral("colour"));
-    for (int i = 0; i < opticalPhenomenonCount; ++i) {
-        if (key == QLatin1String(keys[std::size_t(i)]))
-            return OpticalPhenomenon(i);
-    }
-    return std::nullopt;
+    return KeyedChoice::fromKey<OpticalPhenomenon>(keys, key);
 }
 
 PhenomenonSet phenomenonSet(const QList<OpticalPhenomenon>& phenomena)
 {
-    PhenomenonSet set = 0;
-    for (OpticalPhenomenon p : phenomena)
-        set |= phenomenonBit(p);
-    return set;
+    return KeyedChoice::bits<PhenomenonSet>(phenomena);
 }
 
 std::optional<QList<OpticalPhenomenon>> opticalPhenomenaFromKeys(const QString& text)
 {
-    QList<OpticalPhenomenon> phenomena;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
-        const std::optional<OpticalPhenomenon> p = opticalPhenomenonFromKey(part);
-        if (!p)
-            return std::nullopt;
-        if (!phenomena.contains(*p))
-            phenomena << *p;
-    }
-    return phenomena;
+    return KeyedChoice::listFromKeys(text, &opticalPhenomenonFromKey);
 }

@@ -39,9 +39,9 @@ constexpr std::array<int, propertyCount> propertyWeight{{
 }};
 
 // Closeness of a reading to a stone's range, the instrument reading to +-resolution: within the
-// resolution of the range the reading fits (1.0); beyond it the chance that the stone gave it
-// falls as a normal error curve with the resolution as its spread: near up to three resolutions
-// from the range, disagreeing beyond.
+// resolution of the range the reading fits (1.0); beyond it the closeness falls as
+// 1 / (1 + b^2), b the distance beyond the resolution in resolutions: near up to three
+// resolutions from the range, disagreeing beyond.
 Judgement judgeRange(double value, double lo, double hi, double resolution)
 {
     const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);

@@ -91,7 +91,10 @@ Verdict StoneRanker::verdict(const Identification::Input& input,
     if (first.StoneName.compare(v.species, Qt::CaseInsensitive) == 0)
         return v;
     v.variety = first.StoneName;
-    if (!input.colours.isEmpty())
+    // A colour names the variety only when the first stone is described in it.
+    const Identification::Agreement colour =
+        stones.first().candidate.judgement(Identification::Property::Colour).agreement;
+    if (!input.colours.isEmpty() && colour == Identification::Agreement::Agree)
         return v;
     const int tied = leadingTie(stones);
     for (int i = 1; i < tied; ++i) {

@@ -270,6 +270,13 @@ void tst_Identification::withoutAColourCorundumRecordsCorundum()
     QCOMPARE(ruby.variety, QStringLiteral("Ruby"));
     QCOMPARE(ruby.colours, QList<ColourFamily>{ColourFamily::Red});
 
+    // A colour none of the varieties is described in names none of them.
+    const Input grey = seen(corundum, {ColourFamily::Grey, ColourFamily::Red});
+    const QList<RankedStone> greyRanked = ranker.rank(grey, 10);
+    QCOMPARE(greyRanked.first().candidate.judgement(Property::Colour).agreement,
+             Agreement::Disagree);
+    QCOMPARE(ranker.verdict(grey, greyRanked).variety, QString());
+
     // A stone that is its own species has no variety.
     const Input spinel = readings({1.718}, 3.60, OpticCharacter::Isotropic);
     const Verdict own = ranker.verdict(spinel, ranker.rank(spinel, 10));
