@@ -30,8 +30,8 @@ struct SpeciesGroup
 
 // What Identify names the stone: the first candidate's species and variety; the species alone
 // (variety empty) when varieties of that species share the first score and no colour the first
-// one is described in was given, since constants alone cannot tell them apart. With the colours and phenomena the user chose, for
-// the record.
+// one is described in was given, since constants alone cannot tell them apart. With the colours
+// and phenomena the user chose, for the record.
 struct Verdict
 {
     QString species;
