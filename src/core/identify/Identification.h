@@ -27,7 +27,7 @@ namespace Identification {
 // ---- tolerance windows (each is the half-width of "agree") ---------------------------------
 
 // What a refractometer resolves: its scale is read to the third decimal with an accuracy of
-// ±0.002 (the instrument resolution stated when the likelihood scoring was specified; the
+// ±0.002 (the resolution the project takes for a refractometer read to the third decimal; the
 // references at hand give none of their own beyond the white-light ±0.01 below).
 inline constexpr double refractometerResolution = 0.002;
 // A birefringence is the difference of two such readings: each may be off by the resolution.
