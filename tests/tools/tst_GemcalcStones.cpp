@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // `gemcalc stones` as a script would use it, on registers of its own.
 class tst_GemcalcStones : public QObject
 {
@@ -23,6 +25,11 @@ private Q_SLOTS:
     void exportImportRoundTrip();
     void importNamesUnreadableLines();
     void missingAttachmentIsShownAsMissing();
+    void showEscapesControlCharacters();
+    void exportIsOwnerOnly();
+    void listCellsAreSpreadsheetSafe();
+    void importRefusesWhatIsNotARegularFile_data();
+    void importRefusesWhatIsNotARegularFile();
 
 private:
     struct Run
@@ -144,9 +151,12 @@ void tst_GemcalcStones::addErrors_data()
                            << "gemcalc: --species given more than once\n";
     QTest::newRow("missing attachment") << QStringList{"add", "--attach", "/no/such.jpg"} << 2
                                         << "gemcalc: cannot read '/no/such.jpg'\n";
+    QTest::newRow("number near 2^63")
+        << QStringList{"add", "--number", "2026-9223372036854775806"} << 1
+        << "gemcalc: stones: number 2026-9223372036854775806 is beyond the register's numbers";
     QTest::newRow("R.I. reversed")
         << QStringList{"add", "--ri-low", "1.78", "--ri-high", "1.76"} << 1
-        << "gemcalc: stones: R.I. low must not be more than R.I. high.\n";
+        << "gemcalc: stones: The low R.I. must not be above the high R.I.\n";
 }
 
 void tst_GemcalcStones::addErrors()
@@ -275,6 +285,87 @@ void tst_GemcalcStones::missingAttachmentIsShownAsMissing()
     QCOMPARE(shown.code, 0);
     QVERIFY(shown.out.contains(QRegularExpression(
         QStringLiteral("\nattachment: front.jpg\t[0-9a-f]{64}\\.jpg\tmissing\n"))));
+}
+
+void tst_GemcalcStones::showEscapesControlCharacters()
+{
+    // A file name may hold a line break: shown raw it would print a false "species:" line.
+    const QString photo = path(QStringLiteral("evil\nspecies: Diamond.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    QCOMPARE(
+        gemcalc({"add", "--species", "Glass", "--comments", "red\x1b[31m\\", "--attach", photo})
+            .code,
+        0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    const Run shown = gemcalc({"show", number, "--history"});
+    QCOMPARE(shown.code, 0);
+    QCOMPARE(shown.out.count(QStringLiteral("\nspecies: ")), 1);
+    QVERIFY(shown.out.contains(QStringLiteral("\nspecies: Glass\n")));
+    QVERIFY(shown.out.contains(QStringLiteral("\nattachment: evil\\nspecies: Diamond.jpg\t")));
+    QVERIFY(shown.out.contains(QStringLiteral("\ncomments: red\\x1b[31m\\\\\n")));
+    QVERIFY(!shown.out.contains(QChar(0x1b)));
+}
+
+void tst_GemcalcStones::exportIsOwnerOnly()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0);
+    const QString fresh = path(QStringLiteral("fresh.csv"));
+    const QString existing = path(QStringLiteral("existing.csv"));
+    QFile before(existing);
+    QVERIFY(before.open(QIODevice::WriteOnly));
+    before.close();
+    QVERIFY(before.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& output : {fresh, existing}) {
+        QCOMPARE(gemcalc({"export", "--format", "csv", "--output", output}).code, 0);
+        const auto permissions =
+            QFile::permissions(output) &
+            ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(permissions, ownerOnly);
+    }
+}
+
+void tst_GemcalcStones::listCellsAreSpreadsheetSafe()
+{
+    QCOMPARE(
+        gemcalc({"add", "--species", "=HYPERLINK(\"x\")", "--colour", "@red", "--variety", "-1+2"})
+            .code,
+        0);
+    const Run listed = gemcalc({"list"});
+    QCOMPARE(listed.code, 0);
+    QVERIFY2(listed.out.contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",'-1+2,")),
+             qPrintable(listed.out));
+    QVERIFY(listed.out.contains(QStringLiteral(",'@red,")));
+}
+
+void tst_GemcalcStones::importRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "";
+}
+
+void tst_GemcalcStones::importRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, file);
+    if (file == u"fifo") {
+        file = path(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (file.isEmpty()) {
+        file = m_dir->path();
+    }
+    for (const char* format : {"csv", "jsonl"}) {
+        const Run run = gemcalc({"import", file, "--format", QLatin1String(format)});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("gemcalc: cannot read '%1': ").arg(file)),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GemcalcStones)

@@ -11,11 +11,6 @@ namespace {
 // Pages kept at once: a screenful and the pages either side, with room to spare.
 constexpr int keptPages = 8;
 
-QString caratText(qint64 mct)
-{
-    return QStringLiteral("%1.%2").arg(mct / 1000).arg(mct % 1000, 3, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 StoneListModel::StoneListModel(StoneRegister& stones, QObject* parent, int countStep)
@@ -131,7 +126,7 @@ QVariant StoneListModel::data(const QModelIndex& index, int role) const
     case StoneColumn::Shape:
         return row->shape ? shapeDisplayName(*row->shape) : QString();
     case StoneColumn::Weight:
-        return row->weightMct ? caratText(*row->weightMct) : QString();
+        return row->weightMct ? StoneFields::caratText(*row->weightMct) : QString();
     case StoneColumn::Colour:
         return row->colour;
     case StoneColumn::Treatment:

@@ -1,6 +1,7 @@
 #include "ui/stones/StonesDetail.h"
 
 #include "core/base/Alert.h"
+#include "core/base/BoundedFile.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
 #include "core/register/StoneNames.h"
@@ -224,8 +225,10 @@ bool StonesDetail::exportStones(const QString& path)
     // Written whole before "Success" is said: a file still in the buffers, or half written on a
     // full disk, would be neither.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_stones.exportTo(file, formatOf(path), numbers) ||
-        !file.commit()) {
+    // The user's alone whatever the umask: the register names clients and prices.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        !m_stones.exportTo(file, formatOf(path), numbers) || !file.commit()) {
         showAlert(tr("Warning"), tr("The stones could not be written to %1.").arg(path),
                   AlertStyle::Warning);
         return false;
@@ -241,22 +244,25 @@ bool StonesDetail::importStones(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showAlert(tr("Warning"), tr("%1 cannot be read.").arg(path), AlertStyle::Warning);
+    const BoundedFile::Stream file = BoundedFile::openOnce(path);
+    if (!file.ok()) {
+        showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, file.error),
+                  AlertStyle::Warning);
         return false;
     }
-    const ImportResult result = m_stones.importFrom(file, formatOf(path), m_who);
+    const ImportResult result = m_stones.importFrom(*file.device, formatOf(path), m_who);
     refresh();
     QString message = tr("%1 added to the register.").arg(stoneCount(result.imported));
+    if (!result.error.isEmpty())
+        message = tr("%1 could not be imported: %2").arg(path, result.error) + u' ' + message;
     if (const int skipped = int(result.unreadable.size()); skipped > 0) {
         const QString lines = result.unreadable.mid(0, 10).join(QStringLiteral("; "));
         message +=
             u' ' + (skipped == 1 ? tr("1 line could not be read: %1").arg(lines)
                                  : tr("%1 lines could not be read: %2").arg(skipped).arg(lines));
     }
-    showAlert(result.unreadable.isEmpty() ? QStringLiteral("Success") : tr("Warning"), message,
-              AlertStyle::Warning);
+    const bool clean = result.unreadable.isEmpty() && result.error.isEmpty();
+    showAlert(clean ? QStringLiteral("Success") : tr("Warning"), message, AlertStyle::Warning);
     return result.imported > 0;
 }
 
