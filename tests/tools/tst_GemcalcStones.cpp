@@ -1,12 +1,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // `gemcalc stones` as a script would use it, on registers of its own.
@@ -30,6 +33,9 @@ private Q_SLOTS:
     void listCellsAreSpreadsheetSafe();
     void importRefusesWhatIsNotARegularFile_data();
     void importRefusesWhatIsNotARegularFile();
+    void numberedLinesKeepTheirNumbers();
+    void importOnAFullDiskAddsNothing();
+    void killedImportAddsAllOrNothing();
 
 private:
     struct Run
@@ -38,7 +44,10 @@ private:
         QString out;
         QString err;
     };
-    Run gemcalc(QStringList arguments, const QString& registerPath = {});
+    Run gemcalc(QStringList arguments, const QString& registerPath = {},
+                const std::function<void()>& inChild = {});
+    int stoneCount();
+    QString writeImport(int stones);
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -46,12 +55,15 @@ private:
 };
 
 tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
-                                                  const QString& registerPath)
+                                                  const QString& registerPath,
+                                                  const std::function<void()>& inChild)
 {
     arguments.prepend(QStringLiteral("stones"));
     arguments << QStringLiteral("--register")
               << (registerPath.isEmpty() ? m_register : registerPath);
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(GEMCALC_BINARY), arguments);
     if (!process.waitForStarted())
         return {};
@@ -60,6 +72,25 @@ tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+int tst_GemcalcStones::stoneCount()
+{
+    return int(gemcalc({"list", "--limit", "1000000"}).out.count(QLatin1Char('\n'))) - 1;
+}
+
+// A CSV file of unnumbered stones.
+QString tst_GemcalcStones::writeImport(int stones)
+{
+    const QString file = path(QStringLiteral("many.csv"));
+    QFile csv(file);
+    if (!csv.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray text = "species,colour,comments\n";
+    for (int i = 0; i < stones; ++i)
+        text += "Spinel,red,lot " + QByteArray::number(i) + " of a large parcel\n";
+    csv.write(text);
+    return file;
 }
 
 void tst_GemcalcStones::init()
@@ -365,6 +396,77 @@ void tst_GemcalcStones::importRefusesWhatIsNotARegularFile()
         QVERIFY2(run.err.startsWith(QStringLiteral("gemcalc: cannot read '%1': ").arg(file)),
                  qPrintable(run.err));
         QCOMPARE(run.out, QString());
+    }
+}
+
+void tst_GemcalcStones::numberedLinesKeepTheirNumbers()
+{
+    // An unnumbered line first once took the number a later line holds, and that line was lost.
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString file = path(QStringLiteral("mixed.csv"));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(QStringLiteral("number,species\n,Ruby\n%1-000001,Spinel\n,Garnet\n%1-000003,Topaz\n")
+                  .arg(year)
+                  .toUtf8());
+    csv.close();
+    const Run run = gemcalc({"import", file});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("imported: 4\n"));
+    const auto species = [&](int sequence) {
+        const QString number =
+            QStringLiteral("%1-%2").arg(year).arg(sequence, 6, 10, QLatin1Char('0'));
+        const QString shown = gemcalc({"show", number}).out;
+        const qsizetype at = shown.indexOf(QStringLiteral("\nspecies: "));
+        return at < 0 ? QString() : shown.mid(at + 10, shown.indexOf(u'\n', at + 1) - at - 10);
+    };
+    QCOMPARE(species(1), QStringLiteral("Spinel"));
+    QCOMPARE(species(3), QStringLiteral("Topaz"));
+    // The unnumbered ones in file order, after every number the file holds.
+    QCOMPARE(species(4), QStringLiteral("Ruby"));
+    QCOMPARE(species(5), QStringLiteral("Garnet"));
+}
+
+void tst_GemcalcStones::importOnAFullDiskAddsNothing()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0);
+    const QString file = writeImport(20000);
+    QVERIFY(!file.isEmpty());
+    // The disk fills up a little way into the import: no file may grow past 256 KiB more.
+    const qint64 room =
+        QFileInfo(m_register).size() + QFileInfo(m_register + "-wal").size() + 256 * 1024;
+    const Run full = gemcalc({"import", file}, QString(), [room] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(room), rlim_t(room)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(full.code, 1);
+    QCOMPARE(full.out, QStringLiteral("imported: 0\n"));
+    QVERIFY2(full.err.startsWith(QStringLiteral("gemcalc: stones: %1: ").arg(file)),
+             qPrintable(full.err));
+    QCOMPARE(stoneCount(), 1);
+    // With room again the same file goes in whole, once.
+    QCOMPARE(gemcalc({"import", file}).out, QStringLiteral("imported: 20000\n"));
+    QCOMPARE(stoneCount(), 20001);
+}
+
+void tst_GemcalcStones::killedImportAddsAllOrNothing()
+{
+    const QString file = writeImport(20000);
+    QVERIFY(!file.isEmpty());
+    for (const int afterMs : {150, 600, 1500}) {
+        QFile::remove(m_register);
+        QFile::remove(m_register + "-wal");
+        QFile::remove(m_register + "-shm");
+        QProcess process;
+        process.start(QStringLiteral(GEMCALC_BINARY),
+                      {"stones", "import", file, "--register", m_register});
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(afterMs);
+        process.kill(); // SIGKILL: nothing of the program runs after it
+        process.waitForFinished(10000);
+        const int count = stoneCount();
+        QVERIFY2(count == 0 || count == 20000, qPrintable(QString::number(count)));
     }
 }
 

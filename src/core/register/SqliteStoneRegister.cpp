@@ -200,6 +200,14 @@ bool SqliteStoneRegister::addAll(QList<Stone>& stones, const QString& who)
     return added;
 }
 
+bool SqliteStoneRegister::addEach(const std::function<bool(const AddStone& add)>& fill,
+                                  const QString& who)
+{
+    const QDateTime now = nowUtc();
+    return inTransaction(
+        [&] { return fill([&](Stone& stone) { return insert(stone, who, now); }); });
+}
+
 bool SqliteStoneRegister::update(Stone& stone, const QString& who)
 {
     Stone written = stone;

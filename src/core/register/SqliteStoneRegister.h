@@ -31,6 +31,7 @@ public:
     bool add(Stone& stone, const QString& who) override;
     bool update(Stone& stone, const QString& who) override;
     bool addAll(QList<Stone>& stones, const QString& who) override;
+    bool addEach(const std::function<bool(const AddStone& add)>& fill, const QString& who) override;
     std::optional<Stone> get(const QString& number) override;
     bool contains(const QString& number) override;
     bool forEach(const QStringList& numbers,

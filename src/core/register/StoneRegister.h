@@ -91,7 +91,7 @@ enum class ExchangeFormat { Csv, JsonLines };
 
 struct ImportResult
 {
-    // Empty when the file could be read; otherwise why not (nothing after it was added).
+    // Empty when the file was read and its stones added; otherwise why not (nothing was added).
     QString error;
     int imported = 0;
     // Lines that could not be read, each named "line N: reason".
@@ -124,6 +124,13 @@ public:
     virtual bool update(Stone& stone, const QString& who) = 0;
     // Adds all of them in one transaction, as add() does each: all or none.
     virtual bool addAll(QList<Stone>& stones, const QString& who) = 0;
+    // Adds, in one transaction, every stone that fill hands to the add it is given, as add() does
+    // each: all or none, however many, without holding them. add returns false when the stone
+    // could not be added (its number taken, the disk full), and the whole then fails; fill
+    // returns false to give up.
+    using AddStone = std::function<bool(Stone& stone)>;
+    virtual bool addEach(const std::function<bool(const AddStone& add)>& fill,
+                         const QString& who) = 0;
     virtual std::optional<Stone> get(const QString& number) = 0;
     virtual bool contains(const QString& number) = 0;
     // Every stone (numbers empty) in number order, or the named ones; visit returns false to
@@ -157,6 +164,10 @@ public:
 
     // Writes the given stones (all when numbers is empty) with the format's header.
     bool exportTo(QIODevice& device, ExchangeFormat format, const QStringList& numbers = {});
-    // Adds every readable line as a stone; a stone whose number is taken is unreadable.
+    // Adds every readable line as a stone, all in one transaction: a failure, a kill or a full
+    // disk leaves the register as it was. A stone whose number is taken is unreadable. Numbered
+    // lines are added first, so that an unnumbered line is never given a number a later line
+    // of the file holds; the device is read twice (a sequential one is kept in a temporary file
+    // for that).
     ImportResult importFrom(QIODevice& device, ExchangeFormat format, const QString& who);
 };
