@@ -4,7 +4,7 @@
 // and the first page) and must stay within 50 ms, and adding a stone with its commit within 16 ms
 // (median). Export and import of 100,000 stones leave their files in GEMGAUGE_BENCH_FILES for the
 // Python csv and json comparison. Wall-clock time throughout.
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneListModel.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ int largeCount()
     return ok && count > 0 ? count : 1000000;
 }
 
-bool fill(SqliteStoneRegister& stones, int count)
+bool fill(StoneRegister& stones, int count)
 {
     constexpr int batch = 10000;
     for (int start = 0; start < count; start += batch) {
@@ -94,7 +94,8 @@ bool fill(SqliteStoneRegister& stones, int count)
 struct Large
 {
     QTemporaryDir dir{folderTemplate()};
-    SqliteStoneRegister stones;
+    QString path;
+    std::unique_ptr<StoneRegister> stones;
     bool ok = false;
 };
 Large& large()
@@ -103,21 +104,26 @@ Large& large()
         auto* l = new Large;
         const QString kept = qEnvironmentVariable("GEMGAUGE_BENCH_REGISTER_FILE");
         const QString path =
-            kept.isEmpty() ? l->dir.filePath(QStringLiteral("records.sqlite")) : kept;
-        l->ok = l->stones.open(path);
+            kept.isEmpty() ? l->dir.filePath(QStringLiteral("register.sqlite")) : kept;
+        l->path = path;
+        auto opened = RegisterFactory::open(path);
+        l->ok = opened.isOpen();
+        l->stones = std::move(opened.stones);
         // A kept register is used again while it holds the stones asked for (and the few that
         // earlier runs added), made as this program makes them.
-        const int held = l->ok ? l->stones.count({}) : 0;
-        const auto probe = l->ok
-                               ? l->stones.get(l->stones.numberPrefix() + QStringLiteral("-000100"))
-                               : std::nullopt;
+        const int held = l->ok ? l->stones->count({}) : 0;
+        const auto probe =
+            l->ok ? l->stones->get(l->stones->numberPrefix() + QStringLiteral("-000100"))
+                  : std::nullopt;
         const bool same = probe && probe->created == benchStone(99).created;
         if (l->ok && (held < largeCount() || held > largeCount() + 10000 || !same)) {
-            l->stones.close();
+            l->stones = RegisterFactory::closed(QString());
             QFile::remove(path);
             QFile::remove(path + QStringLiteral("-wal"));
             QFile::remove(path + QStringLiteral("-shm"));
-            l->ok = l->stones.open(path) && fill(l->stones, largeCount());
+            opened = RegisterFactory::open(path);
+            l->ok = opened.isOpen() && fill(*opened.stones, largeCount());
+            l->stones = std::move(opened.stones);
         }
         return l;
     }();
@@ -138,8 +144,8 @@ void listQuery(benchmark::State& state, const std::function<StoneQuery(int)>& qu
     int found = 0;
     for (auto _ : state) {
         const StoneQuery query = queryNumber(asked++);
-        found = l.stones.countUpTo(query, StoneListModel::defaultCountStep + 1);
-        benchmark::DoNotOptimize(l.stones.search(query, 0, StoneListModel::pageSize));
+        found = l.stones->countUpTo(query, StoneListModel::defaultCountStep + 1);
+        benchmark::DoNotOptimize(l.stones->search(query, 0, StoneListModel::pageSize));
     }
     state.counters["counted"] = found;
     state.counters["stones"] = largeCount();
@@ -158,14 +164,14 @@ void nextPage(benchmark::State& state, const StoneQuery& query, bool afterRow)
         return;
     }
     constexpr int page = StoneListModel::pageSize;
-    const QList<StoneRow> above = l.stones.search(query, 255 * page, page);
+    const QList<StoneRow> above = l.stones->search(query, 255 * page, page);
     if (above.size() != page) {
         state.SkipWithError("the query finds too few stones");
         return;
     }
     for (auto _ : state) {
-        const QList<StoneRow> rows = afterRow ? l.stones.searchAfter(query, above.last(), page)
-                                              : l.stones.search(query, 256 * page, page);
+        const QList<StoneRow> rows = afterRow ? l.stones->searchAfter(query, above.last(), page)
+                                              : l.stones->search(query, 256 * page, page);
         if (rows.size() != page)
             state.SkipWithError("a page came short");
     }
@@ -409,7 +415,7 @@ void BM_AddStoneToLargeRegister(benchmark::State& state)
     quint32 i = 5000000;
     for (auto _ : state) {
         Stone stone = benchStone(i++);
-        if (!l.stones.add(stone, QStringLiteral("bench")))
+        if (!l.stones->add(stone, QStringLiteral("bench")))
             state.SkipWithError("a stone could not be added");
     }
 }
@@ -428,8 +434,7 @@ void BM_OpenLargeRegister(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        SqliteStoneRegister stones;
-        if (!stones.open(l.stones.path()))
+        if (!RegisterFactory::open(l.path).isOpen())
             state.SkipWithError("the register could not be opened");
     }
 }
@@ -444,8 +449,9 @@ void exchange(benchmark::State& state, ExchangeFormat format, bool import)
 {
     constexpr int count = 100000;
     QTemporaryDir dir(folderTemplate());
-    SqliteStoneRegister source;
-    if (!source.open(dir.filePath(QStringLiteral("source.sqlite"))) || !fill(source, count)) {
+    const auto opened = RegisterFactory::open(dir.filePath(QStringLiteral("source.sqlite")));
+    StoneRegister& source = *opened.stones;
+    if (!opened.isOpen() || !fill(source, count)) {
         state.SkipWithError("the register could not be built");
         return;
     }
@@ -469,12 +475,13 @@ void exchange(benchmark::State& state, ExchangeFormat format, bool import)
             if (round == 0 && (!file.open(QIODevice::WriteOnly) || !source.exportTo(file, format)))
                 state.SkipWithError("the export failed");
         }
-        SqliteStoneRegister target;
-        target.open(dir.filePath(QStringLiteral("target-%1.sqlite").arg(round++)));
+        const auto target =
+            RegisterFactory::open(dir.filePath(QStringLiteral("target-%1.sqlite").arg(round++)))
+                .stones;
         state.ResumeTiming();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const ImportResult result = target.importFrom(file, format, QStringLiteral("bench"));
+        const ImportResult result = target->importFrom(file, format, QStringLiteral("bench"));
         if (result.imported != count)
             state.SkipWithError("the import lost stones");
     }

@@ -6,7 +6,7 @@
 // The child is this program run with --as-gemgauge, so that it can drive its own screens.
 #include "KillDrillChild.h"
 #include "core/base/Alert.h"
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "ui/home/AppDelegate.h"
 #include "ui/home/GaugeStatusPanel.h"
 #include "ui/home/HomeScreen.h"
@@ -98,9 +98,10 @@ void tst_StoneRegisterKillDrill::killedWhileAddingLosesNoStone()
         QVERIFY2(numbers.size() >= killAfter, qPrintable(numbers.join(u' ')));
     }
 
-    SqliteStoneRegister stones;
-    QVERIFY2(stones.open(data.filePath(QStringLiteral("GemGauge/GemGauge/demo-records.sqlite"))),
-             qPrintable(stones.lastError()));
+    const RegisterFactory::Opened opened = RegisterFactory::open(
+        data.filePath(QStringLiteral("GemGauge/GemGauge/demo-register.sqlite")));
+    QVERIFY2(opened.isOpen(), qPrintable(opened.message));
+    StoneRegister& stones = *opened.stones;
     // Numbers are never given twice, and every one printed was committed before it was shown.
     QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
     for (const QString& number : std::as_const(numbers)) {

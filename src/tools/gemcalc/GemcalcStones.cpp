@@ -4,10 +4,9 @@
 #include "NumberOption.h"
 #include "core/base/BoundedFile.h"
 #include "core/base/OwnerOnly.h"
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
-#include "core/report/RecordBook.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -120,7 +119,8 @@ private:
     QTextStream& m_err;
     std::function<int(const QString&)> m_usage;
     QString m_path;
-    SqliteStoneRegister m_register;
+    bool m_ownRegister = false; // no --register: the application's, carried over if need be
+    std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
 
 int Command::refused(const QString& problem)
@@ -159,9 +159,12 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
 
 bool Command::openRegister()
 {
-    if (m_register.open(m_path))
+    RegisterFactory::Opened opened =
+        m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
+    m_register = std::move(opened.stones);
+    if (opened.isOpen())
         return true;
-    m_err << "gemcalc: stones: register " << m_path << ": " << m_register.lastError() << "\n";
+    m_err << "gemcalc: stones: register " << m_path << ": " << opened.message << "\n";
     return false;
 }
 
@@ -180,12 +183,13 @@ int Command::run(const QStringList& given)
         return m_usage(QStringLiteral("stones needs a command: add, list, search, show, export "
                                       "or import"));
     }
-    // --register belongs to every command; without it, the application's own book.
+    // --register belongs to every command; without it, the application's own register.
     m_path = option(arguments, QStringLiteral("register")).value_or(QString());
     if (m_path.isEmpty()) {
         QCoreApplication::setOrganizationName(QStringLiteral("GemGauge"));
         QCoreApplication::setApplicationName(QStringLiteral("GemGauge"));
-        m_path = RecordBook::defaultPath(false);
+        m_path = RegisterFactory::defaultLocation(false);
+        m_ownRegister = true;
     }
     const QString command = arguments.words.takeFirst();
     if (command == u"add")
@@ -257,11 +261,11 @@ int Command::add(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString by = option(arguments, QStringLiteral("who")).value_or(who());
-    if (!m_register.add(stone, by))
-        return refused(m_register.lastError());
+    if (!m_register->add(stone, by))
+        return refused(m_register->lastError());
     for (const QString& path : std::as_const(attachments)) {
-        if (!m_register.attach(stone.number, path, by))
-            return refused(m_register.lastError());
+        if (!m_register->attach(stone.number, path, by))
+            return refused(m_register->lastError());
     }
     m_out << "number: " << stone.number << "\n";
     return 0;
@@ -336,7 +340,7 @@ int Command::list(const Arguments& arguments, const QString& text)
         return 1;
     m_out << "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,"
              "measured_by\n";
-    for (const StoneRow& row : m_register.search(query, offset, limit)) {
+    for (const StoneRow& row : m_register->search(query, offset, limit)) {
         m_out << CsvLine::join(
                      {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
                       row.shape ? StoneFields::key(*row.shape) : QString(),
@@ -362,7 +366,7 @@ int Command::show(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString number = arguments.words.first();
-    const auto stone = m_register.get(number);
+    const auto stone = m_register->get(number);
     if (!stone)
         return refused(QStringLiteral("number %1 is not in the register").arg(number));
     for (StoneField field : StoneFields::all()) {
@@ -373,10 +377,10 @@ int Command::show(const Arguments& arguments)
     for (const StoneAttachment& attachment : stone->attachments) {
         m_out << "attachment: " << escaped(attachment.originalName) << "\t"
               << escaped(attachment.storedName)
-              << (m_register.attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
+              << (m_register->attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
     }
     if (option(arguments, QStringLiteral("history"))) {
-        for (const StoneChange& change : m_register.history(number)) {
+        for (const StoneChange& change : m_register->history(number)) {
             m_out << "history: " << change.when.toString(Qt::ISODateWithMs) << "\t"
                   << escaped(change.who) << "\t" << change.field << "\t" << escaped(change.oldValue)
                   << "\t" << escaped(change.newValue) << "\n";
@@ -400,7 +404,7 @@ int Command::exportStones(const Arguments& arguments)
     if (!openRegister())
         return 1;
     for (const QString& number : arguments.words) {
-        if (!m_register.contains(number))
+        if (!m_register->contains(number))
             return refused(QStringLiteral("number %1 is not in the register").arg(number));
     }
     const auto output = option(arguments, QStringLiteral("output"));
@@ -416,12 +420,12 @@ int Command::exportStones(const Arguments& arguments)
         return refused(
             QStringLiteral("cannot write '%1'").arg(output.value_or(QStringLiteral("-"))));
     m_out.flush();
-    const bool written = m_register.exportTo(
+    const bool written = m_register->exportTo(
         file, *format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines, arguments.words);
     file.close();
     return written ? 0
-                   : refused(m_register.lastError().isEmpty() ? QStringLiteral("export failed")
-                                                              : m_register.lastError());
+                   : refused(m_register->lastError().isEmpty() ? QStringLiteral("export failed")
+                                                               : m_register->lastError());
 }
 
 int Command::importStones(const Arguments& arguments)
@@ -448,7 +452,7 @@ int Command::importStones(const Arguments& arguments)
         return m_usage(QStringLiteral("cannot read '%1': %2").arg(path, file.error));
     if (!openRegister())
         return 1;
-    const ImportResult result = m_register.importFrom(
+    const ImportResult result = m_register->importFrom(
         *file.device, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
         option(arguments, QStringLiteral("who")).value_or(who()));
     m_out << "imported: " << result.imported << "\n";
@@ -484,7 +488,7 @@ QString usageLines()
 QString helpParagraph()
 {
     return QStringLiteral(
-        R"(  stones      The stone register (the record book file of the application, or --register
+        R"(  stones      The stone register (the application's own register.sqlite, or --register
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
               numbers follow the number rule, choices are given by key; prints "number: N".

@@ -1,26 +1,32 @@
 #include "ui/home/AppContext.h"
 
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "device/HIDDeviceConnector.h"
 
 #include <QDebug>
 
+namespace {
+
+const QString notOpened = QStringLiteral("the register is not open");
+
+} // namespace
+
 AppContext::AppContext()
-    : m_stones(std::make_unique<SqliteStoneRegister>()),
+    : m_stones(RegisterFactory::closed(notOpened)),
       m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const SettingsFile& settingsFile)
-    : settings(settingsFile.path), m_stones(std::make_unique<SqliteStoneRegister>()),
+    : settings(settingsFile.path), m_stones(RegisterFactory::closed(notOpened)),
       m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
 }
 
 AppContext::AppContext(const QString& cataloguePath)
-    : catalogue(cataloguePath), m_stones(std::make_unique<SqliteStoneRegister>()),
+    : catalogue(cataloguePath), m_stones(RegisterFactory::closed(notOpened)),
       m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
@@ -28,7 +34,7 @@ AppContext::AppContext(const QString& cataloguePath)
 
 AppContext::AppContext(const QString& cataloguePath, const QString& settingsPath)
     : settings(settingsPath), catalogue(cataloguePath),
-      m_stones(std::make_unique<SqliteStoneRegister>()),
+      m_stones(RegisterFactory::closed(notOpened)),
       m_connector(std::make_unique<HIDDeviceConnector>())
 {
     connectGauge();
@@ -41,11 +47,22 @@ StoneRegister& AppContext::stones()
     return *m_stones;
 }
 
-bool AppContext::openStoneRegister(const QString& path)
+bool AppContext::openStoneRegister(const QString& location)
 {
-    if (m_stones->open(path))
+    return adoptStoneRegister(RegisterFactory::open(location));
+}
+
+bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
+{
+    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge));
+}
+
+bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened)
+{
+    m_stones = std::move(opened.stones);
+    if (opened.isOpen())
         return true;
-    qWarning().noquote() << "stone register not opened:" << m_stones->lastError();
+    qWarning().noquote() << "stone register not opened:" << opened.message;
     return false;
 }
 

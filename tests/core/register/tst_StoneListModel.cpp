@@ -1,6 +1,6 @@
 // The Stones list over the register: counts the query's stones, shows any row it is asked for
 // (fetching its page), sorts through the register and follows a new query.
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -21,13 +21,16 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    SqliteStoneRegister m_stones;
+    std::unique_ptr<StoneRegister> m_register;
     static constexpr int stoneCount = 1000; // several pages
 };
 
 void tst_StoneListModel::initTestCase()
 {
-    QVERIFY(m_stones.open(m_dir.filePath(QStringLiteral("records.sqlite"))));
+    RegisterFactory::Opened opened =
+        RegisterFactory::open(m_dir.filePath(QStringLiteral("register.sqlite")));
+    QVERIFY2(opened.isOpen(), qPrintable(opened.message));
+    m_register = std::move(opened.stones);
     QList<Stone> stones;
     for (int i = 0; i < stoneCount; ++i) {
         Stone stone;
@@ -37,12 +40,12 @@ void tst_StoneListModel::initTestCase()
         stone.treatment = Treatment::NotDetermined;
         stones << stone;
     }
-    QVERIFY(m_stones.addAll(stones, QStringLiteral("ana")));
+    QVERIFY(m_register->addAll(stones, QStringLiteral("ana")));
 }
 
 void tst_StoneListModel::showsAnyRowOfALargeList()
 {
-    StoneListModel model(m_stones);
+    StoneListModel model(*m_register);
     QAbstractItemModelTester tester(&model);
     model.setQuery({});
     QCOMPARE(model.rowCount(), stoneCount);
@@ -69,7 +72,7 @@ void tst_StoneListModel::showsAnyRowOfALargeList()
 
 void tst_StoneListModel::sortsThroughTheRegister()
 {
-    StoneListModel model(m_stones);
+    StoneListModel model(*m_register);
     model.setQuery({});
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.sort(int(StoneColumn::Weight), Qt::DescendingOrder);
@@ -84,7 +87,7 @@ void tst_StoneListModel::sortsThroughTheRegister()
 
 void tst_StoneListModel::followsTheQuery()
 {
-    StoneListModel model(m_stones);
+    StoneListModel model(*m_register);
     StoneQuery query;
     query.filter.species = QStringLiteral("Garnet");
     model.setQuery(query);
@@ -101,7 +104,7 @@ void tst_StoneListModel::followsTheQuery()
     QCOMPARE(model.rowCount(), 0);
     Stone stone;
     stone.species = QStringLiteral("Zircon");
-    QVERIFY(m_stones.add(stone, QStringLiteral("ana")));
+    QVERIFY(m_register->add(stone, QStringLiteral("ana")));
     model.refresh();
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.data(model.index(0, int(StoneColumn::Species))).toString(),
@@ -112,7 +115,7 @@ void tst_StoneListModel::countsOnlyAsFarAsScrolled()
 {
     // Counted 300 at a time: the list grows as the view asks for more, each row in its place.
     // (No model tester here: it fetches more on its own, which is what is counted below.)
-    StoneListModel model(m_stones, nullptr, 300);
+    StoneListModel model(*m_register, nullptr, 300);
     StoneQuery query;
     query.sortBy = StoneColumn::Weight;
     query.descending = true;
@@ -127,7 +130,7 @@ void tst_StoneListModel::countsOnlyAsFarAsScrolled()
     QVERIFY(!model.hasMore());
     QVERIFY(!model.canFetchMore({}));
     // Pages read in order go on from the row above; the rows match one read from the top.
-    const QList<StoneRow> top = m_stones.search(model.query(), 0, model.rowCount());
+    const QList<StoneRow> top = m_register->search(model.query(), 0, model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row)
         QCOMPARE(model.rowAt(row)->number, top.at(row).number);
 

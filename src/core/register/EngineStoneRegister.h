@@ -6,22 +6,22 @@
 
 #include <memory>
 
-class QSqlDatabase;
-class RegisterSql;
+class RegisterEngine;
 
-// The register in the record book's SQLite file: the stones, their history and attachment
-// list beside the report's records, and the attachment files in "<file>-attachments" beside it.
-// Opening a book of an earlier layout brings it to the current one in place.
-class SqliteStoneRegister final : public StoneRegister
+// The stone register over any engine: the rules every engine shares live here (numbers from the
+// prefix and its sequence, the field-by-field history, attachment files kept once under their
+// content's hash, the checks, one transaction per change), and the engine only runs statements.
+// Made by RegisterFactory, which picks and opens the engine for a location.
+class EngineStoneRegister final : public StoneRegister
 {
 public:
-    SqliteStoneRegister();
-    ~SqliteStoneRegister() override;
+    // A register that is not open: every call fails, lastError() gives the reason.
+    explicit EngineStoneRegister(const QString& closedReason);
+    // Over an engine that is open.
+    explicit EngineStoneRegister(std::unique_ptr<RegisterEngine> engine);
+    ~EngineStoneRegister() override;
 
-    // Opens or creates the file; false with lastError() set when it cannot be used.
-    bool open(const QString& path);
-    void close();
-    const QString& path() const { return m_path; }
+    // Where the copies of attached files are kept.
     QString attachmentFolder() const;
 
     bool isOpen() const override;
@@ -46,17 +46,15 @@ public:
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
     QString attachmentPath(const StoneAttachment& attachment) const override;
 
-    SqliteStoneRegister(const SqliteStoneRegister&) = delete;
-    SqliteStoneRegister& operator=(const SqliteStoneRegister&) = delete;
+    EngineStoneRegister(const EngineStoneRegister&) = delete;
+    EngineStoneRegister& operator=(const EngineStoneRegister&) = delete;
 
 private:
     bool insert(Stone& stone, const QString& who, const QDateTime& now);
     // Runs the change in one transaction; false (rolled back) when any part fails.
     template <typename Change> bool inTransaction(Change&& change);
 
-    QString m_path;
-    QString m_connection;
     QString m_error;
     QString m_prefix;
-    std::unique_ptr<RegisterSql> m_sql;
+    std::unique_ptr<RegisterEngine> m_engine;
 };

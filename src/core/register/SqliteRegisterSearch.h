@@ -1,49 +1,31 @@
 #pragma once
 
-#include "core/register/Stone.h"
 #include "core/register/StoneRegister.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
-#include <QStringList>
+#include <QVariantList>
 
-#include <functional>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 class QSqlDatabase;
+class QSqlError;
+class QSqlQuery;
 
-// Every statement of the register on SQLite, and nothing else: the tables beside the record
-// book's, the full-text index (FTS5) kept in step with the stones, and the queries of the list.
-// Another engine gets a class of its own with the same duties; the register's rules (numbers,
-// history, files) stay in the register.
-class RegisterSql
+// The list's queries on the SQLite register: the rows of a search in any order, page by page or
+// after a given row, and their counts, through the full-text index where there is one. Keeps
+// what it counted until the register changes (forget(), or another connection's commit).
+class SqliteRegisterSearch
 {
 public:
-    // The register's own layout inside the book, kept in register_settings.
-    static constexpr int layout = 1;
+    explicit SqliteRegisterSearch(const QString& connection);
 
-    explicit RegisterSql(const QString& connection);
-
-    // Opens the file with the book's durability settings and brings book and register to the
-    // current layout. False with error() set.
-    bool open(const QString& path);
-    void close();
+    // The full-text module is there (stones_text is an FTS5 table).
+    void setFullText(bool fullText) { m_fullText = fullText; }
+    // This connection changed the stones: nothing counted before holds.
+    void forget();
     const QString& error() const { return m_error; }
-
-    bool begin();
-    bool commit();
-    void rollback();
-
-    std::optional<qint64> insertStone(const Stone& stone);
-    bool updateStone(qint64 id, const Stone& stone);
-    // The stone's row id and the stone with its attachments.
-    std::optional<std::pair<qint64, Stone>> selectStone(const QString& number);
-    bool exists(const QString& number);
-    // Every stone (numbers empty) or the named ones, in number order; visit returns false to
-    // stop.
-    bool selectStones(const QStringList& numbers, const std::function<bool(const Stone&)>& visit);
 
     QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit);
     // Keyset paging: the rows after the given one, found through the sort column's index.
@@ -51,32 +33,14 @@ public:
     // Counts no further than atMost when given.
     std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost);
 
-    bool insertChange(qint64 stoneId, const StoneChange& change);
-    QList<StoneChange> selectHistory(const QString& number);
-
-    // After the stone's last one.
-    bool insertAttachment(qint64 stoneId, const StoneAttachment& attachment);
-    bool deleteAttachment(qint64 stoneId, const QString& storedName);
-
-    QString setting(const QString& name);
-    bool setSetting(const QString& name, const QString& value);
-    // The next free sequence number of a prefix, counted up in the same transaction.
-    std::optional<qint64> takeSequence(const QString& prefix);
-    // A stone that came with its own number: later numbers go past it.
-    bool passSequence(const QString& prefix, qint64 sequence);
-
-    // The SQLite library's full-text module is there.
-    bool hasFullText() const { return m_fullText; }
+    // The statements' text for a stored time: UTC with milliseconds, as every time is written.
+    static QString utcText(const QDateTime& time);
+    // What SQLite said, else what Qt did.
+    static QString errorText(const QSqlError& error);
 
 private:
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
-    bool exec(const QString& statement);
-    // The statement prepared once for the connection and run again with new values: adding a
-    // stone runs the same few each time. Whoever reads rows of one finishes it.
-    QSqlQuery& prepared(const QString& statement);
-    bool createTables();
-    bool writeIndex(qint64 id, const Stone& stone, bool replace);
 
     // What the full-text index is asked for a query: its words, narrowed by the species filter
     // (a column of the index) and, when the date range holds few stones, by the row ids those
@@ -115,8 +79,6 @@ private:
 
     QString m_connection;
     QString m_error;
-    std::unordered_map<QString, QSqlQuery> m_prepared;
-    QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;
     // Counts of matches by expression (counted as far as the bound), kept until the register
     // changes here or in another connection (data_version): a list asks for the same count and

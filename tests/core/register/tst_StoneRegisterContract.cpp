@@ -1,20 +1,17 @@
-// The register in the record book's file: what is added comes back whole, every edit leaves its
-// history, attachments live as files beside it, search finds by text and filters, and an
-// existing book grows into a register without losing its unsaved report.
-#include "AlertRecorder.h"
-#include "ScopedUmask.h"
+// The register's contract, the same on every engine: what is added comes back whole, numbers
+// follow the prefix, every edit leaves its history, attachments are kept under their content's
+// hash, search finds by text and filters in every order, and exchange files round-trip. Each
+// test runs once per engine the run can reach (RegisterEngines) and opens its register through
+// the factory alone.
+#include "RegisterEngines.h"
 #include "StoneFixtures.h"
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneFields.h"
-#include "core/report/RecordBook.h"
-#include "core/report/RecordListModel.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,21 +59,21 @@ Stone stone(const QString& number, const QString& species, ShapeType shape, qint
 Q_DECLARE_METATYPE(StoneFilter)
 Q_DECLARE_METATYPE(ExchangeFormat)
 
-class tst_SqliteStoneRegister : public QObject
+class tst_StoneRegisterContract : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test, once per engine.
+    void initTestCase_data();
     void init();
     void fixtureSetsEveryField();
     void everyFieldRoundTripsThroughTheDatabase();
     void numbersFollowThePrefix();
     void aTakenNumberIsRefused();
     void historyKeepsEveryEdit();
-    void historyIsAppendOnly();
     void updateOfAnUnknownNumberFails();
     void attachmentsAreCopiedUnderTheirHash();
-    void registerAndAttachmentsAreOwnerOnly();
     void aMissingAttachmentShowsAsMissing();
     void attachmentNamesCannotLeaveTheFolder();
     void search_data();
@@ -85,33 +82,36 @@ private Q_SLOTS:
     void searchAfterGoesOnInEveryOrder_data();
     void searchAfterGoesOnInEveryOrder();
     void countsFollowEveryWriter();
-    void versionTwoBookBecomesARegister();
-    void bookOpenedFirstThenRegister();
-    void newerFileIsRefused();
     void exportImportRoundTrip_data();
     void exportImportRoundTrip();
 
 private:
-    QString path() const { return m_dir->filePath(QStringLiteral("records.sqlite")); }
-    // A file to attach, in the test's folder.
-    QString fileToAttach(const QString& name, const QByteArray& content) const
+    // The row's engine's register of that name, through one factory call: new and empty the
+    // first time in a test, the same register (another connection) again.
+    std::unique_ptr<StoneRegister> openRegister(const QString& name = QStringLiteral("register"))
     {
-        QFile file(m_dir->filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            return QString();
-        return file.fileName();
+        QFETCH_GLOBAL(QString, engine);
+        RegisterFactory::Opened opened =
+            RegisterFactory::open(RegisterEngines::location(engine, *m_dir, name));
+        if (!opened.isOpen())
+            qWarning().noquote() << engine << opened.message;
+        return std::move(opened.stones);
     }
     std::unique_ptr<QTemporaryDir> m_dir;
-    AlertRecorder m_alerts;
 };
 
-void tst_SqliteStoneRegister::init()
+void tst_StoneRegisterContract::initTestCase_data()
+{
+    RegisterEngines::addRows();
+}
+
+void tst_StoneRegisterContract::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void tst_SqliteStoneRegister::fixtureSetsEveryField()
+void tst_StoneRegisterContract::fixtureSetsEveryField()
 {
     // A field added to the stone but not to the fixture would pass every round trip unseen.
     const Stone full = everyFieldStone();
@@ -125,106 +125,106 @@ void tst_SqliteStoneRegister::fixtureSetsEveryField()
     }
 }
 
-void tst_SqliteStoneRegister::everyFieldRoundTripsThroughTheDatabase()
+void tst_StoneRegisterContract::everyFieldRoundTripsThroughTheDatabase()
 {
     const Stone given = everyFieldStone();
     QString number;
     {
-        SqliteStoneRegister stones;
-        QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
+        const auto stones = openRegister();
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
         Stone added = given;
-        QVERIFY2(stones.add(added, QStringLiteral("ana")), qPrintable(stones.lastError()));
+        QVERIFY2(stones->add(added, QStringLiteral("ana")), qPrintable(stones->lastError()));
         QVERIFY(added.created.isValid());
         QCOMPARE(added.changed, added.created);
         number = added.number;
     }
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
-    const auto stored = stones.get(number);
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    const auto stored = stones->get(number);
     QVERIFY(stored);
     compareStored(*stored, given);
     QCOMPARE(stored->number, number);
     QCOMPARE(stored->created.timeSpec(), Qt::UTC);
     // Reading the JSON number through a double must not move a carat by a thousandth.
     QCOMPARE(stored->scaleWeightMct, std::optional<qint64>(2047));
-    QVERIFY(!stones.get(QStringLiteral("nope")));
+    QVERIFY(!stones->get(QStringLiteral("nope")));
 }
 
-void tst_SqliteStoneRegister::numbersFollowThePrefix()
+void tst_StoneRegisterContract::numbersFollowThePrefix()
 {
     {
-        SqliteStoneRegister stones;
-        QVERIFY(stones.open(path()));
-        QCOMPARE(stones.numberPrefix(), QString::number(QDate::currentDate().year()));
+        const auto stones = openRegister();
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QCOMPARE(stones->numberPrefix(), QString::number(QDate::currentDate().year()));
         Stone first;
-        QVERIFY(stones.add(first, QStringLiteral("ana")));
+        QVERIFY(stones->add(first, QStringLiteral("ana")));
         QCOMPARE(first.number, QStringLiteral("%1-000001").arg(QDate::currentDate().year()));
-        QVERIFY(!stones.setNumberPrefix(QStringLiteral("has space")));
-        QVERIFY(!stones.setNumberPrefix(QString()));
-        QVERIFY(stones.setNumberPrefix(QStringLiteral("LAB")));
+        QVERIFY(!stones->setNumberPrefix(QStringLiteral("has space")));
+        QVERIFY(!stones->setNumberPrefix(QString()));
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("LAB")));
         Stone imported;
         imported.number = QStringLiteral("LAB-000050");
-        QVERIFY(stones.add(imported, QStringLiteral("ana")));
+        QVERIFY(stones->add(imported, QStringLiteral("ana")));
     }
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
-    QCOMPARE(stones.numberPrefix(), QStringLiteral("LAB"));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QCOMPARE(stones->numberPrefix(), QStringLiteral("LAB"));
     Stone next;
-    QVERIFY(stones.add(next, QStringLiteral("ana")));
+    QVERIFY(stones->add(next, QStringLiteral("ana")));
     QCOMPARE(next.number, QStringLiteral("LAB-000051"));
     QCOMPARE(next.measuredBy, QStringLiteral("ana"));
 }
 
-void tst_SqliteStoneRegister::aTakenNumberIsRefused()
+void tst_StoneRegisterContract::aTakenNumberIsRefused()
 {
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone first;
     first.number = QStringLiteral("X-1");
-    QVERIFY(stones.add(first, QStringLiteral("ana")));
+    QVERIFY(stones->add(first, QStringLiteral("ana")));
     Stone second;
     second.number = QStringLiteral("X-1");
     second.species = QStringLiteral("Spinel");
-    QVERIFY(!stones.add(second, QStringLiteral("ana")));
-    QVERIFY(stones.lastError().contains(QStringLiteral("X-1")));
+    QVERIFY(!stones->add(second, QStringLiteral("ana")));
+    QVERIFY(stones->lastError().contains(QStringLiteral("X-1")));
     QCOMPARE(second.species, QStringLiteral("Spinel")); // left as given
     QVERIFY(!second.created.isValid());
-    QCOMPARE(stones.count({}), 1);
+    QCOMPARE(stones->count({}), 1);
 
     // All or none.
     QList<Stone> batch{Stone(), first};
-    QVERIFY(!stones.addAll(batch, QStringLiteral("ana")));
+    QVERIFY(!stones->addAll(batch, QStringLiteral("ana")));
     QVERIFY(batch.first().number.isEmpty());
-    QCOMPARE(stones.count({}), 1);
+    QCOMPARE(stones->count({}), 1);
 }
 
-void tst_SqliteStoneRegister::historyKeepsEveryEdit()
+void tst_StoneRegisterContract::historyKeepsEveryEdit()
 {
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone s;
     s.species = QStringLiteral("Spinel");
-    QVERIFY(stones.add(s, QStringLiteral("ana")));
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
     const QDateTime added = s.changed;
 
     s.colour = QStringLiteral("red");
-    QVERIFY(stones.update(s, QStringLiteral("ben")));
+    QVERIFY(stones->update(s, QStringLiteral("ben")));
     QVERIFY(s.changed >= added);
     s.colour = QStringLiteral("pinkish red");
     s.treatment = Treatment::Heated;
     s.scaleWeightMct = 1234;
-    QVERIFY(stones.update(s, QStringLiteral("cy")));
+    QVERIFY(stones->update(s, QStringLiteral("cy")));
     const QDateTime lastChange = s.changed;
     // Nothing changed: nothing written, the changed time stays.
-    QVERIFY(stones.update(s, QStringLiteral("dee")));
+    QVERIFY(stones->update(s, QStringLiteral("dee")));
     QCOMPARE(s.changed, lastChange);
     // The created time is the register's, not the caller's.
     s.created = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     s.species.clear();
-    QVERIFY(stones.update(s, QStringLiteral("ed")));
-    QCOMPARE(stones.get(s.number)->created, added);
+    QVERIFY(stones->update(s, QStringLiteral("ed")));
+    QCOMPARE(stones->get(s.number)->created, added);
 
-    const QList<StoneChange> history = stones.history(s.number);
+    const QList<StoneChange> history = stones->history(s.number);
     QStringList rows;
     for (const StoneChange& change : history) {
         rows << QStringList{change.who, change.field, change.oldValue, change.newValue}.join(
@@ -242,68 +242,26 @@ void tst_SqliteStoneRegister::historyKeepsEveryEdit()
                    }));
 }
 
-void tst_SqliteStoneRegister::historyIsAppendOnly()
+void tst_StoneRegisterContract::updateOfAnUnknownNumberFails()
 {
-    {
-        SqliteStoneRegister stones;
-        QVERIFY(stones.open(path()));
-        Stone s;
-        QVERIFY(stones.add(s, QStringLiteral("ana")));
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-    db.setDatabaseName(path());
-    QVERIFY(db.open());
-    QSqlQuery query(db);
-    QVERIFY(!query.exec(QStringLiteral("UPDATE stone_history SET who = 'mallory'")));
-    QVERIFY(!query.exec(QStringLiteral("DELETE FROM stone_history")));
-    QVERIFY(query.exec(QStringLiteral("SELECT who FROM stone_history")) && query.next());
-    QCOMPARE(query.value(0).toString(), QStringLiteral("ana"));
-    query = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-}
-
-void tst_SqliteStoneRegister::updateOfAnUnknownNumberFails()
-{
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone s;
     s.number = QStringLiteral("2026-999999");
-    QVERIFY(!stones.update(s, QStringLiteral("ana")));
-    QVERIFY(stones.lastError().contains(QStringLiteral("2026-999999")));
+    QVERIFY(!stones->update(s, QStringLiteral("ana")));
+    QVERIFY(stones->lastError().contains(QStringLiteral("2026-999999")));
 }
 
-void tst_SqliteStoneRegister::registerAndAttachmentsAreOwnerOnly()
+void tst_StoneRegisterContract::attachmentsAreCopiedUnderTheirHash()
 {
-    const ScopedUmask open(0);
-    const QString file = m_dir->filePath(QStringLiteral("new folder/records.sqlite"));
-    SqliteStoneRegister stones;
-    QVERIFY2(stones.open(file), qPrintable(stones.lastError()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone s;
-    QVERIFY(stones.add(s, QStringLiteral("ana")));
-    const QString photo = fileToAttach(QStringLiteral("client lot.png"), "a client's stone");
-    const auto attached = stones.attach(s.number, photo, QStringLiteral("ana"));
-    QVERIFY2(attached, qPrintable(stones.lastError()));
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QString copy = stones.attachmentPath(*attached);
-    for (const QString& made : {QFileInfo(file).absolutePath(), file, file + QStringLiteral("-wal"),
-                                QFileInfo(copy).absolutePath(), copy}) {
-        QVERIFY2(QFileInfo::exists(made), qPrintable(made));
-        QCOMPARE(QFile::permissions(made) & others, QFileDevice::Permissions());
-    }
-}
-
-void tst_SqliteStoneRegister::attachmentsAreCopiedUnderTheirHash()
-{
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
-    Stone s;
-    QVERIFY(stones.add(s, QStringLiteral("ana")));
-    const QString photo = fileToAttach(QStringLiteral("ruby front.JPG"), "not really a jpeg");
-    const auto attached = stones.attach(s.number, photo, QStringLiteral("ana"));
-    QVERIFY2(attached, qPrintable(stones.lastError()));
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    const QString photo = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("ruby front.JPG"),
+                                                        "not really a jpeg");
+    const auto attached = stones->attach(s.number, photo, QStringLiteral("ana"));
+    QVERIFY2(attached, qPrintable(stones->lastError()));
     // sha256("not really a jpeg")
     QCOMPARE(
         attached->storedName,
@@ -311,26 +269,24 @@ void tst_SqliteStoneRegister::attachmentsAreCopiedUnderTheirHash()
             QCryptographicHash::hash("not really a jpeg", QCryptographicHash::Sha256).toHex()) +
             QStringLiteral(".jpg"));
     QCOMPARE(attached->originalName, QStringLiteral("ruby front.JPG"));
-    QCOMPARE(QFileInfo(stones.attachmentPath(*attached)).absolutePath(),
-             QFileInfo(path() + QStringLiteral("-attachments/x")).absolutePath());
-    QVERIFY(stones.attachmentAvailable(*attached));
+    QVERIFY(stones->attachmentAvailable(*attached));
 
     // The same content again is listed once.
-    QVERIFY(stones.attach(s.number, photo, QStringLiteral("ana")));
-    QCOMPARE(stones.get(s.number)->attachments, QList<StoneAttachment>{*attached});
+    QVERIFY(stones->attach(s.number, photo, QStringLiteral("ana")));
+    QCOMPARE(stones->get(s.number)->attachments, QList<StoneAttachment>{*attached});
     // Found by its name.
     StoneQuery query;
     query.text = QStringLiteral("ruby front");
-    QCOMPARE(stones.count(query), 1);
+    QCOMPARE(stones->count(query), 1);
 
-    QVERIFY(!stones.attach(s.number, m_dir->filePath(QStringLiteral("absent.png")),
-                           QStringLiteral("ana")));
-    QVERIFY(!stones.attach(QStringLiteral("no-such"), photo, QStringLiteral("ana")));
+    QVERIFY(!stones->attach(s.number, m_dir->filePath(QStringLiteral("absent.png")),
+                            QStringLiteral("ana")));
+    QVERIFY(!stones->attach(QStringLiteral("no-such"), photo, QStringLiteral("ana")));
 
-    QVERIFY(stones.detach(s.number, attached->storedName, QStringLiteral("ben")));
-    QVERIFY(stones.get(s.number)->attachments.isEmpty());
-    QVERIFY(!stones.detach(s.number, attached->storedName, QStringLiteral("ben")));
-    const QList<StoneChange> history = stones.history(s.number);
+    QVERIFY(stones->detach(s.number, attached->storedName, QStringLiteral("ben")));
+    QVERIFY(stones->get(s.number)->attachments.isEmpty());
+    QVERIFY(!stones->detach(s.number, attached->storedName, QStringLiteral("ben")));
+    const QList<StoneChange> history = stones->history(s.number);
     QCOMPARE(history.size(), 3);
     QCOMPARE(history.at(1).field, QStringLiteral("attachments"));
     QCOMPARE(history.at(1).newValue, QStringLiteral("ruby front.JPG"));
@@ -338,43 +294,44 @@ void tst_SqliteStoneRegister::attachmentsAreCopiedUnderTheirHash()
     QCOMPARE(history.at(2).newValue, QString());
 }
 
-void tst_SqliteStoneRegister::aMissingAttachmentShowsAsMissing()
+void tst_StoneRegisterContract::aMissingAttachmentShowsAsMissing()
 {
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone s;
-    QVERIFY(stones.add(s, QStringLiteral("ana")));
-    const QString certificate = fileToAttach(QStringLiteral("cert.pdf"), "%PDF-1.4");
-    const auto attached = stones.attach(s.number, certificate, QStringLiteral("ana"));
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    const QString certificate =
+        RegisterEngines::fileToAttach(*m_dir, QStringLiteral("cert.pdf"), "%PDF-1.4");
+    const auto attached = stones->attach(s.number, certificate, QStringLiteral("ana"));
     QVERIFY(attached);
-    QVERIFY(QFile::remove(stones.attachmentPath(*attached)));
+    QVERIFY(QFile::remove(stones->attachmentPath(*attached)));
 
-    const auto stored = stones.get(s.number);
+    const auto stored = stones->get(s.number);
     QVERIFY(stored);
     QCOMPARE(stored->attachments.size(), 1);
-    QVERIFY(!stones.attachmentAvailable(stored->attachments.first()));
+    QVERIFY(!stones->attachmentAvailable(stored->attachments.first()));
     // Exported and listed all the same.
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(stones.exportTo(buffer, ExchangeFormat::JsonLines));
+    QVERIFY(stones->exportTo(buffer, ExchangeFormat::JsonLines));
     QVERIFY(buffer.data().contains("cert.pdf"));
     // Attaching the file again brings the copy back.
-    QVERIFY(stones.attach(s.number, certificate, QStringLiteral("ana")));
-    QVERIFY(stones.attachmentAvailable(*attached));
+    QVERIFY(stones->attach(s.number, certificate, QStringLiteral("ana")));
+    QVERIFY(stones->attachmentAvailable(*attached));
 }
 
-void tst_SqliteStoneRegister::attachmentNamesCannotLeaveTheFolder()
+void tst_StoneRegisterContract::attachmentNamesCannotLeaveTheFolder()
 {
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     for (const char* name : {"../records.sqlite", "/etc/passwd", "", "ABC.jpg"}) {
         const StoneAttachment attachment{QString::fromLatin1(name), QStringLiteral("x")};
-        QVERIFY2(stones.attachmentPath(attachment).isEmpty(), name);
-        QVERIFY(!stones.attachmentAvailable(attachment));
+        QVERIFY2(stones->attachmentPath(attachment).isEmpty(), name);
+        QVERIFY(!stones->attachmentAvailable(attachment));
     }
 }
 
-void tst_SqliteStoneRegister::search_data()
+void tst_StoneRegisterContract::search_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<StoneFilter>("filter");
@@ -440,7 +397,7 @@ void tst_SqliteStoneRegister::search_data()
     QTest::newRow("species with brackets") << "spinel" << symbol << list({"C-2"});
 }
 
-void tst_SqliteStoneRegister::search()
+void tst_StoneRegisterContract::search()
 {
     QFETCH(QString, text);
     QFETCH(StoneFilter, filter);
@@ -462,22 +419,22 @@ void tst_SqliteStoneRegister::search()
         stone("C-2", "Spinel (red)", ShapeType::Pear, 60, std::nullopt, "", "2025-12-02T12:00:00Z"),
         stone("C-3", "Ruby spinel", ShapeType::Pear, 70, std::nullopt, "", "2025-12-03T12:00:00Z"),
     };
-    SqliteStoneRegister reg;
-    QVERIFY(reg.open(path()));
-    QVERIFY2(reg.addAll(stones, QStringLiteral("ana")), qPrintable(reg.lastError()));
+    const auto reg = openRegister();
+    QVERIFY2(reg->isOpen(), qPrintable(reg->lastError()));
+    QVERIFY2(reg->addAll(stones, QStringLiteral("ana")), qPrintable(reg->lastError()));
 
     StoneQuery query;
     query.text = text;
     query.filter = filter;
-    QCOMPARE(numbersOf(reg.search(query, 0, 100)), numbers);
-    QCOMPARE(reg.count(query), numbers.size());
-    QCOMPARE(reg.countUpTo(query, 2), std::min<qsizetype>(2, numbers.size()));
+    QCOMPARE(numbersOf(reg->search(query, 0, 100)), numbers);
+    QCOMPARE(reg->count(query), numbers.size());
+    QCOMPARE(reg->countUpTo(query, 2), std::min<qsizetype>(2, numbers.size()));
 }
 
-void tst_SqliteStoneRegister::searchPagesInOrder()
+void tst_StoneRegisterContract::searchPagesInOrder()
 {
-    SqliteStoneRegister reg;
-    QVERIFY(reg.open(path()));
+    const auto reg = openRegister();
+    QVERIFY2(reg->isOpen(), qPrintable(reg->lastError()));
     QList<Stone> stones;
     for (int i = 0; i < 30; ++i) {
         Stone s;
@@ -485,25 +442,25 @@ void tst_SqliteStoneRegister::searchPagesInOrder()
         s.estimatedWeightMct = 1000 + (i * 7) % 30;
         stones << s;
     }
-    QVERIFY(reg.addAll(stones, QStringLiteral("ana")));
+    QVERIFY(reg->addAll(stones, QStringLiteral("ana")));
     StoneQuery query;
     query.sortBy = StoneColumn::Weight;
     query.descending = true;
-    QList<StoneRow> all = reg.search(query, 0, 100);
+    QList<StoneRow> all = reg->search(query, 0, 100);
     QCOMPARE(all.size(), 30);
     for (int i = 1; i < all.size(); ++i)
         QVERIFY(all.at(i - 1).weightMct >= all.at(i).weightMct);
     QVERIFY(!all.first().weighed);
-    QCOMPARE(reg.search(query, 10, 5), all.mid(10, 5));
-    QVERIFY(reg.search(query, 30, 5).isEmpty());
+    QCOMPARE(reg->search(query, 10, 5), all.mid(10, 5));
+    QVERIFY(reg->search(query, 30, 5).isEmpty());
     query.sortBy = StoneColumn::Species;
     query.descending = false;
-    const QList<StoneRow> bySpecies = reg.search(query, 0, 100);
+    const QList<StoneRow> bySpecies = reg->search(query, 0, 100);
     QCOMPARE(bySpecies.first().species, QStringLiteral("Garnet"));
     QCOMPARE(bySpecies.last().species, QStringLiteral("Spinel"));
 }
 
-void tst_SqliteStoneRegister::searchAfterGoesOnInEveryOrder_data()
+void tst_StoneRegisterContract::searchAfterGoesOnInEveryOrder_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<bool>("descending");
@@ -518,15 +475,15 @@ void tst_SqliteStoneRegister::searchAfterGoesOnInEveryOrder_data()
     QTest::newRow("variety down, text") << int(StoneColumn::Variety) << true << "spinel";
 }
 
-void tst_SqliteStoneRegister::searchAfterGoesOnInEveryOrder()
+void tst_StoneRegisterContract::searchAfterGoesOnInEveryOrder()
 {
     QFETCH(int, column);
     QFETCH(bool, descending);
     QFETCH(QString, text);
 
     // Equal keys and empty ones (no variety, no weight, no shape) in runs across the pages.
-    SqliteStoneRegister reg;
-    QVERIFY(reg.open(path()));
+    const auto reg = openRegister();
+    QVERIFY2(reg->isOpen(), qPrintable(reg->lastError()));
     QList<Stone> stones;
     for (int i = 0; i < 40; ++i) {
         Stone s;
@@ -541,188 +498,93 @@ void tst_SqliteStoneRegister::searchAfterGoesOnInEveryOrder()
         s.created = QDateTime(QDate(2026, 1, 1 + i % 3), QTime(12, 0), Qt::UTC);
         stones << s;
     }
-    QVERIFY(reg.addAll(stones, QStringLiteral("ana")));
+    QVERIFY(reg->addAll(stones, QStringLiteral("ana")));
     StoneQuery query;
     query.text = text;
     query.sortBy = StoneColumn(column);
     query.descending = descending;
-    const QList<StoneRow> all = reg.search(query, 0, 100);
+    const QList<StoneRow> all = reg->search(query, 0, 100);
     QVERIFY(all.size() > 6);
-    QList<StoneRow> walked = reg.search(query, 0, 3);
+    QList<StoneRow> walked = reg->search(query, 0, 3);
     while (walked.size() < all.size()) {
-        const QList<StoneRow> page = reg.searchAfter(query, walked.last(), 3);
+        const QList<StoneRow> page = reg->searchAfter(query, walked.last(), 3);
         QVERIFY2(!page.isEmpty(), qPrintable(QStringLiteral("stuck after %1").arg(walked.size())));
         walked += page;
     }
     QCOMPARE(numbersOf(walked), numbersOf(all));
-    QVERIFY(reg.searchAfter(query, all.last(), 3).isEmpty());
+    QVERIFY(reg->searchAfter(query, all.last(), 3).isEmpty());
 }
 
-void tst_SqliteStoneRegister::countsFollowEveryWriter()
+void tst_StoneRegisterContract::countsFollowEveryWriter()
 {
     // Counts of words are kept between searches; a stone added here or through another
     // connection (gemcalc beside the window) is counted at once.
-    SqliteStoneRegister window;
-    SqliteStoneRegister other;
-    QVERIFY(window.open(path()));
-    QVERIFY(other.open(path()));
+    const auto window = openRegister();
+    const auto other = openRegister();
+    QVERIFY(window->isOpen());
+    QVERIFY(other->isOpen());
     StoneQuery topaz;
     topaz.text = QStringLiteral("topaz");
-    QCOMPARE(window.countUpTo(topaz, 5), 0);
+    QCOMPARE(window->countUpTo(topaz, 5), 0);
     Stone stone;
     stone.species = QStringLiteral("Topaz");
-    QVERIFY(window.add(stone, QStringLiteral("ana")));
-    QCOMPARE(window.countUpTo(topaz, 5), 1);
+    QVERIFY(window->add(stone, QStringLiteral("ana")));
+    QCOMPARE(window->countUpTo(topaz, 5), 1);
     for (int i = 0; i < 6; ++i) {
         Stone more;
         more.species = QStringLiteral("Topaz");
-        QVERIFY(other.add(more, QStringLiteral("ben")));
+        QVERIFY(other->add(more, QStringLiteral("ben")));
     }
-    QCOMPARE(window.countUpTo(topaz, 5), 5);
-    QCOMPARE(window.count(topaz), 7);
-    QCOMPARE(window.countUpTo(topaz, 6), 6);
-    QCOMPARE(window.search(topaz, 0, 10).size(), 7);
+    QCOMPARE(window->countUpTo(topaz, 5), 5);
+    QCOMPARE(window->count(topaz), 7);
+    QCOMPARE(window->countUpTo(topaz, 6), 6);
+    QCOMPARE(window->search(topaz, 0, 10).size(), 7);
 }
 
-void tst_SqliteStoneRegister::versionTwoBookBecomesARegister()
-{
-    // Written by the record book of the second layout: two unsaved records and a heading.
-    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        SqliteStoneRegister stones;
-        QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
-        Stone s = everyFieldStone();
-        QVERIFY(stones.add(s, QStringLiteral("ana")));
-    }
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path());
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
-        QCOMPARE(query.value(0).toInt(), RecordBook::schemaVersion);
-        QCOMPARE(RecordBook::schemaVersion, 3);
-        query = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-
-    RecordListModel records;
-    RecordBook book;
-    QVERIFY(book.open(path(), records));
-    QCOMPARE(book.restoredCount(), 2);
-    QCOMPARE(records.heading(), QStringLiteral("Parcel 7 – Ceylon"));
-    const RecordPtr first = records.recordAt(0);
-    QCOMPARE(first->stoneName(), std::optional<QString>(QStringLiteral("Sapphire")));
-    QCOMPARE(first->minDia(), std::optional<QString>(QStringLiteral("6,5")));
-    QCOMPARE(first->refined().girdle, std::optional<QString>(QStringLiteral("medium")));
-    const RecordPtr second = records.recordAt(1);
-    QCOMPARE(second->depth(), std::optional<QString>(QString(""))); // present, empty
-    QVERIFY(!second->length());                                     // absent
-    // The report goes on being kept, with the register number of each row.
-    auto numbered = RecordPtr::create();
-    numbered->setStoneName(QStringLiteral("Spinel"));
-    numbered->setRegisterNumber(QStringLiteral("2026-000042"));
-    records.appendRecord(numbered);
-    book.close();
-    {
-        RecordListModel restored;
-        RecordBook again;
-        QVERIFY(again.open(path(), restored));
-        QCOMPARE(restored.rowCount(), 3);
-        QCOMPARE(restored.recordAt(2)->registerNumber(),
-                 std::optional<QString>(QStringLiteral("2026-000042")));
-        QVERIFY(!restored.recordAt(0)->registerNumber());
-        again.close();
-    }
-
-    SqliteStoneRegister stones;
-    QVERIFY(stones.open(path()));
-    QCOMPARE(stones.count({}), 1);
-    QVERIFY(m_alerts.alerts().isEmpty());
-}
-
-void tst_SqliteStoneRegister::bookOpenedFirstThenRegister()
-{
-    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-    RecordListModel records;
-    RecordBook book;
-    QVERIFY(book.open(path(), records));
-    QCOMPARE(book.restoredCount(), 2);
-    // Both at once, as in the application.
-    SqliteStoneRegister stones;
-    QVERIFY2(stones.open(path()), qPrintable(stones.lastError()));
-    Stone s;
-    QVERIFY(stones.add(s, QStringLiteral("ana")));
-    records.appendRecord(RecordPtr::create());
-    QVERIFY(book.isOpen());
-    QCOMPARE(stones.count({}), 1);
-}
-
-void tst_SqliteStoneRegister::newerFileIsRefused()
-{
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path());
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=4")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    SqliteStoneRegister stones;
-    QVERIFY(!stones.open(path()));
-    QVERIFY(stones.lastError().contains(QStringLiteral("newer")));
-    QVERIFY(!stones.isOpen());
-}
-
-void tst_SqliteStoneRegister::exportImportRoundTrip_data()
+void tst_StoneRegisterContract::exportImportRoundTrip_data()
 {
     QTest::addColumn<ExchangeFormat>("format");
     QTest::newRow("csv") << ExchangeFormat::Csv;
     QTest::newRow("json lines") << ExchangeFormat::JsonLines;
 }
 
-void tst_SqliteStoneRegister::exportImportRoundTrip()
+void tst_StoneRegisterContract::exportImportRoundTrip()
 {
     QFETCH(ExchangeFormat, format);
-    SqliteStoneRegister source;
-    QVERIFY(source.open(path()));
+    const auto source = openRegister();
+    QVERIFY2(source->isOpen(), qPrintable(source->lastError()));
     QList<Stone> given{everyFieldStone(), Stone()};
     given[1].comments = QStringLiteral("\"quoted\", with comma\r\nand a CR LF");
-    QVERIFY(source.addAll(given, QStringLiteral("ana")));
+    QVERIFY(source->addAll(given, QStringLiteral("ana")));
 
     QBuffer file;
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(source.exportTo(file, format));
+    QVERIFY(source->exportTo(file, format));
     file.close();
 
-    SqliteStoneRegister target;
-    QVERIFY(target.open(m_dir->filePath(QStringLiteral("other.sqlite"))));
+    const auto target = openRegister(QStringLiteral("other"));
+    QVERIFY2(target->isOpen(), qPrintable(target->lastError()));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const ImportResult result = target.importFrom(file, format, QStringLiteral("cy"));
+    const ImportResult result = target->importFrom(file, format, QStringLiteral("cy"));
     QCOMPARE(result.unreadable, QStringList());
     QCOMPARE(result.error, QString());
     QCOMPARE(result.imported, 2);
     for (const Stone& stone : given)
-        QCOMPARE(*target.get(stone.number), stone); // every field, numbers and times too
+        QCOMPARE(*target->get(stone.number), stone); // every field, numbers and times too
 
     // A second import of the same file takes nothing: every number is in the register.
     QVERIFY(file.seek(0));
-    const ImportResult again = target.importFrom(file, format, QStringLiteral("cy"));
+    const ImportResult again = target->importFrom(file, format, QStringLiteral("cy"));
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.unreadable.size(), 2);
 
     // Only the named ones.
     QBuffer one;
     QVERIFY(one.open(QIODevice::WriteOnly));
-    QVERIFY(source.exportTo(one, format, {given[1].number}));
+    QVERIFY(source->exportTo(one, format, {given[1].number}));
     QVERIFY(one.data().contains(given[1].number.toUtf8()));
     QVERIFY(!one.data().contains(given[0].number.toUtf8()));
 }
 
-QTEST_GUILESS_MAIN(tst_SqliteStoneRegister)
-#include "tst_SqliteStoneRegister.moc"
+QTEST_GUILESS_MAIN(tst_StoneRegisterContract)
+#include "tst_StoneRegisterContract.moc"

@@ -1,7 +1,7 @@
-#include "core/register/SqliteStoneRegister.h"
+#include "core/register/EngineStoneRegister.h"
 
 #include "core/base/OwnerOnly.h"
-#include "core/register/RegisterSql.h"
+#include "core/register/RegisterEngine.h"
 #include "core/register/StoneFields.h"
 
 #include <QCryptographicHash>
@@ -62,104 +62,83 @@ QString contentHash(QFile& file)
 
 } // namespace
 
-SqliteStoneRegister::SqliteStoneRegister()
-    : m_connection(QStringLiteral("gemgauge-register-%1").arg(quintptr(this), 0, 16))
-{
-}
+EngineStoneRegister::EngineStoneRegister(const QString& closedReason) : m_error(closedReason) {}
 
-SqliteStoneRegister::~SqliteStoneRegister()
+EngineStoneRegister::EngineStoneRegister(std::unique_ptr<RegisterEngine> engine)
+    : m_engine(std::move(engine))
 {
-    close();
-}
-
-bool SqliteStoneRegister::open(const QString& path)
-{
-    close();
-    m_path = path;
-    m_sql = std::make_unique<RegisterSql>(m_connection);
-    if (!m_sql->open(path)) {
-        m_error = m_sql->error();
-        close();
-        return false;
-    }
-    m_prefix = m_sql->setting(prefixSetting);
+    m_prefix = m_engine->setting(prefixSetting);
     if (m_prefix.isEmpty())
         m_prefix = QString::number(QDate::currentDate().year());
-    m_error.clear();
-    return true;
 }
 
-void SqliteStoneRegister::close()
+EngineStoneRegister::~EngineStoneRegister() = default;
+
+bool EngineStoneRegister::isOpen() const
 {
-    if (m_sql)
-        m_sql->close();
-    m_sql.reset();
+    return m_engine != nullptr;
 }
 
-bool SqliteStoneRegister::isOpen() const
+QString EngineStoneRegister::attachmentFolder() const
 {
-    return m_sql != nullptr;
+    return m_engine ? m_engine->attachmentFolder() : QString();
 }
 
-QString SqliteStoneRegister::attachmentFolder() const
-{
-    return m_path + QStringLiteral("-attachments");
-}
-
-QString SqliteStoneRegister::numberPrefix() const
+QString EngineStoneRegister::numberPrefix() const
 {
     return m_prefix;
 }
 
-bool SqliteStoneRegister::setNumberPrefix(const QString& prefix)
+bool EngineStoneRegister::setNumberPrefix(const QString& prefix)
 {
     if (!validPrefix(prefix)) {
         m_error =
             QStringLiteral("a number prefix is 1 to 16 letters, digits, \"-\", \"_\" or \"/\"");
         return false;
     }
-    if (!inTransaction([&] { return m_sql->setSetting(prefixSetting, prefix); }))
+    if (!inTransaction([&] { return m_engine->setSetting(prefixSetting, prefix); }))
         return false;
     m_prefix = prefix;
     return true;
 }
 
-template <typename Change> bool SqliteStoneRegister::inTransaction(Change&& change)
+template <typename Change> bool EngineStoneRegister::inTransaction(Change&& change)
 {
-    if (!m_sql) {
+    if (!m_engine) {
         m_error = QStringLiteral("the register is not open");
         return false;
     }
     m_error.clear();
-    if (!m_sql->begin()) {
-        m_error = m_sql->error();
+    if (!m_engine->begin()) {
+        m_error = m_engine->error();
         return false;
     }
-    if (change() && m_sql->commit())
+    if (change() && m_engine->commit())
         return true;
     if (m_error.isEmpty())
-        m_error = m_sql->error();
-    m_sql->rollback();
+        m_error = m_engine->error();
+    m_engine->rollback();
     return false;
 }
 
-bool SqliteStoneRegister::insert(Stone& stone, const QString& who, const QDateTime& now)
+bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTime& now)
 {
     if (stone.number.isEmpty()) {
         do {
-            const auto sequence = m_sql->takeSequence(m_prefix);
+            const auto sequence = m_engine->takeSequence(m_prefix);
             if (!sequence)
                 return false;
             stone.number = QStringLiteral("%1-%2").arg(m_prefix).arg(*sequence, sequenceDigits, 10,
                                                                      QLatin1Char('0'));
-        } while (m_sql->exists(stone.number)); // taken by an imported stone
+        } while (m_engine->exists(stone.number)); // taken by an imported stone
     } else {
-        if (m_sql->exists(stone.number)) {
+        if (m_engine->exists(stone.number)) {
             m_error = QStringLiteral("number %1 is already in the register").arg(stone.number);
             return false;
         }
         const auto parts = splitNumber(stone.number);
-        if (parts && validPrefix(parts->first) && !m_sql->passSequence(parts->first, parts->second))
+        if (parts && validPrefix(parts->first) &&
+            !m_engine->passSequence(parts->first, parts->second))
             return false;
     }
     if (!stone.created.isValid())
@@ -168,14 +147,15 @@ bool SqliteStoneRegister::insert(Stone& stone, const QString& who, const QDateTi
         stone.changed = stone.created;
     if (stone.measuredBy.isEmpty())
         stone.measuredBy = who;
-    const auto id = m_sql->insertStone(stone);
+    const auto id = m_engine->insertStone(stone);
     if (!id)
         return false;
-    return m_sql->insertChange(*id, {stone.number, now, who, StoneFields::key(StoneField::Number),
-                                     QString(), stone.number});
+    return m_engine->insertChange(
+        *id,
+        {stone.number, now, who, StoneFields::key(StoneField::Number), QString(), stone.number});
 }
 
-bool SqliteStoneRegister::add(Stone& stone, const QString& who)
+bool EngineStoneRegister::add(Stone& stone, const QString& who)
 {
     const Stone given = stone;
     const bool added = inTransaction([&] { return insert(stone, who, nowUtc()); });
@@ -184,7 +164,7 @@ bool SqliteStoneRegister::add(Stone& stone, const QString& who)
     return added;
 }
 
-bool SqliteStoneRegister::addAll(QList<Stone>& stones, const QString& who)
+bool EngineStoneRegister::addAll(QList<Stone>& stones, const QString& who)
 {
     const QList<Stone> given = stones;
     const QDateTime now = nowUtc();
@@ -200,7 +180,7 @@ bool SqliteStoneRegister::addAll(QList<Stone>& stones, const QString& who)
     return added;
 }
 
-bool SqliteStoneRegister::addEach(const std::function<bool(const AddStone& add)>& fill,
+bool EngineStoneRegister::addEach(const std::function<bool(const AddStone& add)>& fill,
                                   const QString& who)
 {
     const QDateTime now = nowUtc();
@@ -208,13 +188,13 @@ bool SqliteStoneRegister::addEach(const std::function<bool(const AddStone& add)>
         [&] { return fill([&](Stone& stone) { return insert(stone, who, now); }); });
 }
 
-bool SqliteStoneRegister::update(Stone& stone, const QString& who)
+bool EngineStoneRegister::update(Stone& stone, const QString& who)
 {
     Stone written = stone;
     const bool updated = inTransaction([&] {
-        const auto stored = m_sql->selectStone(stone.number);
+        const auto stored = m_engine->selectStone(stone.number);
         if (!stored) {
-            if (m_sql->error().isEmpty())
+            if (m_engine->error().isEmpty())
                 m_error = QStringLiteral("number %1 is not in the register").arg(stone.number);
             return false;
         }
@@ -236,10 +216,10 @@ bool SqliteStoneRegister::update(Stone& stone, const QString& who)
         if (changes.isEmpty())
             return true;
         written.changed = now;
-        if (!m_sql->updateStone(stored->first, written))
+        if (!m_engine->updateStone(stored->first, written))
             return false;
         for (const StoneChange& change : std::as_const(changes)) {
-            if (!m_sql->insertChange(stored->first, change))
+            if (!m_engine->insertChange(stored->first, change))
                 return false;
         }
         return true;
@@ -249,76 +229,76 @@ bool SqliteStoneRegister::update(Stone& stone, const QString& who)
     return updated;
 }
 
-std::optional<Stone> SqliteStoneRegister::get(const QString& number)
+std::optional<Stone> EngineStoneRegister::get(const QString& number)
 {
-    if (!m_sql)
+    if (!m_engine)
         return std::nullopt;
-    const auto stored = m_sql->selectStone(number);
+    const auto stored = m_engine->selectStone(number);
     if (!stored)
         return std::nullopt;
     return stored->second;
 }
 
-bool SqliteStoneRegister::contains(const QString& number)
+bool EngineStoneRegister::contains(const QString& number)
 {
-    return m_sql && m_sql->exists(number);
+    return m_engine && m_engine->exists(number);
 }
 
-bool SqliteStoneRegister::forEach(const QStringList& numbers,
+bool EngineStoneRegister::forEach(const QStringList& numbers,
                                   const std::function<bool(const Stone&)>& visit)
 {
-    if (!m_sql)
+    if (!m_engine)
         return false;
-    if (m_sql->selectStones(numbers, visit))
+    if (m_engine->selectStones(numbers, visit))
         return true;
-    m_error = m_sql->error();
+    m_error = m_engine->error();
     return false;
 }
 
-QList<StoneRow> SqliteStoneRegister::search(const StoneQuery& query, int offset, int limit)
+QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
 {
-    if (!m_sql || limit <= 0 || offset < 0)
+    if (!m_engine || limit <= 0 || offset < 0)
         return {};
-    return m_sql->selectRows(query, offset, limit);
+    return m_engine->selectRows(query, offset, limit);
 }
 
-QList<StoneRow> SqliteStoneRegister::searchAfter(const StoneQuery& query, const StoneRow& after,
+QList<StoneRow> EngineStoneRegister::searchAfter(const StoneQuery& query, const StoneRow& after,
                                                  int limit)
 {
-    if (!m_sql || limit <= 0 || after.number.isEmpty())
+    if (!m_engine || limit <= 0 || after.number.isEmpty())
         return {};
-    return m_sql->selectRowsAfter(query, after, limit);
+    return m_engine->selectRowsAfter(query, after, limit);
 }
 
-int SqliteStoneRegister::count(const StoneQuery& query)
+int EngineStoneRegister::count(const StoneQuery& query)
 {
-    if (!m_sql)
+    if (!m_engine)
         return 0;
-    return m_sql->countRows(query, std::nullopt).value_or(0);
+    return m_engine->countRows(query, std::nullopt).value_or(0);
 }
 
-int SqliteStoneRegister::countUpTo(const StoneQuery& query, int atMost)
+int EngineStoneRegister::countUpTo(const StoneQuery& query, int atMost)
 {
-    if (!m_sql || atMost <= 0)
+    if (!m_engine || atMost <= 0)
         return 0;
-    return m_sql->countRows(query, atMost).value_or(0);
+    return m_engine->countRows(query, atMost).value_or(0);
 }
 
-QList<StoneChange> SqliteStoneRegister::history(const QString& number)
+QList<StoneChange> EngineStoneRegister::history(const QString& number)
 {
-    if (!m_sql)
+    if (!m_engine)
         return {};
-    return m_sql->selectHistory(number);
+    return m_engine->selectHistory(number);
 }
 
 std::optional<StoneAttachment>
-SqliteStoneRegister::attach(const QString& number, const QString& filePath, const QString& who)
+EngineStoneRegister::attach(const QString& number, const QString& filePath, const QString& who)
 {
-    if (!m_sql) {
+    if (!m_engine) {
         m_error = QStringLiteral("the register is not open");
         return std::nullopt;
     }
-    if (!m_sql->exists(number)) {
+    if (!m_engine->exists(number)) {
         m_error = QStringLiteral("number %1 is not in the register").arg(number);
         return std::nullopt;
     }
@@ -368,7 +348,7 @@ SqliteStoneRegister::attach(const QString& number, const QString& filePath, cons
     }
 
     const bool listed = inTransaction([&] {
-        auto stored = m_sql->selectStone(number);
+        auto stored = m_engine->selectStone(number);
         if (!stored)
             return false;
         Stone& stone = stored->second;
@@ -377,48 +357,48 @@ SqliteStoneRegister::attach(const QString& number, const QString& filePath, cons
                 return true; // listed already
         }
         const QString before = attachmentNames(stone.attachments);
-        if (!m_sql->insertAttachment(stored->first, attachment))
+        if (!m_engine->insertAttachment(stored->first, attachment))
             return false;
         stone.attachments.append(attachment);
         stone.changed = nowUtc();
-        return m_sql->updateStone(stored->first, stone) &&
-               m_sql->insertChange(stored->first, {number, stone.changed, who,
-                                                   StoneFields::key(StoneField::Attachments),
-                                                   before, attachmentNames(stone.attachments)});
+        return m_engine->updateStone(stored->first, stone) &&
+               m_engine->insertChange(stored->first, {number, stone.changed, who,
+                                                      StoneFields::key(StoneField::Attachments),
+                                                      before, attachmentNames(stone.attachments)});
     });
     if (!listed)
         return std::nullopt;
     return attachment;
 }
 
-bool SqliteStoneRegister::detach(const QString& number, const QString& storedName,
+bool EngineStoneRegister::detach(const QString& number, const QString& storedName,
                                  const QString& who)
 {
     // The file stays: another stone may list the same content, and history names it.
     return inTransaction([&] {
-        auto stored = m_sql->selectStone(number);
+        auto stored = m_engine->selectStone(number);
         if (!stored) {
             m_error = QStringLiteral("number %1 is not in the register").arg(number);
             return false;
         }
         Stone& stone = stored->second;
         const QString before = attachmentNames(stone.attachments);
-        if (!m_sql->deleteAttachment(stored->first, storedName)) {
-            if (m_sql->error().isEmpty())
+        if (!m_engine->deleteAttachment(stored->first, storedName)) {
+            if (m_engine->error().isEmpty())
                 m_error = QStringLiteral("%1 is not attached to %2").arg(storedName, number);
             return false;
         }
         stone.attachments.removeIf(
             [&](const StoneAttachment& present) { return present.storedName == storedName; });
         stone.changed = nowUtc();
-        return m_sql->updateStone(stored->first, stone) &&
-               m_sql->insertChange(stored->first, {number, stone.changed, who,
-                                                   StoneFields::key(StoneField::Attachments),
-                                                   before, attachmentNames(stone.attachments)});
+        return m_engine->updateStone(stored->first, stone) &&
+               m_engine->insertChange(stored->first, {number, stone.changed, who,
+                                                      StoneFields::key(StoneField::Attachments),
+                                                      before, attachmentNames(stone.attachments)});
     });
 }
 
-QString SqliteStoneRegister::attachmentPath(const StoneAttachment& attachment) const
+QString EngineStoneRegister::attachmentPath(const StoneAttachment& attachment) const
 {
     // Names come from files too (an import): only a hash name may point into the folder.
     static const QRegularExpression hashName(QStringLiteral("^[0-9a-f]{64}(\\.[a-z0-9]{1,10})?$"));

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/register/Stone.h"
+#include "core/register/StoneRegister.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The statements of one database engine under the register, and nothing else: the register's
+// rules (numbers, checks, history, attachment files, transactions) live in EngineStoneRegister
+// and reach the stored stones only through this. An engine turns each call into its own SQL
+// (or whatever it speaks) and keeps its own connection, caches and error text.
+//
+// Every writing call is made between begin() and commit() (or rollback()); reading calls may be
+// made inside or outside a transaction. A call that fails returns false or nothing and leaves
+// the engine's own words for why in error(); the register passes them on as they are.
+class RegisterEngine
+{
+public:
+    // The engine's key of a stored stone (a row id); meaningful to the engine alone.
+    using StoneId = qint64;
+
+    // What an engine can or cannot do, for the register to choose its way around.
+    struct Capabilities
+    {
+        // Words are found through a full-text index (word beginnings); without one, searching
+        // for text still works but reads every stone.
+        bool fullText = false;
+    };
+
+    virtual ~RegisterEngine() = default;
+
+    // Why the last call failed, in the engine's own words; empty after a success is not
+    // promised.
+    virtual QString error() const = 0;
+    virtual Capabilities capabilities() const = 0;
+    // Where the copies of attached files are kept (the folder may not exist yet).
+    virtual QString attachmentFolder() const = 0;
+
+    // One transaction at a time. begin() takes the right to write at once, so that a busy
+    // register makes the caller wait (within the engine's bound) rather than fail midway.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+
+    // The stone with its attachments; its new id.
+    virtual std::optional<StoneId> insertStone(const Stone& stone) = 0;
+    // Every field of the stored stone but its attachments (insertAttachment, deleteAttachment).
+    virtual bool updateStone(StoneId id, const Stone& stone) = 0;
+    // The stone's id and the stone with its attachments; nothing when the number is unknown
+    // (error() empty) or the read failed (error() set).
+    virtual std::optional<std::pair<StoneId, Stone>> selectStone(const QString& number) = 0;
+    virtual bool exists(const QString& number) = 0;
+    // Every stone (numbers empty) in number order, or the named ones; visit returns false to
+    // stop. False when the stones could not be read.
+    virtual bool selectStones(const QStringList& numbers,
+                              const std::function<bool(const Stone&)>& visit) = 0;
+
+    // The list's queries, in the query's order (see StoneRegister::search and searchAfter).
+    virtual QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit) = 0;
+    virtual QList<StoneRow> selectRowsAfter(const StoneQuery& query, const StoneRow& after,
+                                            int limit) = 0;
+    // Counts no further than atMost when given; nothing when the count failed.
+    virtual std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost) = 0;
+
+    // History rows are only ever added; oldest first.
+    virtual bool insertChange(StoneId stone, const StoneChange& change) = 0;
+    virtual QList<StoneChange> selectHistory(const QString& number) = 0;
+
+    // After the stone's last one.
+    virtual bool insertAttachment(StoneId stone, const StoneAttachment& attachment) = 0;
+    // False when the stone does not list it (error() empty) or the write failed.
+    virtual bool deleteAttachment(StoneId stone, const QString& storedName) = 0;
+
+    // The register's own settings (such as the number prefix); empty when unset.
+    virtual QString setting(const QString& name) = 0;
+    virtual bool setSetting(const QString& name, const QString& value) = 0;
+    // The next free sequence number of a prefix, counted up in the same transaction.
+    virtual std::optional<qint64> takeSequence(const QString& prefix) = 0;
+    // A stone that came with its own number: later numbers of its prefix go past it.
+    virtual bool passSequence(const QString& prefix, qint64 sequence) = 0;
+};

@@ -1,0 +1,68 @@
+#include "core/register/RegisterFactory.h"
+
+#include "core/register/EngineStoneRegister.h"
+#include "core/register/SqliteRegisterCarryOver.h"
+#include "core/register/SqliteRegisterEngine.h"
+
+#include "core/report/RecordBook.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+RegisterFactory::Opened refused(RegisterFactory::Problem problem, const QString& message)
+{
+    return {RegisterFactory::closed(message), problem, message};
+}
+
+} // namespace
+
+RegisterFactory::Opened RegisterFactory::open(const QString& location)
+{
+    if (location.isEmpty())
+        return refused(Problem::CannotOpen, QStringLiteral("no register location was given"));
+    // libpq's two spellings of a server's address; neither is ever a file here.
+    static const QRegularExpression postgresql(QStringLiteral("^postgres(ql)?:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (postgresql.match(location).hasMatch())
+        return refused(Problem::UnsupportedEngine,
+                       QStringLiteral("This version cannot open a register on a PostgreSQL "
+                                      "server"));
+    // Any other address of a server ("scheme://…"): a file of that name is never what was meant.
+    static const QRegularExpression server(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    if (server.match(location).hasMatch())
+        return refused(Problem::UnsupportedEngine,
+                       QStringLiteral("This version cannot open a register at %1").arg(location));
+
+    auto engine = std::make_unique<SqliteRegisterEngine>();
+    if (!engine->open(location))
+        return refused(Problem::CannotOpen, engine->error());
+    return {std::make_unique<EngineStoneRegister>(std::move(engine)), Problem::None, QString()};
+}
+
+QString RegisterFactory::defaultLocation(bool simulatedGauge)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(simulatedGauge ? QStringLiteral("demo-register.sqlite")
+                                                : QStringLiteral("register.sqlite"));
+}
+
+RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
+{
+    const QString location = defaultLocation(simulatedGauge);
+    const QString problem =
+        SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge), location);
+    if (!problem.isEmpty())
+        return refused(Problem::CannotOpen,
+                       QStringLiteral("the register in the record book could not be carried "
+                                      "over: %1")
+                           .arg(problem));
+    return open(location);
+}
+
+std::unique_ptr<StoneRegister> RegisterFactory::closed(const QString& reason)
+{
+    return std::make_unique<EngineStoneRegister>(reason);
+}

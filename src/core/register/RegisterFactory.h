@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/register/StoneRegister.h"
+
+#include <QString>
+
+#include <memory>
+
+// Opens the stone register at a location, choosing the engine from it: a file path is an SQLite
+// register; a server's address ("postgresql:…") names an engine this version does not have, and
+// is refused rather than taken for a file's name. Nothing else names an engine.
+class RegisterFactory
+{
+public:
+    enum class Problem {
+        None,
+        // The location names an engine this version cannot use (a database server).
+        UnsupportedEngine,
+        // The engine is known but the register there cannot be used (see the message).
+        CannotOpen,
+    };
+
+    struct Opened
+    {
+        // Never null: when the register could not be opened, one that is closed, whose
+        // lastError() is the message.
+        std::unique_ptr<StoneRegister> stones;
+        Problem problem = Problem::None;
+        // For a person: why the register could not be opened; empty when it was.
+        QString message;
+
+        bool isOpen() const { return problem == Problem::None; }
+    };
+
+    static Opened open(const QString& location);
+    // The application's own register: register.sqlite in the user's data folder, beside the
+    // record book; the simulated gauge keeps its demonstrations in demo-register.sqlite.
+    static QString defaultLocation(bool simulatedGauge);
+    // Opens defaultLocation(). The first time, a register kept inside the record book's file by
+    // an earlier version is carried into it (see SqliteRegisterCarryOver); when that fails the
+    // register stays closed rather than starting empty, so no number is issued twice.
+    static Opened openDefault(bool simulatedGauge);
+    // A register that is not open: every call fails, lastError() gives the reason.
+    static std::unique_ptr<StoneRegister> closed(const QString& reason);
+};

@@ -1,0 +1,592 @@
+#include "core/register/SqliteRegisterEngine.h"
+
+#include "core/base/OwnerOnly.h"
+#include "core/register/StoneFields.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// Every field but the attachment list (a table of its own) is a column named by its key.
+QList<StoneField> columnFields()
+{
+    QList<StoneField> fields = StoneFields::all();
+    fields.removeAll(StoneField::Attachments);
+    return fields;
+}
+
+QString columnType(StoneField field)
+{
+    switch (StoneFields::kind(field)) {
+    case StoneFields::Kind::Number:
+        return QStringLiteral("REAL");
+    case StoneFields::Kind::Carats:
+    case StoneFields::Kind::Minor:
+        return QStringLiteral("INTEGER");
+    default:
+        break;
+    }
+    // Case-blind sorting and comparing of the names a list shows.
+    switch (field) {
+    case StoneField::Species:
+    case StoneField::Variety:
+    case StoneField::Colour:
+    case StoneField::MeasuredBy:
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    case StoneField::Number:
+        return QStringLiteral("TEXT NOT NULL UNIQUE");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+QVariant columnValue(const Stone& stone, StoneField field)
+{
+    switch (StoneFields::kind(field)) {
+    case StoneFields::Kind::Text:
+        return StoneFields::text(stone, field);
+    case StoneFields::Kind::Number: {
+        const QJsonValue value = StoneFields::json(stone, field);
+        return value.isNull() ? QVariant(QMetaType::fromType<double>()) : value.toDouble();
+    }
+    case StoneFields::Kind::Carats: {
+        const QString text = StoneFields::text(stone, field);
+        if (text.isEmpty())
+            return QVariant(QMetaType::fromType<qint64>());
+        return qint64(std::llround(StoneFields::json(stone, field).toDouble() * 1000.0));
+    }
+    case StoneFields::Kind::Minor: {
+        const QJsonValue value = StoneFields::json(stone, field);
+        return value.isNull() ? QVariant(QMetaType::fromType<qint64>()) : value.toInteger();
+    }
+    default: {
+        const QString text = StoneFields::text(stone, field);
+        return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    }
+    }
+}
+
+void setColumnValue(Stone& stone, StoneField field, const QVariant& value)
+{
+    if (value.isNull()) {
+        StoneFields::setText(stone, field, QString());
+        return;
+    }
+    switch (StoneFields::kind(field)) {
+    case StoneFields::Kind::Number:
+        StoneFields::setJson(stone, field, value.toDouble());
+        break;
+    case StoneFields::Kind::Carats:
+        StoneFields::setJson(stone, field, double(value.toLongLong()) / 1000.0);
+        break;
+    case StoneFields::Kind::Minor:
+        StoneFields::setJson(stone, field, QJsonValue(value.toLongLong()));
+        break;
+    default:
+        StoneFields::setText(stone, field, value.toString());
+        break;
+    }
+}
+
+QString columnNames()
+{
+    QStringList names;
+    for (StoneField field : columnFields())
+        names << StoneFields::key(field);
+    return names.join(QLatin1Char(','));
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+// The searchable texts of a stone: number, names, colour, comments and the rest of its text.
+QStringList indexTexts(const Stone& stone)
+{
+    QStringList other{stone.measuredBy,     stone.identifyReadings, stone.treatmentNote,
+                      stone.fluorescenceLw, stone.fluorescenceSw,   stone.currency};
+    for (StoneField field :
+         {StoneField::Shape, StoneField::CuttingStyle, StoneField::Transparency,
+          StoneField::Phenomenon, StoneField::Treatment, StoneField::OpticCharacter})
+        other << StoneFields::text(stone, field).replace(QLatin1Char('_'), QLatin1Char(' '));
+    for (const StoneAttachment& attachment : stone.attachments)
+        other << attachment.originalName;
+    return {stone.number, stone.species,  stone.variety,
+            stone.colour, stone.comments, other.join(QLatin1Char(' '))};
+}
+
+} // namespace
+
+SqliteRegisterEngine::SqliteRegisterEngine()
+    : m_connection(QStringLiteral("gemgauge-register-%1").arg(quintptr(this), 0, 16)),
+      m_search(m_connection)
+{
+}
+
+SqliteRegisterEngine::~SqliteRegisterEngine()
+{
+    close();
+}
+
+QString SqliteRegisterEngine::attachmentFolder() const
+{
+    return m_path + QStringLiteral("-attachments");
+}
+
+QList<StoneRow> SqliteRegisterEngine::selectRows(const StoneQuery& query, int offset, int limit)
+{
+    const QList<StoneRow> rows = m_search.selectRows(query, offset, limit);
+    if (!m_search.error().isEmpty())
+        m_error = m_search.error();
+    return rows;
+}
+
+QList<StoneRow> SqliteRegisterEngine::selectRowsAfter(const StoneQuery& query,
+                                                      const StoneRow& after, int limit)
+{
+    const QList<StoneRow> rows = m_search.selectRowsAfter(query, after, limit);
+    if (!m_search.error().isEmpty())
+        m_error = m_search.error();
+    return rows;
+}
+
+std::optional<int> SqliteRegisterEngine::countRows(const StoneQuery& query,
+                                                   std::optional<int> atMost)
+{
+    const std::optional<int> count = m_search.countRows(query, atMost);
+    if (!m_search.error().isEmpty())
+        m_error = m_search.error();
+    return count;
+}
+
+QSqlDatabase SqliteRegisterEngine::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+bool SqliteRegisterEngine::exec(QSqlQuery& query)
+{
+    if (query.exec())
+        return true;
+    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    return false;
+}
+
+bool SqliteRegisterEngine::exec(const QString& statement)
+{
+    QSqlQuery query(database());
+    if (query.exec(statement))
+        return true;
+    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    return false;
+}
+
+QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
+{
+    const auto found = m_prepared.find(statement);
+    if (found != m_prepared.end())
+        return found->second;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        m_unprepared = std::move(query);
+        return m_unprepared;
+    }
+    return m_prepared.emplace(statement, std::move(query)).first->second;
+}
+
+bool SqliteRegisterEngine::open(const QString& path)
+{
+    close();
+    m_path = path;
+    m_error.clear();
+    if (!OwnerOnly::makePath(QFileInfo(path).absolutePath())) {
+        m_error = QStringLiteral("its folder cannot be created");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!db.isValid()) {
+        m_error = QStringLiteral("the SQLite driver of Qt is not installed");
+        return false;
+    }
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        return false;
+    }
+    // As the record book: every commit reaches the disk before the call returns.
+    // A search reads the stones it found twice (count, then page): a larger page cache than
+    // SQLite's 2 MB keeps them for the second time.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(QStringLiteral("PRAGMA cache_size=-16384")) ||
+        !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        return false;
+    // The file exists now; SQLite gives its journal files the same permissions.
+    OwnerOnly::restrictFile(path);
+    // The full-text module may be left out of an SQLite build: try it on a table that is gone
+    // with the connection.
+    QSqlQuery probe(db);
+    m_fullText = probe.exec(
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.full_text_probe USING fts5(x)"));
+    probe.finish();
+    m_search.setFullText(m_fullText);
+
+    const int found = setting(QStringLiteral("layout")).toInt();
+    if (found > layout) {
+        m_error = QStringLiteral("it was written by a newer GemGauge");
+        return false;
+    }
+    if (found == layout)
+        return true;
+    if (!begin())
+        return false;
+    if (!createTables() || !commit()) {
+        rollback();
+        return false;
+    }
+    return true;
+}
+
+void SqliteRegisterEngine::close()
+{
+    // Statements go before their connection.
+    m_prepared.clear();
+    m_unprepared = QSqlQuery();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = database();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool SqliteRegisterEngine::createTables()
+{
+    QStringList columns;
+    for (StoneField field : columnFields())
+        columns << StoneFields::key(field) + QLatin1Char(' ') + columnType(field);
+    QStringList steps{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS register_settings (name TEXT PRIMARY KEY, "
+                       "value TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS register_sequences (prefix TEXT PRIMARY KEY, "
+                       "next INTEGER NOT NULL)"),
+        // weight_mct: what a list shows and a filter compares (by scale, else estimated).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS stones (id INTEGER PRIMARY KEY, %1, "
+                       "weight_mct INTEGER)")
+            .arg(columns.join(QLatin1Char(','))),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS stone_attachments (stone_id INTEGER NOT NULL "
+                       "REFERENCES stones(id), position INTEGER NOT NULL, stored_name TEXT NOT "
+                       "NULL, original_name TEXT NOT NULL, PRIMARY KEY (stone_id, stored_name))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS stone_history (id INTEGER PRIMARY KEY, "
+                       "stone_id INTEGER NOT NULL REFERENCES stones(id), at TEXT NOT NULL, who "
+                       "TEXT NOT NULL, field TEXT NOT NULL, old_value TEXT, new_value TEXT)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS stone_history_by_stone ON stone_history "
+                       "(stone_id, id)"),
+        // History is only ever added to.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_kept BEFORE UPDATE ON "
+                       "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
+                       "END"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_not_deleted BEFORE DELETE ON "
+                       "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
+                       "END"),
+    };
+    for (const char* column : {"created", "species", "variety", "shape", "weight_mct", "colour",
+                               "treatment", "measured_by"})
+        steps << QStringLiteral("CREATE INDEX IF NOT EXISTS stones_by_%1 ON stones (%1, number)")
+                     .arg(QLatin1String(column));
+    if (m_fullText)
+        steps << QStringLiteral(
+            "CREATE VIRTUAL TABLE IF NOT EXISTS stones_text USING fts5(number, species, variety, "
+            "colour, comments, other, tokenize = 'unicode61 remove_diacritics 2')");
+    else
+        steps << QStringLiteral("CREATE TABLE IF NOT EXISTS stones_text (rowid INTEGER PRIMARY "
+                                "KEY, number, species, variety, colour, comments, other)");
+    steps << QStringLiteral("INSERT OR REPLACE INTO register_settings (name, value) VALUES "
+                            "('layout', '%1')")
+                 .arg(layout);
+    for (const QString& step : std::as_const(steps)) {
+        if (!exec(step))
+            return false;
+    }
+    return true;
+}
+
+bool SqliteRegisterEngine::begin()
+{
+    // IMMEDIATE: the write lock is taken first, so a busy book waits rather than fails midway.
+    return exec(prepared(QStringLiteral("BEGIN IMMEDIATE")));
+}
+
+bool SqliteRegisterEngine::commit()
+{
+    return exec(prepared(QStringLiteral("COMMIT")));
+}
+
+void SqliteRegisterEngine::rollback()
+{
+    QSqlQuery query(database());
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
+{
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
+            .arg(columnNames(), placeholders(int(fields.size()) + 1));
+    QSqlQuery& query = prepared(statement);
+    for (StoneField field : fields)
+        query.addBindValue(columnValue(stone, field));
+    const auto weight = stone.weightMct();
+    query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
+    if (!exec(query))
+        return std::nullopt;
+    const qint64 id = query.lastInsertId().toLongLong();
+    for (const StoneAttachment& attachment : stone.attachments) {
+        if (!insertAttachment(id, attachment))
+            return std::nullopt;
+    }
+    if (!writeIndex(id, stone, false))
+        return std::nullopt;
+    return id;
+}
+
+bool SqliteRegisterEngine::updateStone(qint64 id, const Stone& stone)
+{
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement = [] {
+        QStringList sets;
+        for (StoneField field : fields)
+            sets << StoneFields::key(field) + QStringLiteral("=?");
+        return QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
+            .arg(sets.join(QLatin1Char(',')));
+    }();
+    QSqlQuery& query = prepared(statement);
+    for (StoneField field : fields)
+        query.addBindValue(columnValue(stone, field));
+    const auto weight = stone.weightMct();
+    query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
+    query.addBindValue(id);
+    return exec(query) && writeIndex(id, stone, true);
+}
+
+bool SqliteRegisterEngine::writeIndex(qint64 id, const Stone& stone, bool replace)
+{
+    m_search.forget();
+    if (replace) {
+        QSqlQuery& remove = prepared(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
+        remove.addBindValue(id);
+        if (!exec(remove))
+            return false;
+    }
+    const QStringList texts = indexTexts(stone);
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stones_text (rowid, number, species, variety, "
+                                "colour, comments, other) VALUES (?,?,?,?,?,?,?)"));
+    query.addBindValue(id);
+    for (const QString& text : texts)
+        query.addBindValue(m_fullText ? text : text.toCaseFolded());
+    return exec(query);
+}
+
+std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const QString& number)
+{
+    static const QList<StoneField> fields = columnFields();
+    static const QString statement =
+        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames());
+    QSqlQuery& query = prepared(statement);
+    query.addBindValue(number);
+    if (!exec(query) || !query.next()) {
+        query.finish();
+        return std::nullopt;
+    }
+    const qint64 id = query.value(0).toLongLong();
+    Stone stone;
+    for (int i = 0; i < fields.size(); ++i)
+        setColumnValue(stone, fields.at(i), query.value(i + 1));
+    query.finish();
+    QSqlQuery& attachments =
+        prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
+                                "WHERE stone_id=? ORDER BY position"));
+    attachments.addBindValue(id);
+    if (!exec(attachments))
+        return std::nullopt;
+    while (attachments.next())
+        stone.attachments.append(
+            {attachments.value(0).toString(), attachments.value(1).toString()});
+    attachments.finish();
+    return std::make_pair(id, stone);
+}
+
+bool SqliteRegisterEngine::exists(const QString& number)
+{
+    QSqlQuery& query = prepared(QStringLiteral("SELECT 1 FROM stones WHERE number=?"));
+    query.addBindValue(number);
+    const bool found = exec(query) && query.next();
+    query.finish();
+    return found;
+}
+
+bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
+                                        const std::function<bool(const Stone&)>& visit)
+{
+    if (!numbers.isEmpty()) {
+        for (const QString& number : numbers) {
+            const auto found = selectStone(number);
+            if (found && !visit(found->second))
+                return true;
+        }
+        return true;
+    }
+    const QList<StoneField> fields = columnFields();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    // Attachments come beside their stone, in one pass.
+    if (!query.exec(QStringLiteral("SELECT s.id, %1, (SELECT json_group_array(json_object("
+                                   "'stored', a.stored_name, 'name', a.original_name)) FROM "
+                                   "(SELECT * FROM stone_attachments WHERE stone_id = s.id ORDER "
+                                   "BY position) a) FROM stones s ORDER BY s.number")
+                        .arg(columnNames()))) {
+        m_error = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        Stone stone;
+        for (int i = 0; i < fields.size(); ++i)
+            setColumnValue(stone, fields.at(i), query.value(i + 1));
+        const QString attachments = query.value(int(fields.size()) + 1).toString();
+        if (attachments != QLatin1String("[]"))
+            StoneFields::setText(stone, StoneField::Attachments, attachments);
+        if (!visit(stone))
+            break;
+    }
+    return true;
+}
+
+bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& change)
+{
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
+                                "old_value, new_value) VALUES (?,?,?,?,?,?)"));
+    query.addBindValue(stoneId);
+    query.addBindValue(SqliteRegisterSearch::utcText(change.when));
+    query.addBindValue(change.who);
+    query.addBindValue(change.field);
+    query.addBindValue(change.oldValue);
+    query.addBindValue(change.newValue);
+    return exec(query);
+}
+
+QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value FROM "
+                                 "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
+                                 "s.number=? ORDER BY h.id"));
+    query.addBindValue(number);
+    QList<StoneChange> changes;
+    if (!exec(query))
+        return changes;
+    while (query.next()) {
+        StoneChange change;
+        change.number = number;
+        change.when = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs);
+        change.who = query.value(1).toString();
+        change.field = query.value(2).toString();
+        change.oldValue = query.value(3).toString();
+        change.newValue = query.value(4).toString();
+        changes.append(change);
+    }
+    return changes;
+}
+
+bool SqliteRegisterEngine::insertAttachment(qint64 stoneId, const StoneAttachment& attachment)
+{
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO stone_attachments (stone_id, position, "
+                                "stored_name, original_name) VALUES (?, (SELECT "
+                                "coalesce(max(position), -1) + 1 FROM stone_attachments WHERE "
+                                "stone_id = ?), ?, ?)"));
+    query.addBindValue(stoneId);
+    query.addBindValue(stoneId);
+    query.addBindValue(attachment.storedName);
+    query.addBindValue(attachment.originalName);
+    return exec(query);
+}
+
+bool SqliteRegisterEngine::deleteAttachment(qint64 stoneId, const QString& storedName)
+{
+    QSqlQuery query(database());
+    query.prepare(
+        QStringLiteral("DELETE FROM stone_attachments WHERE stone_id=? AND stored_name=?"));
+    query.addBindValue(stoneId);
+    query.addBindValue(storedName);
+    return exec(query) && query.numRowsAffected() == 1;
+}
+
+QString SqliteRegisterEngine::setting(const QString& name)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT value FROM register_settings WHERE name=?"));
+    query.addBindValue(name);
+    // Before the register's tables exist there is no setting.
+    if (!query.exec() || !query.next())
+        return QString();
+    return query.value(0).toString();
+}
+
+bool SqliteRegisterEngine::setSetting(const QString& name, const QString& value)
+{
+    QSqlQuery query(database());
+    query.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO register_settings (name, value) VALUES (?,?)"));
+    query.addBindValue(name);
+    query.addBindValue(value);
+    return exec(query);
+}
+
+std::optional<qint64> SqliteRegisterEngine::takeSequence(const QString& prefix)
+{
+    QSqlQuery& start =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, 1) "
+                                "ON CONFLICT(prefix) DO NOTHING"));
+    start.addBindValue(prefix);
+    if (!exec(start))
+        return std::nullopt;
+    QSqlQuery& query =
+        prepared(QStringLiteral("UPDATE register_sequences SET next = next + 1 WHERE prefix=? "
+                                "RETURNING next - 1"));
+    query.addBindValue(prefix);
+    std::optional<qint64> sequence;
+    if (exec(query) && query.next())
+        sequence = query.value(0).toLongLong();
+    query.finish();
+    return sequence;
+}
+
+bool SqliteRegisterEngine::passSequence(const QString& prefix, qint64 sequence)
+{
+    QSqlQuery& query =
+        prepared(QStringLiteral("INSERT INTO register_sequences (prefix, next) VALUES (?, ?) "
+                                "ON CONFLICT(prefix) DO UPDATE SET next = max(next, "
+                                "excluded.next)"));
+    query.addBindValue(prefix);
+    query.addBindValue(sequence + 1);
+    return exec(query);
+}

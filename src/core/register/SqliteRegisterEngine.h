@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/register/RegisterEngine.h"
+#include "core/register/SqliteRegisterSearch.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+#include <unordered_map>
+
+class QSqlDatabase;
+
+// The register on SQLite, in a file of its own: every statement that writes and reads stones,
+// history, attachment rows, settings and sequences, the tables and the full-text index (FTS5)
+// kept in step with the stones. The list's queries are SqliteRegisterSearch's. The
+// attachment files live in "<file>-attachments" beside the file.
+class SqliteRegisterEngine final : public RegisterEngine
+{
+public:
+    // The register's own layout, kept in register_settings.
+    static constexpr int layout = 1;
+
+    SqliteRegisterEngine();
+    ~SqliteRegisterEngine() override;
+
+    // Opens or creates the file (every commit on the disk before it returns) and brings it to
+    // the current layout; a file of a later layout is refused. False with error() set.
+    bool open(const QString& path);
+    void close();
+    const QString& path() const { return m_path; }
+
+    QString error() const override { return m_error; }
+    Capabilities capabilities() const override { return {m_fullText}; }
+    QString attachmentFolder() const override;
+
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+
+    std::optional<StoneId> insertStone(const Stone& stone) override;
+    bool updateStone(StoneId id, const Stone& stone) override;
+    std::optional<std::pair<StoneId, Stone>> selectStone(const QString& number) override;
+    bool exists(const QString& number) override;
+    bool selectStones(const QStringList& numbers,
+                      const std::function<bool(const Stone&)>& visit) override;
+
+    QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit) override;
+    QList<StoneRow> selectRowsAfter(const StoneQuery& query, const StoneRow& after,
+                                    int limit) override;
+    std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost) override;
+
+    bool insertChange(StoneId stone, const StoneChange& change) override;
+    QList<StoneChange> selectHistory(const QString& number) override;
+
+    bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
+    bool deleteAttachment(StoneId stone, const QString& storedName) override;
+
+    QString setting(const QString& name) override;
+    bool setSetting(const QString& name, const QString& value) override;
+    std::optional<qint64> takeSequence(const QString& prefix) override;
+    bool passSequence(const QString& prefix, qint64 sequence) override;
+
+    SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
+    SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
+
+private:
+    QSqlDatabase database() const;
+    bool exec(QSqlQuery& query);
+    bool exec(const QString& statement);
+    // The statement prepared once for the connection and run again with new values: adding a
+    // stone runs the same few each time. Whoever reads rows of one finishes it.
+    QSqlQuery& prepared(const QString& statement);
+    bool createTables();
+    bool writeIndex(qint64 id, const Stone& stone, bool replace);
+
+    QString m_path;
+    QString m_connection;
+    QString m_error;
+    std::unordered_map<QString, QSqlQuery> m_prepared;
+    QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
+    bool m_fullText = false;
+    SqliteRegisterSearch m_search;
+};

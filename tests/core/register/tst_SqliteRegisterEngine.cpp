@@ -1,0 +1,348 @@
+// The register on SQLite: what is about its file rather than the register's contract (see
+// tst_StoneRegisterContract): history guarded in the file itself, owner-only files, the file's
+// layout, the register apart from the record book and carried out of a book that held it, and
+// locations the factory must not take for a file.
+#include "AlertRecorder.h"
+#include "RegisterEngines.h"
+#include "ScopedUmask.h"
+#include "StoneFixtures.h"
+#include "core/register/RegisterFactory.h"
+#include "core/register/SqliteRegisterCarryOver.h"
+#include "core/register/StoneFields.h"
+#include "core/report/RecordBook.h"
+#include "core/report/RecordListModel.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_SqliteRegisterEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void historyIsAppendOnly();
+    void registerAndAttachmentsAreOwnerOnly();
+    void theBookHoldsNoRegister();
+    void bookOpenedFirstThenRegister();
+    void newerFileIsRefused();
+    void aRegisterInTheBookIsCarriedOver();
+    void nothingIsCarriedWithoutARegister_data();
+    void nothingIsCarriedWithoutARegister();
+    void serverLocationsAreNeverFiles_data();
+    void serverLocationsAreNeverFiles();
+
+private:
+    // The record book's file, and the register's beside it.
+    QString path() const { return m_dir->filePath(QStringLiteral("records.sqlite")); }
+    QString registerPath() const { return m_dir->filePath(QStringLiteral("register.sqlite")); }
+    static std::unique_ptr<StoneRegister> openRegister(const QString& file)
+    {
+        return RegisterFactory::open(file).stones;
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AlertRecorder m_alerts;
+};
+
+void tst_SqliteRegisterEngine::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_SqliteRegisterEngine::historyIsAppendOnly()
+{
+    {
+        const auto stones = openRegister(path());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        Stone s;
+        QVERIFY(stones->add(s, QStringLiteral("ana")));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    db.setDatabaseName(path());
+    QVERIFY(db.open());
+    QSqlQuery query(db);
+    QVERIFY(!query.exec(QStringLiteral("UPDATE stone_history SET who = 'mallory'")));
+    QVERIFY(!query.exec(QStringLiteral("DELETE FROM stone_history")));
+    QVERIFY(query.exec(QStringLiteral("SELECT who FROM stone_history")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("ana"));
+    query = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+void tst_SqliteRegisterEngine::registerAndAttachmentsAreOwnerOnly()
+{
+    const ScopedUmask open(0);
+    const QString file = m_dir->filePath(QStringLiteral("new folder/records.sqlite"));
+    const auto stones = openRegister(file);
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    const QString photo =
+        RegisterEngines::fileToAttach(*m_dir, QStringLiteral("client lot.png"), "a client's stone");
+    const auto attached = stones->attach(s.number, photo, QStringLiteral("ana"));
+    QVERIFY2(attached, qPrintable(stones->lastError()));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString copy = stones->attachmentPath(*attached);
+    // Beside the file, in a folder named after it.
+    QCOMPARE(QFileInfo(copy).absolutePath(), file + QStringLiteral("-attachments"));
+    for (const QString& made : {QFileInfo(file).absolutePath(), file, file + QStringLiteral("-wal"),
+                                QFileInfo(copy).absolutePath(), copy}) {
+        QVERIFY2(QFileInfo::exists(made), qPrintable(made));
+        QCOMPARE(QFile::permissions(made) & others, QFileDevice::Permissions());
+    }
+}
+
+void tst_SqliteRegisterEngine::theBookHoldsNoRegister()
+{
+    // Written by the record book of the second layout: two unsaved records and a heading.
+    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        Stone s = everyFieldStone();
+        QVERIFY(stones->add(s, QStringLiteral("ana")));
+    }
+    RecordListModel records;
+    RecordBook book;
+    QVERIFY(book.open(path(), records));
+    QCOMPARE(book.restoredCount(), 2);
+    QCOMPARE(records.heading(), QStringLiteral("Parcel 7 – Ceylon"));
+    const RecordPtr first = records.recordAt(0);
+    QCOMPARE(first->stoneName(), std::optional<QString>(QStringLiteral("Sapphire")));
+    QCOMPARE(first->minDia(), std::optional<QString>(QStringLiteral("6,5")));
+    QCOMPARE(first->refined().girdle, std::optional<QString>(QStringLiteral("medium")));
+    const RecordPtr second = records.recordAt(1);
+    QCOMPARE(second->depth(), std::optional<QString>(QString(""))); // present, empty
+    QVERIFY(!second->length());                                     // absent
+    // The report goes on being kept, with the register number of each row.
+    auto numbered = RecordPtr::create();
+    numbered->setStoneName(QStringLiteral("Spinel"));
+    numbered->setRegisterNumber(QStringLiteral("2026-000042"));
+    records.appendRecord(numbered);
+    book.close();
+    {
+        RecordListModel restored;
+        RecordBook again;
+        QVERIFY(again.open(path(), restored));
+        QCOMPARE(restored.rowCount(), 3);
+        QCOMPARE(restored.recordAt(2)->registerNumber(),
+                 std::optional<QString>(QStringLiteral("2026-000042")));
+        QVERIFY(!restored.recordAt(0)->registerNumber());
+        again.close();
+    }
+    // Each file holds its own tables only: the book's upgrade knows nothing of the register.
+    for (const auto& [file, own, other] : {std::tuple{path(), "records", "stones"},
+                                           std::tuple{registerPath(), "stones", "records"}}) {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE "
+                                          "type = 'table' AND name IN ('records', 'stones')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QString::fromLatin1(own));
+        QVERIFY(!query.value(0).toString().contains(QLatin1String(other)));
+        query = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+    const auto stones = openRegister(registerPath());
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QCOMPARE(stones->count({}), 1);
+    QVERIFY(m_alerts.alerts().isEmpty());
+}
+
+void tst_SqliteRegisterEngine::bookOpenedFirstThenRegister()
+{
+    QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    RecordListModel records;
+    RecordBook book;
+    QVERIFY(book.open(path(), records));
+    QCOMPARE(book.restoredCount(), 2);
+    // Both at once, as in the application.
+    const auto stones = openRegister(registerPath());
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    records.appendRecord(RecordPtr::create());
+    QVERIFY(book.isOpen());
+    QCOMPARE(stones->count({}), 1);
+}
+
+void tst_SqliteRegisterEngine::newerFileIsRefused()
+{
+    QVERIFY(openRegister(registerPath())->isOpen());
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(registerPath());
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(
+            QStringLiteral("UPDATE register_settings SET value = '99' WHERE name = 'layout'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
+    QCOMPARE(opened.problem, RegisterFactory::Problem::CannotOpen);
+    QVERIFY(opened.message.contains(QStringLiteral("newer")));
+    QVERIFY(!opened.stones->isOpen());
+    QCOMPARE(opened.stones->lastError(), opened.message);
+}
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// Every stone with its history, as text: what a carried register must hold unchanged.
+QStringList contents(StoneRegister& stones)
+{
+    QStringList lines;
+    stones.forEach({}, [&](const Stone& stone) {
+        lines << StoneFields::text(stone, StoneField::Number);
+        for (StoneField field : StoneFields::all())
+            lines << StoneFields::key(field) + QLatin1Char('=') + StoneFields::text(stone, field);
+        for (const StoneChange& change : stones.history(stone.number))
+            lines << QStringList{change.when.toString(Qt::ISODateWithMs), change.who, change.field,
+                                 change.oldValue, change.newValue}
+                         .join(QLatin1Char('|'));
+        return true;
+    });
+    return lines;
+}
+
+} // namespace
+
+void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()
+{
+    // Made by the version that kept the register inside the record book's file (gemcalc stones
+    // --register records.sqlite add …): stones of two prefixes, one with an attachment, their
+    // history and counters, beside the book's own tables.
+    const QString fixture = QStringLiteral(REGISTER_TEST_DATA "/register-in-book.sqlite");
+    QVERIFY(QFile::copy(fixture, path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    const QDir fixtureFiles(fixture + QStringLiteral("-attachments"));
+    const QStringList attached = fixtureFiles.entryList(QDir::Files);
+    QCOMPARE(attached.size(), 1);
+    QVERIFY(QDir().mkpath(path() + QStringLiteral("-attachments")));
+    QVERIFY(QFile::copy(fixtureFiles.filePath(attached.first()),
+                        path() + QStringLiteral("-attachments/") + attached.first()));
+    // What the book's register holds, read from a copy of it (opening a file writes to it).
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(path(), copy));
+    const QStringList expected = contents(*openRegister(copy));
+    QVERIFY(expected.size() > 2 * StoneFields::all().size());
+    const QByteArray book = fileHash(path());
+
+    QCOMPARE(SqliteRegisterCarryOver::carry(path(), registerPath()), QString());
+    QVERIFY(!QFileInfo::exists(registerPath() + QStringLiteral(".carrying")));
+    // The book's file is as it was, its register tables included.
+    QCOMPARE(fileHash(path()), book);
+    QVERIFY(QFileInfo::exists(path() + QStringLiteral("-attachments/") + attached.first()));
+
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QCOMPARE(contents(*stones), expected);
+        int available = 0;
+        stones->forEach({}, [&](const Stone& stone) {
+            for (const StoneAttachment& attachment : stone.attachments) {
+                available += stones->attachmentAvailable(attachment) ? 1 : 0;
+                if (!stones->attachmentPath(attachment).startsWith(registerPath()))
+                    return false;
+            }
+            return true;
+        });
+        QCOMPARE(available, 1);
+        // The counters came along: no number is issued twice.
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("LAB")));
+        Stone next;
+        QVERIFY(stones->add(next, QStringLiteral("ana")));
+        QCOMPARE(next.number, QStringLiteral("LAB-000042"));
+    }
+    // Once the register has its file, the book is not read again.
+    const QByteArray carried = fileHash(registerPath());
+    QCOMPARE(SqliteRegisterCarryOver::carry(path(), registerPath()), QString());
+    QCOMPARE(fileHash(registerPath()), carried);
+}
+
+void tst_SqliteRegisterEngine::nothingIsCarriedWithoutARegister_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<bool>("fails");
+    QFile v2(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"));
+    QVERIFY(v2.open(QIODevice::ReadOnly));
+    QTest::newRow("a book of its own") << v2.readAll() << false;
+    QTest::newRow("no book") << QByteArray() << false;
+    QTest::newRow("not a database") << QByteArray(8192, 'x') << true;
+}
+
+void tst_SqliteRegisterEngine::nothingIsCarriedWithoutARegister()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(bool, fails);
+    if (!book.isEmpty()) {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(book), book.size());
+    }
+    const QString problem = SqliteRegisterCarryOver::carry(path(), registerPath());
+    QCOMPARE(!problem.isEmpty(), fails);
+    // Nothing half made: a new register starts empty, a failed carry leaves no register at all.
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("register*")}, QDir::AllEntries),
+             QStringList());
+}
+
+void tst_SqliteRegisterEngine::serverLocationsAreNeverFiles_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("message");
+    const QString postgresql =
+        QStringLiteral("This version cannot open a register on a PostgreSQL server");
+    QTest::newRow("postgresql URI") << "postgresql://lab.example/gems" << postgresql;
+    QTest::newRow("postgresql keywords") << "postgresql:dbname=gems" << postgresql;
+    QTest::newRow("postgres, capitals") << "POSTGRES://lab/gems" << postgresql;
+    QTest::newRow("another server") << "mysql://lab/gems"
+                                    << "This version cannot open a register at mysql://lab/gems";
+}
+
+void tst_SqliteRegisterEngine::serverLocationsAreNeverFiles()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, message);
+    // Started in the test's folder, a location taken for a file would leave one there.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const RegisterFactory::Opened opened = RegisterFactory::open(location);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(opened.problem, RegisterFactory::Problem::UnsupportedEngine);
+    QCOMPARE(opened.message, message);
+    QVERIFY(!opened.stones->isOpen());
+    Stone stone;
+    QVERIFY(!opened.stones->add(stone, QStringLiteral("ana")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_SqliteRegisterEngine)
+#include "tst_SqliteRegisterEngine.moc"
