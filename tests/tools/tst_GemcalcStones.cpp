@@ -36,6 +36,7 @@ private Q_SLOTS:
     void numberedLinesKeepTheirNumbers();
     void importOnAFullDiskAddsNothing();
     void killedImportAddsAllOrNothing();
+    void attachOnAFullDiskAddsNothing();
 
 private:
     struct Run
@@ -468,6 +469,37 @@ void tst_GemcalcStones::killedImportAddsAllOrNothing()
         const int count = stoneCount();
         QVERIFY2(count == 0 || count == 20000, qPrintable(QString::number(count)));
     }
+}
+
+void tst_GemcalcStones::attachOnAFullDiskAddsNothing()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0); // the register exists
+    const QString photo = path(QStringLiteral("front.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600000, 'j'));
+    file.close();
+    // Once the stone was added first and its copy cut short: exit 1 without the number, and a
+    // second try added the stone twice.
+    const Run full = gemcalc({"add", "--species", "Spinel", "--attach", photo}, QString(), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(100000), rlim_t(100000)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(full.code, 1);
+    QCOMPARE(full.out, QString());
+    QVERIFY2(full.err.startsWith(QStringLiteral("gemcalc: stones: front.jpg could not be copied")),
+             qPrintable(full.err));
+    QCOMPARE(stoneCount(), 1);
+    const QDir folder(m_register + QStringLiteral("-attachments"));
+    QCOMPARE(folder.entryList(QDir::Files), QStringList());
+
+    const Run again = gemcalc({"add", "--species", "Spinel", "--attach", photo});
+    QCOMPARE(again.code, 0);
+    const QString number = QStringLiteral("%1-000002").arg(QDate::currentDate().year());
+    QCOMPARE(again.out, QStringLiteral("number: %1\n").arg(number));
+    QCOMPARE(stoneCount(), 2);
+    QVERIFY(!gemcalc({"show", number}).out.contains(QStringLiteral("\tmissing")));
 }
 
 QTEST_GUILESS_MAIN(tst_GemcalcStones)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/register/IssuedNumbers.h"
 #include "core/register/StoneRegister.h"
+
+#include <QMap>
 
 #include <QString>
 
@@ -26,6 +29,7 @@ public:
 
     bool isOpen() const override;
     QString lastError() const override { return m_error; }
+    QStringList notes() const override { return m_notes; }
     QString numberPrefix() const override;
     bool setNumberPrefix(const QString& prefix) override;
     bool add(Stone& stone, const QString& who) override;
@@ -41,6 +45,7 @@ public:
     int count(const StoneQuery& query) override;
     int countUpTo(const StoneQuery& query, int atMost) override;
     QList<StoneChange> history(const QString& number) override;
+    std::optional<StoneAttachment> keepFile(const QString& filePath) override;
     std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
@@ -51,10 +56,19 @@ public:
 
 private:
     bool insert(Stone& stone, const QString& who, const QDateTime& now);
+    // The next number of the register's prefix, never past the last sequence there is.
+    bool takeNumber(Stone& stone);
+    // Compares the numbers issued before with what the register holds: a gap is noted and its
+    // numbers are never given again.
+    void checkIssuedNumbers();
     // Runs the change in one transaction; false (rolled back) when any part fails.
     template <typename Change> bool inTransaction(Change&& change);
 
     QString m_error;
+    QStringList m_notes;
     QString m_prefix;
     std::unique_ptr<RegisterEngine> m_engine;
+    IssuedNumbers m_issued;
+    // Sequences given in the transaction under way, kept beside the register once committed.
+    QMap<QString, qint64> m_issuing;
 };

@@ -140,6 +140,12 @@ SqliteRegisterEngine::~SqliteRegisterEngine()
     close();
 }
 
+QString SqliteRegisterEngine::issuedNumbersPath() const
+{
+    // A deleted "-wal" takes the last commits with it; this file beside it does not go with it.
+    return m_path + QStringLiteral("-issued");
+}
+
 QString SqliteRegisterEngine::attachmentFolder() const
 {
     return m_path + QStringLiteral("-attachments");
@@ -578,6 +584,23 @@ std::optional<qint64> SqliteRegisterEngine::takeSequence(const QString& prefix)
         sequence = query.value(0).toLongLong();
     query.finish();
     return sequence;
+}
+
+std::optional<qint64> SqliteRegisterEngine::lastSequence(const QString& prefix)
+{
+    QSqlQuery& query =
+        prepared(QStringLiteral("SELECT next - 1 FROM register_sequences WHERE prefix=?"));
+    query.addBindValue(prefix);
+    if (!exec(query))
+        return std::nullopt;
+    const qint64 last = query.next() ? query.value(0).toLongLong() : 0;
+    if (query.lastError().isValid()) {
+        m_error = SqliteRegisterSearch::errorText(query.lastError());
+        query.finish();
+        return std::nullopt;
+    }
+    query.finish();
+    return last;
 }
 
 bool SqliteRegisterEngine::passSequence(const QString& prefix, qint64 sequence)

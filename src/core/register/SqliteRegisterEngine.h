@@ -32,6 +32,7 @@ public:
     QString error() const override { return m_error; }
     Capabilities capabilities() const override { return {m_fullText}; }
     QString attachmentFolder() const override;
+    QString issuedNumbersPath() const override;
 
     bool begin() override;
     bool commit() override;
@@ -59,6 +60,7 @@ public:
     bool setSetting(const QString& name, const QString& value) override;
     std::optional<qint64> takeSequence(const QString& prefix) override;
     bool passSequence(const QString& prefix, qint64 sequence) override;
+    std::optional<qint64> lastSequence(const QString& prefix) override;
 
     SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;

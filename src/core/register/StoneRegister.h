@@ -110,6 +110,9 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual QString lastError() const = 0;
+    // What the register found on opening that its user must hear (numbers issued but no longer
+    // in it, an index rebuilt), one sentence each; empty when nothing.
+    virtual QStringList notes() const { return {}; }
 
     // New numbers are PREFIX-NNNNNN (e.g. "2026-000123"); the prefix is kept in the register.
     // Default: the current year. Letters, digits, "-", "_" and "/" only, 1 to 16 of them.
@@ -153,6 +156,12 @@ public:
     // Oldest first.
     virtual QList<StoneChange> history(const QString& number) = 0;
 
+    // Copies the file into the attachment folder without listing it with any stone: a stone
+    // added with it among its attachments has it, so that a stone and its files are added as
+    // one. The copy is kept once under its content's hash, written whole and checked before it
+    // is given that name; a copy found not to match its name is written again. Refused: what is
+    // not a regular file, and a file larger than 100 MiB. Nothing on failure.
+    virtual std::optional<StoneAttachment> keepFile(const QString& filePath) = 0;
     // Copies the file into the attachment folder and lists it with the stone (history too).
     // Nothing on failure (file unreadable, stone unknown).
     virtual std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,

@@ -162,8 +162,11 @@ bool Command::openRegister()
     RegisterFactory::Opened opened =
         m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
     m_register = std::move(opened.stones);
-    if (opened.isOpen())
+    if (opened.isOpen()) {
+        for (const QString& note : m_register->notes())
+            m_err << "gemcalc: stones: register " << m_path << ": " << note << "\n";
         return true;
+    }
     m_err << "gemcalc: stones: register " << m_path << ": " << opened.message << "\n";
     return false;
 }
@@ -261,12 +264,17 @@ int Command::add(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString by = option(arguments, QStringLiteral("who")).value_or(who());
+    // The files first, kept unlisted, then the stone that lists them in one step: a failed copy
+    // adds nothing, so a second try never adds the stone twice.
+    for (const QString& path : std::as_const(attachments)) {
+        const auto kept = m_register->keepFile(path);
+        if (!kept)
+            return refused(m_register->lastError());
+        if (!stone.attachments.contains(*kept))
+            stone.attachments << *kept;
+    }
     if (!m_register->add(stone, by))
         return refused(m_register->lastError());
-    for (const QString& path : std::as_const(attachments)) {
-        if (!m_register->attach(stone.number, path, by))
-            return refused(m_register->lastError());
-    }
     m_out << "number: " << stone.number << "\n";
     return 0;
 }

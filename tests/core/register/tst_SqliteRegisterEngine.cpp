@@ -31,6 +31,7 @@ private Q_SLOTS:
     void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
     void newerFileIsRefused();
+    void aLostJournalIsReportedAndItsNumbersNeverReissued();
     void aRegisterInTheBookIsCarriedOver();
     void nothingIsCarriedWithoutARegister_data();
     void nothingIsCarriedWithoutARegister();
@@ -233,6 +234,42 @@ QStringList contents(StoneRegister& stones)
 }
 
 } // namespace
+
+void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued()
+{
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    {
+        auto stones = openRegister(registerPath());
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("2026")));
+        for (int i = 0; i < 465; ++i) {
+            Stone stone;
+            QVERIFY(stones->add(stone, QStringLiteral("ana")));
+        }
+    } // closed: everything is in the main file now
+    {
+        auto stones = openRegister(registerPath());
+        // A second connection keeps the journal from being folded in when the first closes.
+        auto holder = openRegister(registerPath());
+        QVERIFY(holder->isOpen());
+        QList<Stone> more(42);
+        QVERIFY(stones->addAll(more, QStringLiteral("ana")));
+        QCOMPARE(more.last().number, QStringLiteral("2026-000507"));
+        // What is left when the "-wal" is deleted: the main file and what lies beside it.
+        QVERIFY(QFile::copy(registerPath(), copy));
+        QVERIFY(QFile::copy(registerPath() + QStringLiteral("-issued"),
+                            copy + QStringLiteral("-issued")));
+    }
+    auto stones = openRegister(copy);
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QCOMPARE(stones->count({}), 465);
+    QCOMPARE(stones->notes(),
+             QStringList{"stones 2026-000466 to 000507 were issued but are not in the register"});
+    Stone next;
+    QVERIFY(stones->add(next, QStringLiteral("ana")));
+    QCOMPARE(next.number, QStringLiteral("2026-000508"));
+    // Said once: the numbers are set aside for good.
+    QCOMPARE(openRegister(copy)->notes(), QStringList());
+}
 
 void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()
 {
