@@ -301,39 +301,60 @@ bool EngineStoneRegister::forEach(const QStringList& numbers,
 {
     if (!m_engine)
         return false;
+    m_error.clear();
     if (m_engine->selectStones(numbers, visit))
         return true;
-    m_error = m_engine->error();
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
     return false;
 }
 
 QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
 {
+    m_error.clear();
     if (!m_engine || limit <= 0 || offset < 0)
         return {};
-    return m_engine->selectRows(query, offset, limit);
+    return rowsRead(m_engine->selectRows(query, offset, limit));
 }
 
 QList<StoneRow> EngineStoneRegister::searchAfter(const StoneQuery& query, const StoneRow& after,
                                                  int limit)
 {
+    m_error.clear();
     if (!m_engine || limit <= 0 || after.number.isEmpty())
         return {};
-    return m_engine->selectRowsAfter(query, after, limit);
+    return rowsRead(m_engine->selectRowsAfter(query, after, limit));
 }
 
 int EngineStoneRegister::count(const StoneQuery& query)
 {
+    m_error.clear();
     if (!m_engine)
         return 0;
-    return m_engine->countRows(query, std::nullopt).value_or(0);
+    return counted(m_engine->countRows(query, std::nullopt));
 }
 
 int EngineStoneRegister::countUpTo(const StoneQuery& query, int atMost)
 {
+    m_error.clear();
     if (!m_engine || atMost <= 0)
         return 0;
-    return m_engine->countRows(query, atMost).value_or(0);
+    return counted(m_engine->countRows(query, atMost));
+}
+
+QList<StoneRow> EngineStoneRegister::rowsRead(QList<StoneRow> rows)
+{
+    if (m_engine->error().isEmpty())
+        return rows;
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    return {};
+}
+
+int EngineStoneRegister::counted(std::optional<int> count)
+{
+    if (count)
+        return *count;
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    return 0;
 }
 
 QList<StoneChange> EngineStoneRegister::history(const QString& number)

@@ -58,6 +58,9 @@ private:
     bool insert(Stone& stone, const QString& who, const QDateTime& now);
     // The next number of the register's prefix, never past the last sequence there is.
     bool takeNumber(Stone& stone);
+    // The rows, or none with lastError() set when the engine's read failed midway.
+    QList<StoneRow> rowsRead(QList<StoneRow> rows);
+    int counted(std::optional<int> count);
     // Compares the numbers issued before with what the register holds: a gap is noted and its
     // numbers are never given again.
     void checkIssuedNumbers();

@@ -66,6 +66,8 @@ public:
                               const std::function<bool(const Stone&)>& visit) = 0;
 
     // The list's queries, in the query's order (see StoneRegister::search and searchAfter).
+    // error() is empty after them when they read to the end, and set when a read failed
+    // midway (a damaged page), whatever rows came before it.
     virtual QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit) = 0;
     virtual QList<StoneRow> selectRowsAfter(const StoneQuery& query, const StoneRow& after,
                                             int limit) = 0;

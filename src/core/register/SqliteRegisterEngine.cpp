@@ -154,8 +154,7 @@ QString SqliteRegisterEngine::attachmentFolder() const
 QList<StoneRow> SqliteRegisterEngine::selectRows(const StoneQuery& query, int offset, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRows(query, offset, limit);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return rows;
 }
 
@@ -163,8 +162,7 @@ QList<StoneRow> SqliteRegisterEngine::selectRowsAfter(const StoneQuery& query,
                                                       const StoneRow& after, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRowsAfter(query, after, limit);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return rows;
 }
 
@@ -172,9 +170,16 @@ std::optional<int> SqliteRegisterEngine::countRows(const StoneQuery& query,
                                                    std::optional<int> atMost)
 {
     const std::optional<int> count = m_search.countRows(query, atMost);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return count;
+}
+
+bool SqliteRegisterEngine::readFailed(const QSqlQuery& query)
+{
+    if (!query.lastError().isValid())
+        return false;
+    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    return true;
 }
 
 QSqlDatabase SqliteRegisterEngine::database() const
@@ -418,6 +423,7 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
     QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
     if (!exec(query) || !query.next()) {
+        readFailed(query);
         query.finish();
         return std::nullopt;
     }
@@ -435,6 +441,8 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
     while (attachments.next())
         stone.attachments.append(
             {attachments.value(0).toString(), attachments.value(1).toString()});
+    if (readFailed(attachments))
+        return std::nullopt;
     attachments.finish();
     return std::make_pair(id, stone);
 }
@@ -479,9 +487,10 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
         if (attachments != QLatin1String("[]"))
             StoneFields::setText(stone, StoneField::Attachments, attachments);
         if (!visit(stone))
-            break;
+            return true;
     }
-    return true;
+    // A damaged page ends the stones early: an export must not look whole.
+    return !readFailed(query);
 }
 
 bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& change)
@@ -519,6 +528,8 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
         change.newValue = query.value(4).toString();
         changes.append(change);
     }
+    if (readFailed(query))
+        return {};
     return changes;
 }
 

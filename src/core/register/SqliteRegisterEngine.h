@@ -68,6 +68,8 @@ public:
 private:
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
+    // True, with the error kept, when the rows stopped short because the reading failed.
+    bool readFailed(const QSqlQuery& query);
     bool exec(const QString& statement);
     // The statement prepared once for the connection and run again with new values: adding a
     // stone runs the same few each time. Whoever reads rows of one finishes it.

@@ -143,6 +143,8 @@ public:
 
     // Rows offset .. offset+limit-1 of the query's result, in its order. The rows before offset
     // are still walked: for going on from a row already shown, searchAfter() is cheaper.
+    // A read that fails (a damaged page) gives no rows and sets lastError(), never a shorter list;
+    // lastError() is empty after a search or count that read to the end.
     virtual QList<StoneRow> search(const StoneQuery& query, int offset, int limit) = 0;
     // Up to limit rows that follow the given one (a row of the same query) in the query's order;
     // the cost depends on limit, not on how far down the row is.

@@ -346,9 +346,13 @@ int Command::list(const Arguments& arguments, const QString& text)
     }
     if (!openRegister())
         return 1;
+    // Read whole before a line is written: a register that cannot be read gives no list.
+    const QList<StoneRow> rows = m_register->search(query, offset, limit);
+    if (!m_register->lastError().isEmpty())
+        return refused(m_register->lastError());
     m_out << "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,"
              "measured_by\n";
-    for (const StoneRow& row : m_register->search(query, offset, limit)) {
+    for (const StoneRow& row : rows) {
         m_out << CsvLine::join(
                      {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
                       row.shape ? StoneFields::key(*row.shape) : QString(),

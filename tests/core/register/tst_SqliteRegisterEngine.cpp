@@ -32,6 +32,8 @@ private Q_SLOTS:
     void bookOpenedFirstThenRegister();
     void newerFileIsRefused();
     void aLostJournalIsReportedAndItsNumbersNeverReissued();
+    void damageIsAnErrorNeverAShorterList_data();
+    void damageIsAnErrorNeverAShorterList();
     void aRegisterInTheBookIsCarriedOver();
     void nothingIsCarriedWithoutARegister_data();
     void nothingIsCarriedWithoutARegister();
@@ -269,6 +271,91 @@ void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued(
     QCOMPARE(next.number, QStringLiteral("2026-000508"));
     // Said once: the numbers are set aside for good.
     QCOMPARE(openRegister(copy)->notes(), QStringList());
+}
+
+namespace {
+
+// Marks one page of the file as no kind of page SQLite knows: reading it is an error. The page is
+// the middle one of the table leaf pages that hold marker, or the named table's root page.
+bool damagePage(const QString& path, const QByteArray& marker, const QString& rootOf)
+{
+    qint64 page = -1;
+    if (!rootOf.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"));
+            query.addBindValue(rootOf);
+            if (query.exec() && query.next())
+                page = query.value(0).toLongLong() - 1;
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("damage");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const qint64 size = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+    if (page < 0) {
+        QList<qint64> leaves;
+        for (qint64 at = size; at + size <= bytes.size(); at += size) {
+            if (bytes.at(at) == 0x0D && bytes.mid(at, size).contains(marker))
+                leaves << at / size;
+        }
+        if (leaves.size() < 3)
+            return false;
+        page = leaves.at(leaves.size() / 2);
+    }
+    file.seek(page * size);
+    return file.write(QByteArray(1, char(0xFF))) == 1;
+}
+
+} // namespace
+
+void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList_data()
+{
+    QTest::addColumn<QString>("rootOf"); // empty: a leaf page of the stones
+    QTest::newRow("a page of the stones") << QString();
+    QTest::newRow("the full-text index's root") << "stones_text_data";
+}
+
+void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
+{
+    QFETCH(QString, rootOf);
+    const QByteArray created = "2001-02-03T04:05:06.789Z";
+    {
+        auto stones = openRegister(registerPath());
+        QList<Stone> many(3000);
+        for (Stone& stone : many) {
+            stone.species = QStringLiteral("Ruby");
+            stone.created = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODateWithMs);
+            stone.comments = QString(200, u'c');
+        }
+        QVERIFY(stones->addAll(many, QStringLiteral("ana")));
+    }
+    QVERIFY(damagePage(registerPath(), created, rootOf));
+    auto stones = openRegister(registerPath());
+    QVERIFY(stones->isOpen());
+    // Each read either comes back whole or fails with the reason: never fewer stones, no error.
+    const QList<StoneRow> listed = stones->search({}, 0, 5000);
+    QVERIFY(listed.size() == 3000 || (listed.isEmpty() && !stones->lastError().isEmpty()));
+    StoneQuery ruby;
+    ruby.text = QStringLiteral("ruby");
+    const QList<StoneRow> found = stones->search(ruby, 0, 5000);
+    QVERIFY2(found.isEmpty() &&
+                 stones->lastError().startsWith(QStringLiteral("the register could not be read: ")),
+             qPrintable(stones->lastError()));
+    const int counted = stones->count(ruby);
+    QVERIFY(counted == 3000 || (counted == 0 && !stones->lastError().isEmpty()));
+    int exported = 0;
+    const bool whole = stones->forEach({}, [&](const Stone&) {
+        ++exported;
+        return true;
+    });
+    QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
+    QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
 }
 
 void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()
