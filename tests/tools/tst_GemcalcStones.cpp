@@ -37,6 +37,7 @@ private Q_SLOTS:
     void importOnAFullDiskAddsNothing();
     void killedImportAddsAllOrNothing();
     void attachOnAFullDiskAddsNothing();
+    void twoProcessesCreateOneRegister();
 
 private:
     struct Run
@@ -500,6 +501,24 @@ void tst_GemcalcStones::attachOnAFullDiskAddsNothing()
     QCOMPARE(again.out, QStringLiteral("number: %1\n").arg(number));
     QCOMPARE(stoneCount(), 2);
     QVERIFY(!gemcalc({"show", number}).out.contains(QStringLiteral("\tmissing")));
+}
+
+void tst_GemcalcStones::twoProcessesCreateOneRegister()
+{
+    // Once 1 in 30 of such pairs was refused with "database is locked".
+    for (int round = 0; round < 15; ++round) {
+        const QString fresh = path(QStringLiteral("fresh-%1.sqlite").arg(round));
+        QProcess first;
+        QProcess second;
+        for (QProcess* process : {&first, &second})
+            process->start(QStringLiteral(GEMCALC_BINARY),
+                           {"stones", "add", "--species", "Ruby", "--register", fresh});
+        for (QProcess* process : {&first, &second}) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        QCOMPARE(gemcalc({"list"}, fresh).out.count(QLatin1Char('\n')), 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GemcalcStones)

@@ -3,12 +3,14 @@
 #include "core/base/OwnerOnly.h"
 #include "core/register/StoneFields.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <cmath>
@@ -204,6 +206,23 @@ bool SqliteRegisterEngine::exec(const QString& statement)
     return false;
 }
 
+bool SqliteRegisterEngine::execWaiting(const QString& statement)
+{
+    const QDeadlineTimer deadline(busyTimeoutMs);
+    for (;;) {
+        QSqlQuery query(database());
+        if (query.exec(statement))
+            return true;
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended codes.
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
+        if ((code != 5 && code != 6) || deadline.hasExpired()) {
+            m_error = SqliteRegisterSearch::errorText(query.lastError());
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
+
 QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
 {
     const auto found = m_prepared.find(statement);
@@ -233,7 +252,7 @@ bool SqliteRegisterEngine::open(const QString& path)
         return false;
     }
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
@@ -241,10 +260,12 @@ bool SqliteRegisterEngine::open(const QString& path)
     // As the record book: every commit reaches the disk before the call returns.
     // A search reads the stones it found twice (count, then page): a larger page cache than
     // SQLite's 2 MB keeps them for the second time.
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !exec(QStringLiteral("PRAGMA cache_size=-16384")) ||
-        !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+    // Turning a new file to WAL needs it alone for a moment, and SQLite does not wait for that as
+    // it waits for a write: a second process creating the same file at the same time waits.
+    if (!execWaiting(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !execWaiting(QStringLiteral("PRAGMA cache_size=-16384")) ||
+        !execWaiting(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !execWaiting(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
     // The file exists now; SQLite gives its journal files the same permissions.
     OwnerOnly::restrictFile(path);

@@ -19,6 +19,8 @@ class SqliteRegisterEngine final : public RegisterEngine
 public:
     // The register's own layout, kept in register_settings.
     static constexpr int layout = 1;
+    // How long a call waits for another connection's write (or its first set-up) to end.
+    static constexpr int busyTimeoutMs = 5000;
 
     SqliteRegisterEngine();
     ~SqliteRegisterEngine() override;
@@ -71,6 +73,9 @@ private:
     // True, with the error kept, when the rows stopped short because the reading failed.
     bool readFailed(const QSqlQuery& query);
     bool exec(const QString& statement);
+    // As exec(), but a file another connection holds for a moment is tried again within the
+    // busy time rather than refused.
+    bool execWaiting(const QString& statement);
     // The statement prepared once for the connection and run again with new values: adding a
     // stone runs the same few each time. Whoever reads rows of one finishes it.
     QSqlQuery& prepared(const QString& statement);

@@ -209,6 +209,19 @@ StonesDetail::StonesDetail(StoneRegister& stones, QWidget* parent)
         setEnabled(false);
         return;
     }
+    connect(m_model, &StoneListModel::readFailed, this, [this](const QString& reason) {
+        showAlert(tr("Warning"),
+                  tr("The list of stones is not complete: %1. Make a copy of the register "
+                     "file before anything else.")
+                      .arg(reason),
+                  AlertStyle::Warning);
+    });
+    // What the register found on opening (numbers issued but lost with its journal).
+    if (const QStringList notes = m_stones.notes(); !notes.isEmpty())
+        showAlert(
+            tr("Warning"),
+            tr("The stone register needs your attention:\n%1").arg(notes.join(QLatin1Char('\n'))),
+            AlertStyle::Warning);
     txtfPrefix->setText(m_stones.numberPrefix());
     runQuery();
 }
