@@ -1,6 +1,7 @@
 #include "ui/stones/StonesDetail.h"
 
 #include "core/base/Alert.h"
+#include "core/base/BoundedFile.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
 #include "core/register/StoneNames.h"
@@ -221,6 +222,19 @@ StonesDetail::StonesDetail(StoneRegister& stones, QWidget* parent)
         setEnabled(false);
         return;
     }
+    connect(m_model, &StoneListModel::readFailed, this, [this](const QString& reason) {
+        showAlert(tr("Warning"),
+                  tr("The list of stones is not complete: %1. Make a copy of the register "
+                     "file before anything else.")
+                      .arg(reason),
+                  AlertStyle::Warning);
+    });
+    // What the register found on opening (numbers issued but lost with its journal).
+    if (const QStringList notes = m_stones.notes(); !notes.isEmpty())
+        showAlert(
+            tr("Warning"),
+            tr("The stone register needs your attention:\n%1").arg(notes.join(QLatin1Char('\n'))),
+            AlertStyle::Warning);
     txtfPrefix->setText(m_stones.numberPrefix());
     runQuery();
 }
@@ -237,8 +251,10 @@ bool StonesDetail::exportStones(const QString& path)
     // Written whole before "Success" is said: a file still in the buffers, or half written on a
     // full disk, would be neither.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_stones.exportTo(file, formatOf(path), numbers) ||
-        !file.commit()) {
+    // The user's alone whatever the umask: the register names clients and prices.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        !m_stones.exportTo(file, formatOf(path), numbers) || !file.commit()) {
         showAlert(tr("Warning"), tr("The stones could not be written to %1.").arg(path),
                   AlertStyle::Warning);
         return false;
@@ -254,12 +270,13 @@ bool StonesDetail::importStones(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showAlert(tr("Warning"), tr("%1 cannot be read.").arg(path), AlertStyle::Warning);
+    const BoundedFile::Stream file = BoundedFile::openOnce(path);
+    if (!file.ok()) {
+        showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, file.error),
+                  AlertStyle::Warning);
         return false;
     }
-    const ImportResult result = m_stones.importFrom(file, formatOf(path), m_who);
+    const ImportResult result = m_stones.importFrom(*file.device, formatOf(path), m_who);
     refresh();
     // A number already in the register is a stone kept, not a line gone wrong: the two are
     // counted apart, so that importing the same file twice does not read as a damaged file.
@@ -281,7 +298,9 @@ bool StonesDetail::importStones(const QString& path)
         message += u' ' + (bad == 1 ? tr("1 line could not be read: %1").arg(lines)
                                     : tr("%1 lines could not be read: %2").arg(bad).arg(lines));
     }
-    if (unreadable.isEmpty())
+    if (!result.error.isEmpty())
+        message = tr("%1 could not be imported: %2").arg(path, result.error) + u' ' + message;
+    if (unreadable.isEmpty() && result.error.isEmpty())
         showConfirmation(QStringLiteral("Success"), message);
     else
         showAlert(tr("Warning"), message, AlertStyle::Warning);
