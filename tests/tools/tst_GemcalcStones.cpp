@@ -1,11 +1,16 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 // `gemcalc stones` as a script would use it, on registers of its own.
 class tst_GemcalcStones : public QObject
@@ -23,6 +28,16 @@ private Q_SLOTS:
     void exportImportRoundTrip();
     void importNamesUnreadableLines();
     void missingAttachmentIsShownAsMissing();
+    void showEscapesControlCharacters();
+    void exportIsOwnerOnly();
+    void listCellsAreSpreadsheetSafe();
+    void importRefusesWhatIsNotARegularFile_data();
+    void importRefusesWhatIsNotARegularFile();
+    void numberedLinesKeepTheirNumbers();
+    void importOnAFullDiskAddsNothing();
+    void killedImportAddsAllOrNothing();
+    void attachOnAFullDiskAddsNothing();
+    void twoProcessesCreateOneRegister();
 
 private:
     struct Run
@@ -31,7 +46,10 @@ private:
         QString out;
         QString err;
     };
-    Run gemcalc(QStringList arguments, const QString& registerPath = {});
+    Run gemcalc(QStringList arguments, const QString& registerPath = {},
+                const std::function<void()>& inChild = {});
+    int stoneCount();
+    QString writeImport(int stones);
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -39,12 +57,15 @@ private:
 };
 
 tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
-                                                  const QString& registerPath)
+                                                  const QString& registerPath,
+                                                  const std::function<void()>& inChild)
 {
     arguments.prepend(QStringLiteral("stones"));
     arguments << QStringLiteral("--register")
               << (registerPath.isEmpty() ? m_register : registerPath);
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(GEMCALC_BINARY), arguments);
     if (!process.waitForStarted())
         return {};
@@ -53,6 +74,25 @@ tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+int tst_GemcalcStones::stoneCount()
+{
+    return int(gemcalc({"list", "--limit", "1000000"}).out.count(QLatin1Char('\n'))) - 1;
+}
+
+// A CSV file of unnumbered stones.
+QString tst_GemcalcStones::writeImport(int stones)
+{
+    const QString file = path(QStringLiteral("many.csv"));
+    QFile csv(file);
+    if (!csv.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray text = "species,colour,comments\n";
+    for (int i = 0; i < stones; ++i)
+        text += "Spinel,red,lot " + QByteArray::number(i) + " of a large parcel\n";
+    csv.write(text);
+    return file;
 }
 
 void tst_GemcalcStones::init()
@@ -144,9 +184,12 @@ void tst_GemcalcStones::addErrors_data()
                            << "gemcalc: --species given more than once\n";
     QTest::newRow("missing attachment") << QStringList{"add", "--attach", "/no/such.jpg"} << 2
                                         << "gemcalc: cannot read '/no/such.jpg'\n";
+    QTest::newRow("number near 2^63")
+        << QStringList{"add", "--number", "2026-9223372036854775806"} << 1
+        << "gemcalc: stones: number 2026-9223372036854775806 is beyond the register's numbers";
     QTest::newRow("R.I. reversed")
         << QStringList{"add", "--ri-low", "1.78", "--ri-high", "1.76"} << 1
-        << "gemcalc: stones: R.I. low must not be more than R.I. high.\n";
+        << "gemcalc: stones: The low R.I. must not be above the high R.I.\n";
 }
 
 void tst_GemcalcStones::addErrors()
@@ -275,6 +318,207 @@ void tst_GemcalcStones::missingAttachmentIsShownAsMissing()
     QCOMPARE(shown.code, 0);
     QVERIFY(shown.out.contains(QRegularExpression(
         QStringLiteral("\nattachment: front.jpg\t[0-9a-f]{64}\\.jpg\tmissing\n"))));
+}
+
+void tst_GemcalcStones::showEscapesControlCharacters()
+{
+    // A file name may hold a line break: shown raw it would print a false "species:" line.
+    const QString photo = path(QStringLiteral("evil\nspecies: Diamond.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    QCOMPARE(
+        gemcalc({"add", "--species", "Glass", "--comments", "red\x1b[31m\\", "--attach", photo})
+            .code,
+        0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    const Run shown = gemcalc({"show", number, "--history"});
+    QCOMPARE(shown.code, 0);
+    QCOMPARE(shown.out.count(QStringLiteral("\nspecies: ")), 1);
+    QVERIFY(shown.out.contains(QStringLiteral("\nspecies: Glass\n")));
+    QVERIFY(shown.out.contains(QStringLiteral("\nattachment: evil\\nspecies: Diamond.jpg\t")));
+    QVERIFY(shown.out.contains(QStringLiteral("\ncomments: red\\x1b[31m\\\\\n")));
+    QVERIFY(!shown.out.contains(QChar(0x1b)));
+}
+
+void tst_GemcalcStones::exportIsOwnerOnly()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0);
+    const QString fresh = path(QStringLiteral("fresh.csv"));
+    const QString existing = path(QStringLiteral("existing.csv"));
+    QFile before(existing);
+    QVERIFY(before.open(QIODevice::WriteOnly));
+    before.close();
+    QVERIFY(before.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& output : {fresh, existing}) {
+        QCOMPARE(gemcalc({"export", "--format", "csv", "--output", output}).code, 0);
+        const auto permissions =
+            QFile::permissions(output) &
+            ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(permissions, ownerOnly);
+    }
+}
+
+void tst_GemcalcStones::listCellsAreSpreadsheetSafe()
+{
+    QCOMPARE(
+        gemcalc({"add", "--species", "=HYPERLINK(\"x\")", "--colour", "@red", "--variety", "-1+2"})
+            .code,
+        0);
+    const Run listed = gemcalc({"list"});
+    QCOMPARE(listed.code, 0);
+    QVERIFY2(listed.out.contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",'-1+2,")),
+             qPrintable(listed.out));
+    QVERIFY(listed.out.contains(QStringLiteral(",'@red,")));
+}
+
+void tst_GemcalcStones::importRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "";
+}
+
+void tst_GemcalcStones::importRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, file);
+    if (file == u"fifo") {
+        file = path(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (file.isEmpty()) {
+        file = m_dir->path();
+    }
+    for (const char* format : {"csv", "jsonl"}) {
+        const Run run = gemcalc({"import", file, "--format", QLatin1String(format)});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("gemcalc: cannot read '%1': ").arg(file)),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+}
+
+void tst_GemcalcStones::numberedLinesKeepTheirNumbers()
+{
+    // An unnumbered line first once took the number a later line holds, and that line was lost.
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString file = path(QStringLiteral("mixed.csv"));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(QStringLiteral("number,species\n,Ruby\n%1-000001,Spinel\n,Garnet\n%1-000003,Topaz\n")
+                  .arg(year)
+                  .toUtf8());
+    csv.close();
+    const Run run = gemcalc({"import", file});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("imported: 4\n"));
+    const auto species = [&](int sequence) {
+        const QString number =
+            QStringLiteral("%1-%2").arg(year).arg(sequence, 6, 10, QLatin1Char('0'));
+        const QString shown = gemcalc({"show", number}).out;
+        const qsizetype at = shown.indexOf(QStringLiteral("\nspecies: "));
+        return at < 0 ? QString() : shown.mid(at + 10, shown.indexOf(u'\n', at + 1) - at - 10);
+    };
+    QCOMPARE(species(1), QStringLiteral("Spinel"));
+    QCOMPARE(species(3), QStringLiteral("Topaz"));
+    // The unnumbered ones in file order, after every number the file holds.
+    QCOMPARE(species(4), QStringLiteral("Ruby"));
+    QCOMPARE(species(5), QStringLiteral("Garnet"));
+}
+
+void tst_GemcalcStones::importOnAFullDiskAddsNothing()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0);
+    const QString file = writeImport(20000);
+    QVERIFY(!file.isEmpty());
+    // The disk fills up a little way into the import: no file may grow past 256 KiB more.
+    const qint64 room =
+        QFileInfo(m_register).size() + QFileInfo(m_register + "-wal").size() + 256 * 1024;
+    const Run full = gemcalc({"import", file}, QString(), [room] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(room), rlim_t(room)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(full.code, 1);
+    QCOMPARE(full.out, QStringLiteral("imported: 0\n"));
+    QVERIFY2(full.err.startsWith(QStringLiteral("gemcalc: stones: %1: ").arg(file)),
+             qPrintable(full.err));
+    QCOMPARE(stoneCount(), 1);
+    // With room again the same file goes in whole, once.
+    QCOMPARE(gemcalc({"import", file}).out, QStringLiteral("imported: 20000\n"));
+    QCOMPARE(stoneCount(), 20001);
+}
+
+void tst_GemcalcStones::killedImportAddsAllOrNothing()
+{
+    const QString file = writeImport(20000);
+    QVERIFY(!file.isEmpty());
+    for (const int afterMs : {150, 600, 1500}) {
+        QFile::remove(m_register);
+        QFile::remove(m_register + "-wal");
+        QFile::remove(m_register + "-shm");
+        QProcess process;
+        process.start(QStringLiteral(GEMCALC_BINARY),
+                      {"stones", "import", file, "--register", m_register});
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(afterMs);
+        process.kill(); // SIGKILL: nothing of the program runs after it
+        process.waitForFinished(10000);
+        const int count = stoneCount();
+        QVERIFY2(count == 0 || count == 20000, qPrintable(QString::number(count)));
+    }
+}
+
+void tst_GemcalcStones::attachOnAFullDiskAddsNothing()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Ruby"}).code, 0); // the register exists
+    const QString photo = path(QStringLiteral("front.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600000, 'j'));
+    file.close();
+    // Once the stone was added first and its copy cut short: exit 1 without the number, and a
+    // second try added the stone twice.
+    const Run full = gemcalc({"add", "--species", "Spinel", "--attach", photo}, QString(), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(100000), rlim_t(100000)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(full.code, 1);
+    QCOMPARE(full.out, QString());
+    QVERIFY2(full.err.startsWith(QStringLiteral("gemcalc: stones: front.jpg could not be copied")),
+             qPrintable(full.err));
+    QCOMPARE(stoneCount(), 1);
+    const QDir folder(m_register + QStringLiteral("-attachments"));
+    QCOMPARE(folder.entryList(QDir::Files), QStringList());
+
+    const Run again = gemcalc({"add", "--species", "Spinel", "--attach", photo});
+    QCOMPARE(again.code, 0);
+    const QString number = QStringLiteral("%1-000002").arg(QDate::currentDate().year());
+    QCOMPARE(again.out, QStringLiteral("number: %1\n").arg(number));
+    QCOMPARE(stoneCount(), 2);
+    QVERIFY(!gemcalc({"show", number}).out.contains(QStringLiteral("\tmissing")));
+}
+
+void tst_GemcalcStones::twoProcessesCreateOneRegister()
+{
+    // Once 1 in 30 of such pairs was refused with "database is locked".
+    for (int round = 0; round < 15; ++round) {
+        const QString fresh = path(QStringLiteral("fresh-%1.sqlite").arg(round));
+        QProcess first;
+        QProcess second;
+        for (QProcess* process : {&first, &second})
+            process->start(QStringLiteral(GEMCALC_BINARY),
+                           {"stones", "add", "--species", "Ruby", "--register", fresh});
+        for (QProcess* process : {&first, &second}) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        QCOMPARE(gemcalc({"list"}, fresh).out.count(QLatin1Char('\n')), 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GemcalcStones)

@@ -114,4 +114,27 @@ Stream openStream(const QString& path, qint64 limit)
     return stream;
 }
 
+Stream openOnce(const QString& path)
+{
+    Stream stream;
+    auto file = std::make_unique<QFile>();
+    if (isStandardInput(path)) {
+        if (file->open(stdin, QIODevice::ReadOnly))
+            stream.device = std::move(file);
+        else
+            stream.error = file->errorString();
+        return stream;
+    }
+    stream.error = unreadableReason(path);
+    if (!stream.error.isEmpty())
+        return stream;
+    file->setFileName(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        stream.error = file->errorString();
+        return stream;
+    }
+    stream.device = std::move(file);
+    return stream;
+}
+
 } // namespace BoundedFile

@@ -40,6 +40,11 @@ struct Stream
 // Standard input cannot be read twice, so it is read whole here, within the limit.
 Stream openStream(const QString& path, qint64 limit);
 
+// The file at path, checked as read() checks it, or standard input as it streams, to be read once
+// from the start by a reader that bounds what it holds itself (a line at a time): no limit on the
+// whole, and standard input is never gathered.
+Stream openOnce(const QString& path);
+
 // Why the file at path cannot be read as a whole file (missing, a folder, a device, a FIFO),
 // or empty when it can. Standard input ("-", "/dev/stdin") always can.
 QString unreadableReason(const QString& path);

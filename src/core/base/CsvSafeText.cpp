@@ -1,5 +1,7 @@
 #include "core/base/CsvSafeText.h"
 
+#include <algorithm>
+
 namespace CsvSafeText {
 
 namespace {
@@ -55,6 +57,18 @@ QString neutralised(const QString& value)
 QStringView restored(QStringView written)
 {
     return isGuarded(written) ? written.sliced(1) : written;
+}
+
+QString cell(const QString& value)
+{
+    QString text = neutralised(value);
+    const bool quoted = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    });
+    if (!quoted)
+        return text;
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
 }
 
 } // namespace CsvSafeText

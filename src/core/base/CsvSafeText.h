@@ -15,4 +15,8 @@ QString neutralised(const QString& value);
 // The value as written by neutralised(), given back as it was before.
 QStringView restored(QStringView written);
 
+// The value as one cell of a comma-separated line: neutralised, then quoted (quotes doubled) when
+// it holds a comma, a quote or a line break.
+QString cell(const QString& value);
+
 } // namespace CsvSafeText

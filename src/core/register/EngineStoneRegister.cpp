@@ -1,21 +1,26 @@
 #include "core/register/EngineStoneRegister.h"
 
+#include "core/base/BoundedFile.h"
 #include "core/base/OwnerOnly.h"
+#include "core/register/AttachmentCopy.h"
 #include "core/register/RegisterEngine.h"
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
 
-#include <QCryptographicHash>
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
 const QString prefixSetting = QStringLiteral("number_prefix");
 constexpr int sequenceDigits = 6;
+// Numbers an imported stone took under another spelling ("2026-1" beside "2026-000001") are
+// stepped over; never more than this many in a row, so numbering always ends.
+constexpr int takenInARow = 1000;
 
 bool validPrefix(const QString& prefix)
 {
@@ -26,14 +31,10 @@ bool validPrefix(const QString& prefix)
 // "2026-000123" → ("2026", 123); nothing for a number not made as PREFIX-DIGITS.
 std::optional<std::pair<QString, qint64>> splitNumber(const QString& number)
 {
-    const int dash = number.lastIndexOf(QLatin1Char('-'));
-    if (dash <= 0)
+    const auto sequence = StoneCheck::sequenceOf(number);
+    if (!sequence)
         return std::nullopt;
-    bool ok = false;
-    const qint64 sequence = number.mid(dash + 1).toLongLong(&ok);
-    if (!ok || sequence < 0)
-        return std::nullopt;
-    return std::make_pair(number.left(dash), sequence);
+    return std::make_pair(number.left(number.lastIndexOf(QLatin1Char('-'))), *sequence);
 }
 
 // Stored times carry milliseconds, no finer: what is written reads back the same.
@@ -51,25 +52,67 @@ QString attachmentNames(const QList<StoneAttachment>& attachments)
     return names.join(QStringLiteral("; "));
 }
 
-// SHA-256 of the file, read in pieces; empty when it cannot be read.
-QString contentHash(QFile& file)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 } // namespace
 
 EngineStoneRegister::EngineStoneRegister(const QString& closedReason) : m_error(closedReason) {}
 
 EngineStoneRegister::EngineStoneRegister(std::unique_ptr<RegisterEngine> engine)
-    : m_engine(std::move(engine))
+    : m_engine(std::move(engine)), m_issued(m_engine->issuedNumbersPath())
 {
     m_prefix = m_engine->setting(prefixSetting);
     if (m_prefix.isEmpty())
         m_prefix = QString::number(QDate::currentDate().year());
+    checkIssuedNumbers();
+}
+
+void EngineStoneRegister::checkIssuedNumbers()
+{
+    if (!m_issued.load()) {
+        m_notes << QStringLiteral("the numbers issued before cannot be checked: %1")
+                       .arg(m_issued.error());
+        return;
+    }
+    for (auto it = m_issued.all().cbegin(); it != m_issued.all().cend(); ++it) {
+        const auto last = m_engine->lastSequence(it.key());
+        if (!last) {
+            m_notes << QStringLiteral("the numbers issued before cannot be checked: %1")
+                           .arg(m_engine->error());
+            continue;
+        }
+        if (*last >= it.value())
+            continue;
+        // The register went back (its journal was lost): those numbers are on labels and
+        // papers already, so they are passed over, never given again.
+        m_notes << IssuedNumbers::gapText(it.key(), *last + 1, it.value(), sequenceDigits);
+        if (!inTransaction([&] { return m_engine->passSequence(it.key(), it.value()); }))
+            m_notes << QStringLiteral("those numbers could not be set aside: %1").arg(m_error);
+    }
+    m_error.clear();
+}
+
+bool EngineStoneRegister::takeNumber(Stone& stone)
+{
+    for (int tries = 0; tries < takenInARow; ++tries) {
+        const auto sequence = m_engine->takeSequence(m_prefix);
+        if (!sequence)
+            return false;
+        if (*sequence > StoneCheck::maxSequence) {
+            m_error = QStringLiteral("the register has given its last number under %1 "
+                                     "(%1-%2): choose another prefix")
+                          .arg(m_prefix)
+                          .arg(StoneCheck::maxSequence);
+            return false;
+        }
+        stone.number = QStringLiteral("%1-%2").arg(m_prefix).arg(*sequence, sequenceDigits, 10,
+                                                                 QLatin1Char('0'));
+        m_issuing[m_prefix] = std::max(m_issuing.value(m_prefix), *sequence);
+        if (!m_engine->exists(stone.number))
+            return true;
+    }
+    m_error = QStringLiteral("%1 numbers in a row after %2 are taken already")
+                  .arg(takenInARow)
+                  .arg(stone.number);
+    return false;
 }
 
 EngineStoneRegister::~EngineStoneRegister() = default;
@@ -109,12 +152,19 @@ template <typename Change> bool EngineStoneRegister::inTransaction(Change&& chan
         return false;
     }
     m_error.clear();
+    m_issuing.clear();
     if (!m_engine->begin()) {
         m_error = m_engine->error();
         return false;
     }
-    if (change() && m_engine->commit())
+    if (change() && m_engine->commit()) {
+        // Raised only after the commit: short of the register after a crash, never above it.
+        for (auto it = m_issuing.cbegin(); it != m_issuing.cend(); ++it) {
+            if (!m_issued.raise(it.key(), it.value()))
+                qWarning().noquote() << "stone register:" << m_issued.error();
+        }
         return true;
+    }
     if (m_error.isEmpty())
         m_error = m_engine->error();
     m_engine->rollback();
@@ -123,23 +173,25 @@ template <typename Change> bool EngineStoneRegister::inTransaction(Change&& chan
 
 bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTime& now)
 {
+    // Every way in meets the same check of every field, this one included.
+    if (const QString problem = StoneCheck::problem(stone); !problem.isEmpty()) {
+        m_error = problem;
+        return false;
+    }
     if (stone.number.isEmpty()) {
-        do {
-            const auto sequence = m_engine->takeSequence(m_prefix);
-            if (!sequence)
-                return false;
-            stone.number = QStringLiteral("%1-%2").arg(m_prefix).arg(*sequence, sequenceDigits, 10,
-                                                                     QLatin1Char('0'));
-        } while (m_engine->exists(stone.number)); // taken by an imported stone
+        if (!takeNumber(stone))
+            return false;
     } else {
         if (m_engine->exists(stone.number)) {
             m_error = QStringLiteral("number %1 is already in the register").arg(stone.number);
             return false;
         }
         const auto parts = splitNumber(stone.number);
-        if (parts && validPrefix(parts->first) &&
-            !m_engine->passSequence(parts->first, parts->second))
-            return false;
+        if (parts && validPrefix(parts->first)) {
+            if (!m_engine->passSequence(parts->first, parts->second))
+                return false;
+            m_issuing[parts->first] = std::max(m_issuing.value(parts->first), parts->second);
+        }
     }
     if (!stone.created.isValid())
         stone.created = now;
@@ -178,6 +230,14 @@ bool EngineStoneRegister::addAll(QList<Stone>& stones, const QString& who)
     if (!added)
         stones = given;
     return added;
+}
+
+bool EngineStoneRegister::addEach(const std::function<bool(const AddStone& add)>& fill,
+                                  const QString& who)
+{
+    const QDateTime now = nowUtc();
+    return inTransaction(
+        [&] { return fill([&](Stone& stone) { return insert(stone, who, now); }); });
 }
 
 bool EngineStoneRegister::update(Stone& stone, const QString& who)
@@ -241,39 +301,60 @@ bool EngineStoneRegister::forEach(const QStringList& numbers,
 {
     if (!m_engine)
         return false;
+    m_error.clear();
     if (m_engine->selectStones(numbers, visit))
         return true;
-    m_error = m_engine->error();
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
     return false;
 }
 
 QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
 {
+    m_error.clear();
     if (!m_engine || limit <= 0 || offset < 0)
         return {};
-    return m_engine->selectRows(query, offset, limit);
+    return rowsRead(m_engine->selectRows(query, offset, limit));
 }
 
 QList<StoneRow> EngineStoneRegister::searchAfter(const StoneQuery& query, const StoneRow& after,
                                                  int limit)
 {
+    m_error.clear();
     if (!m_engine || limit <= 0 || after.number.isEmpty())
         return {};
-    return m_engine->selectRowsAfter(query, after, limit);
+    return rowsRead(m_engine->selectRowsAfter(query, after, limit));
 }
 
 int EngineStoneRegister::count(const StoneQuery& query)
 {
+    m_error.clear();
     if (!m_engine)
         return 0;
-    return m_engine->countRows(query, std::nullopt).value_or(0);
+    return counted(m_engine->countRows(query, std::nullopt));
 }
 
 int EngineStoneRegister::countUpTo(const StoneQuery& query, int atMost)
 {
+    m_error.clear();
     if (!m_engine || atMost <= 0)
         return 0;
-    return m_engine->countRows(query, atMost).value_or(0);
+    return counted(m_engine->countRows(query, atMost));
+}
+
+QList<StoneRow> EngineStoneRegister::rowsRead(QList<StoneRow> rows)
+{
+    if (m_engine->error().isEmpty())
+        return rows;
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    return {};
+}
+
+int EngineStoneRegister::counted(std::optional<int> count)
+{
+    if (count)
+        return *count;
+    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    return 0;
 }
 
 QList<StoneChange> EngineStoneRegister::history(const QString& number)
@@ -281,6 +362,49 @@ QList<StoneChange> EngineStoneRegister::history(const QString& number)
     if (!m_engine)
         return {};
     return m_engine->selectHistory(number);
+}
+
+std::optional<StoneAttachment> EngineStoneRegister::keepFile(const QString& filePath)
+{
+    if (!m_engine) {
+        m_error = QStringLiteral("the register is not open");
+        return std::nullopt;
+    }
+    const QFileInfo info(filePath);
+    const QString shown = QDir::toNativeSeparators(filePath);
+    if (const QString why = BoundedFile::unreadableReason(filePath); !why.isEmpty()) {
+        m_error = QStringLiteral("%1 cannot be read: %2").arg(shown, why);
+        return std::nullopt;
+    }
+    if (info.size() > AttachmentCopy::defaultMaxBytes) {
+        m_error = QStringLiteral("%1 is larger than %2, the most a stone keeps")
+                      .arg(shown, BoundedFile::sizeText(AttachmentCopy::defaultMaxBytes));
+        return std::nullopt;
+    }
+    QFile source(filePath);
+    const QString hash =
+        source.open(QIODevice::ReadOnly) ? AttachmentCopy::contentHash(source) : QString();
+    if (hash.isEmpty()) {
+        m_error = QStringLiteral("%1 cannot be read").arg(shown);
+        return std::nullopt;
+    }
+    source.close();
+    QString suffix = info.suffix().toLower();
+    static const QRegularExpression plainSuffix(QStringLiteral("^[a-z0-9]{1,10}$"));
+    if (!plainSuffix.match(suffix).hasMatch())
+        suffix.clear();
+    const StoneAttachment attachment{suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix,
+                                     info.fileName()};
+    // The same content is kept once, whichever stones list it; a copy whose content does not
+    // match its name counts as missing and is written again.
+    if (!OwnerOnly::makePath(attachmentFolder())) {
+        m_error = QStringLiteral("the attachment folder cannot be made");
+        return std::nullopt;
+    }
+    m_error = AttachmentCopy::store(filePath, attachmentPath(attachment), hash);
+    if (!m_error.isEmpty())
+        return std::nullopt;
+    return attachment;
 }
 
 std::optional<StoneAttachment>
@@ -294,50 +418,10 @@ EngineStoneRegister::attach(const QString& number, const QString& filePath, cons
         m_error = QStringLiteral("number %1 is not in the register").arg(number);
         return std::nullopt;
     }
-    QFile source(filePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(filePath));
+    const std::optional<StoneAttachment> kept = keepFile(filePath);
+    if (!kept)
         return std::nullopt;
-    }
-    const QString hash = contentHash(source);
-    if (hash.isEmpty()) {
-        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(filePath));
-        return std::nullopt;
-    }
-    const QFileInfo info(filePath);
-    QString suffix = info.suffix().toLower();
-    static const QRegularExpression plainSuffix(QStringLiteral("^[a-z0-9]{1,10}$"));
-    if (!plainSuffix.match(suffix).hasMatch())
-        suffix.clear();
-    const StoneAttachment attachment{suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix,
-                                     info.fileName()};
-
-    // The same content is kept once, whichever stones list it.
-    const QString target = attachmentPath(attachment);
-    if (!QFileInfo(target).isFile()) {
-        if (!OwnerOnly::makePath(attachmentFolder())) {
-            m_error = QStringLiteral("the attachment folder cannot be made");
-            return std::nullopt;
-        }
-        source.seek(0);
-        QSaveFile copy(target);
-        if (!copy.open(QIODevice::WriteOnly)) {
-            m_error = QStringLiteral("the attachment folder cannot be written");
-            return std::nullopt;
-        }
-        // Photos and certificates of clients' stones: the owner's alone, like the register.
-        copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        while (!source.atEnd()) {
-            const QByteArray piece = source.read(1 << 20);
-            if (piece.isEmpty() && source.error() != QFileDevice::NoError)
-                break;
-            copy.write(piece);
-        }
-        if (source.error() != QFileDevice::NoError || !copy.commit()) {
-            m_error = QStringLiteral("%1 could not be copied").arg(info.fileName());
-            return std::nullopt;
-        }
-    }
+    const StoneAttachment& attachment = *kept;
 
     const bool listed = inTransaction([&] {
         auto stored = m_engine->selectStone(number);

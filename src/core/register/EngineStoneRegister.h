@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/register/IssuedNumbers.h"
 #include "core/register/StoneRegister.h"
+
+#include <QMap>
 
 #include <QString>
 
@@ -26,11 +29,13 @@ public:
 
     bool isOpen() const override;
     QString lastError() const override { return m_error; }
+    QStringList notes() const override { return m_notes; }
     QString numberPrefix() const override;
     bool setNumberPrefix(const QString& prefix) override;
     bool add(Stone& stone, const QString& who) override;
     bool update(Stone& stone, const QString& who) override;
     bool addAll(QList<Stone>& stones, const QString& who) override;
+    bool addEach(const std::function<bool(const AddStone& add)>& fill, const QString& who) override;
     std::optional<Stone> get(const QString& number) override;
     bool contains(const QString& number) override;
     bool forEach(const QStringList& numbers,
@@ -40,6 +45,7 @@ public:
     int count(const StoneQuery& query) override;
     int countUpTo(const StoneQuery& query, int atMost) override;
     QList<StoneChange> history(const QString& number) override;
+    std::optional<StoneAttachment> keepFile(const QString& filePath) override;
     std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
@@ -50,10 +56,22 @@ public:
 
 private:
     bool insert(Stone& stone, const QString& who, const QDateTime& now);
+    // The next number of the register's prefix, never past the last sequence there is.
+    bool takeNumber(Stone& stone);
+    // The rows, or none with lastError() set when the engine's read failed midway.
+    QList<StoneRow> rowsRead(QList<StoneRow> rows);
+    int counted(std::optional<int> count);
+    // Compares the numbers issued before with what the register holds: a gap is noted and its
+    // numbers are never given again.
+    void checkIssuedNumbers();
     // Runs the change in one transaction; false (rolled back) when any part fails.
     template <typename Change> bool inTransaction(Change&& change);
 
     QString m_error;
+    QStringList m_notes;
     QString m_prefix;
     std::unique_ptr<RegisterEngine> m_engine;
+    IssuedNumbers m_issued;
+    // Sequences given in the transaction under way, kept beside the register once committed.
+    QMap<QString, qint64> m_issuing;
 };

@@ -1,9 +1,9 @@
 #include "core/register/RegisterClient.h"
 
+#include "core/base/BoundedFile.h"
 #include "core/register/ProgressDevice.h"
 #include "core/register/RegisterWorker.h"
 
-#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
@@ -235,13 +235,13 @@ RegisterClient::Request RegisterClient::importFile(const QString& path, Exchange
     RegisterWorker* worker = m_worker;
     QPointer<RegisterClient> self(this);
     return post([=, this](StoneRegister& stones) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            const QString error = file.errorString();
+        const BoundedFile::Stream file = BoundedFile::openOnce(path);
+        if (!file.ok()) {
+            const QString error = file.error;
             return std::function<void()>(
                 [this, request, error] { Q_EMIT failed(request, error, false); });
         }
-        ProgressDevice device(file, cancelled, progressTo(self, request));
+        ProgressDevice device(*file.device, cancelled, progressTo(self, request));
         device.open(QIODevice::ReadOnly);
         const ImportResult result = stones.importFrom(device, format, who);
         if (result.imported > 0)
@@ -269,7 +269,9 @@ RegisterClient::Request RegisterClient::exportFile(const QString& path, Exchange
         const int total = numbers.isEmpty() ? stones.count(StoneQuery()) : int(numbers.size());
         QSaveFile file(path);
         QString error;
-        bool ok = file.open(QIODevice::WriteOnly);
+        // The user's alone whatever the umask: the register names clients and prices.
+        bool ok = file.open(QIODevice::WriteOnly) &&
+                  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (ok) {
             ProgressDevice device(file, cancelled, progressTo(self, request), qint64(total) + 1);
             device.open(QIODevice::WriteOnly);

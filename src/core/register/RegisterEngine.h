@@ -41,6 +41,10 @@ public:
     virtual Capabilities capabilities() const = 0;
     // Where the copies of attached files are kept (the folder may not exist yet).
     virtual QString attachmentFolder() const = 0;
+    // Where the highest numbers ever issued are kept apart from the engine's own files
+    // (IssuedNumbers), so that a journal lost apart from the data is noticed; empty for an
+    // engine that cannot lose one part without the other.
+    virtual QString issuedNumbersPath() const = 0;
 
     // One transaction at a time. begin() takes the right to write at once, so that a busy
     // register makes the caller wait (within the engine's bound) rather than fail midway.
@@ -62,6 +66,8 @@ public:
                               const std::function<bool(const Stone&)>& visit) = 0;
 
     // The list's queries, in the query's order (see StoneRegister::search and searchAfter).
+    // error() is empty after them when they read to the end, and set when a read failed
+    // midway (a damaged page), whatever rows came before it.
     virtual QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit) = 0;
     virtual QList<StoneRow> selectRowsAfter(const StoneQuery& query, const StoneRow& after,
                                             int limit) = 0;
@@ -84,4 +90,7 @@ public:
     virtual std::optional<qint64> takeSequence(const QString& prefix) = 0;
     // A stone that came with its own number: later numbers of its prefix go past it.
     virtual bool passSequence(const QString& prefix, qint64 sequence) = 0;
+    // The highest sequence of the prefix taken or passed so far, 0 when none; nothing when it
+    // could not be read.
+    virtual std::optional<qint64> lastSequence(const QString& prefix) = 0;
 };

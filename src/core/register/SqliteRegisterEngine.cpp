@@ -3,12 +3,14 @@
 #include "core/base/OwnerOnly.h"
 #include "core/register/StoneFields.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <cmath>
@@ -140,6 +142,12 @@ SqliteRegisterEngine::~SqliteRegisterEngine()
     close();
 }
 
+QString SqliteRegisterEngine::issuedNumbersPath() const
+{
+    // A deleted "-wal" takes the last commits with it; this file beside it does not go with it.
+    return m_path + QStringLiteral("-issued");
+}
+
 QString SqliteRegisterEngine::attachmentFolder() const
 {
     return m_path + QStringLiteral("-attachments");
@@ -148,8 +156,7 @@ QString SqliteRegisterEngine::attachmentFolder() const
 QList<StoneRow> SqliteRegisterEngine::selectRows(const StoneQuery& query, int offset, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRows(query, offset, limit);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return rows;
 }
 
@@ -157,8 +164,7 @@ QList<StoneRow> SqliteRegisterEngine::selectRowsAfter(const StoneQuery& query,
                                                       const StoneRow& after, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRowsAfter(query, after, limit);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return rows;
 }
 
@@ -166,9 +172,16 @@ std::optional<int> SqliteRegisterEngine::countRows(const StoneQuery& query,
                                                    std::optional<int> atMost)
 {
     const std::optional<int> count = m_search.countRows(query, atMost);
-    if (!m_search.error().isEmpty())
-        m_error = m_search.error();
+    m_error = m_search.error();
     return count;
+}
+
+bool SqliteRegisterEngine::readFailed(const QSqlQuery& query)
+{
+    if (!query.lastError().isValid())
+        return false;
+    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    return true;
 }
 
 QSqlDatabase SqliteRegisterEngine::database() const
@@ -191,6 +204,23 @@ bool SqliteRegisterEngine::exec(const QString& statement)
         return true;
     m_error = SqliteRegisterSearch::errorText(query.lastError());
     return false;
+}
+
+bool SqliteRegisterEngine::execWaiting(const QString& statement)
+{
+    const QDeadlineTimer deadline(busyTimeoutMs);
+    for (;;) {
+        QSqlQuery query(database());
+        if (query.exec(statement))
+            return true;
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended codes.
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
+        if ((code != 5 && code != 6) || deadline.hasExpired()) {
+            m_error = SqliteRegisterSearch::errorText(query.lastError());
+            return false;
+        }
+        QThread::msleep(10);
+    }
 }
 
 QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
@@ -222,7 +252,7 @@ bool SqliteRegisterEngine::open(const QString& path)
         return false;
     }
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
@@ -230,10 +260,12 @@ bool SqliteRegisterEngine::open(const QString& path)
     // As the record book: every commit reaches the disk before the call returns.
     // A search reads the stones it found twice (count, then page): a larger page cache than
     // SQLite's 2 MB keeps them for the second time.
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !exec(QStringLiteral("PRAGMA cache_size=-16384")) ||
-        !exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+    // Turning a new file to WAL needs it alone for a moment, and SQLite does not wait for that as
+    // it waits for a write: a second process creating the same file at the same time waits.
+    if (!execWaiting(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !execWaiting(QStringLiteral("PRAGMA cache_size=-16384")) ||
+        !execWaiting(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !execWaiting(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
     // The file exists now; SQLite gives its journal files the same permissions.
     OwnerOnly::restrictFile(path);
@@ -412,6 +444,7 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
     QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
     if (!exec(query) || !query.next()) {
+        readFailed(query);
         query.finish();
         return std::nullopt;
     }
@@ -429,6 +462,8 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
     while (attachments.next())
         stone.attachments.append(
             {attachments.value(0).toString(), attachments.value(1).toString()});
+    if (readFailed(attachments))
+        return std::nullopt;
     attachments.finish();
     return std::make_pair(id, stone);
 }
@@ -473,9 +508,10 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
         if (attachments != QLatin1String("[]"))
             StoneFields::setText(stone, StoneField::Attachments, attachments);
         if (!visit(stone))
-            break;
+            return true;
     }
-    return true;
+    // A damaged page ends the stones early: an export must not look whole.
+    return !readFailed(query);
 }
 
 bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& change)
@@ -513,6 +549,8 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
         change.newValue = query.value(4).toString();
         changes.append(change);
     }
+    if (readFailed(query))
+        return {};
     return changes;
 }
 
@@ -578,6 +616,23 @@ std::optional<qint64> SqliteRegisterEngine::takeSequence(const QString& prefix)
         sequence = query.value(0).toLongLong();
     query.finish();
     return sequence;
+}
+
+std::optional<qint64> SqliteRegisterEngine::lastSequence(const QString& prefix)
+{
+    QSqlQuery& query =
+        prepared(QStringLiteral("SELECT next - 1 FROM register_sequences WHERE prefix=?"));
+    query.addBindValue(prefix);
+    if (!exec(query))
+        return std::nullopt;
+    const qint64 last = query.next() ? query.value(0).toLongLong() : 0;
+    if (query.lastError().isValid()) {
+        m_error = SqliteRegisterSearch::errorText(query.lastError());
+        query.finish();
+        return std::nullopt;
+    }
+    query.finish();
+    return last;
 }
 
 bool SqliteRegisterEngine::passSequence(const QString& prefix, qint64 sequence)

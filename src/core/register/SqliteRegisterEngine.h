@@ -19,6 +19,8 @@ class SqliteRegisterEngine final : public RegisterEngine
 public:
     // The register's own layout, kept in register_settings.
     static constexpr int layout = 1;
+    // How long a call waits for another connection's write (or its first set-up) to end.
+    static constexpr int busyTimeoutMs = 5000;
 
     SqliteRegisterEngine();
     ~SqliteRegisterEngine() override;
@@ -32,6 +34,7 @@ public:
     QString error() const override { return m_error; }
     Capabilities capabilities() const override { return {m_fullText}; }
     QString attachmentFolder() const override;
+    QString issuedNumbersPath() const override;
 
     bool begin() override;
     bool commit() override;
@@ -59,6 +62,7 @@ public:
     bool setSetting(const QString& name, const QString& value) override;
     std::optional<qint64> takeSequence(const QString& prefix) override;
     bool passSequence(const QString& prefix, qint64 sequence) override;
+    std::optional<qint64> lastSequence(const QString& prefix) override;
 
     SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
@@ -66,7 +70,12 @@ public:
 private:
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
+    // True, with the error kept, when the rows stopped short because the reading failed.
+    bool readFailed(const QSqlQuery& query);
     bool exec(const QString& statement);
+    // As exec(), but a file another connection holds for a moment is tried again within the
+    // busy time rather than refused.
+    bool execWaiting(const QString& statement);
     // The statement prepared once for the connection and run again with new values: adding a
     // stone runs the same few each time. Whoever reads rows of one finishes it.
     QSqlQuery& prepared(const QString& statement);

@@ -75,6 +75,14 @@ QString SqliteRegisterSearch::utcText(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
+bool SqliteRegisterSearch::readFailed(const QSqlQuery& query)
+{
+    if (!query.lastError().isValid())
+        return false;
+    m_error = errorText(query.lastError());
+    return true;
+}
+
 bool SqliteRegisterSearch::exec(QSqlQuery& query)
 {
     if (query.exec())
@@ -162,8 +170,10 @@ SqliteRegisterSearch::dateRangeIds(const StoneFilter& filter)
     for (const QVariant& value : std::as_const(values))
         query.addBindValue(value);
     query.addBindValue(dateRangeIdsAtMost + 1);
-    if (!exec(query) || !query.next())
+    if (!exec(query) || !query.next()) {
+        readFailed(query);
         return std::nullopt;
+    }
     std::optional<std::pair<qint64, qint64>> ids;
     const int count = query.value(0).toInt();
     if (count == 0)
@@ -221,8 +231,10 @@ std::optional<int> SqliteRegisterSearch::textMatches(const TextMatch& text,
     }
     if (atMost)
         query.addBindValue(*atMost);
-    if (!exec(query) || !query.next())
+    if (!exec(query) || !query.next()) {
+        readFailed(query);
         return std::nullopt;
+    }
     const int count = query.value(0).toInt();
     m_matches.insert(key, {count, atMost.value_or(0)});
     return count;
@@ -260,6 +272,8 @@ std::optional<QString> SqliteRegisterSearch::matchIds(const TextMatch& text)
             list += QLatin1Char(',');
         list += QString::number(query.value(0).toLongLong());
     }
+    if (readFailed(query))
+        return std::nullopt;
     if (count > sortedMatchesAtMost) {
         m_matches.insert(key, {count, count});
         return std::nullopt;
@@ -423,6 +437,9 @@ QList<StoneRow> SqliteRegisterSearch::rowsWhere(const StoneQuery& stoneQuery,
         row.sortKey = query.value(11);
         rows.append(row);
     }
+    // A damaged page ends the rows early: never a shorter list that looks whole.
+    if (readFailed(query))
+        return {};
     return rows;
 }
 
@@ -448,7 +465,9 @@ std::optional<int> SqliteRegisterSearch::countRows(const StoneQuery& stoneQuery,
         query.addBindValue(value);
     if (atMost)
         query.addBindValue(*atMost);
-    if (!exec(query) || !query.next())
+    if (!exec(query) || !query.next()) {
+        readFailed(query);
         return std::nullopt;
+    }
     return query.value(0).toInt();
 }

@@ -41,6 +41,9 @@ public:
 private:
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
+    // True, with the error kept, when the rows stopped short because the reading failed (a
+    // damaged page) rather than at their end.
+    bool readFailed(const QSqlQuery& query);
 
     // What the full-text index is asked for a query: its words, narrowed by the species filter
     // (a column of the index) and, when the date range holds few stones, by the row ids those

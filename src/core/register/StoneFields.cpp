@@ -1,11 +1,9 @@
 #include "core/register/StoneFields.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -115,20 +113,17 @@ template <typename Enum> QString enumKey(Enum value)
 
 // ---- text forms ----------------------------------------------------------------------------
 
-QString numberText(const std::optional<double>& value)
+QString numberText(StoneField field, const std::optional<double>& value)
 {
     // The shortest text that reads back as the same double, never with an exponent.
-    return value ? QString::number(*value, 'f', QLocale::FloatingPointShortest) : QString();
+    return value ? QString::number(StoneFields::onResolution(field, *value), 'f',
+                                   QLocale::FloatingPointShortest)
+                 : QString();
 }
 
 QString mctText(const std::optional<qint64>& mct)
 {
-    if (!mct)
-        return {};
-    const qint64 whole = *mct / 1000;
-    const qint64 rest = std::abs(*mct % 1000);
-    const QString sign = (*mct < 0 && whole == 0) ? QStringLiteral("-") : QString();
-    return sign + QStringLiteral("%1.%2").arg(whole).arg(rest, 3, 10, QLatin1Char('0'));
+    return mct ? StoneFields::caratText(*mct) : QString();
 }
 
 QString intText(const std::optional<qint64>& value)
@@ -509,7 +504,7 @@ QString text(const Stone& stone, StoneField field)
     if (const QString* member = textMember(s, field))
         return *member;
     if (const auto* member = doubleMember(s, field))
-        return numberText(*member);
+        return numberText(field, *member);
     if (const auto* member = mctMember(s, field))
         return mctText(*member);
     if (const auto* member = minorMember(s, field))
@@ -564,7 +559,7 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
                 *problem = notA(field, text, "a number");
             return false;
         }
-        *member = value;
+        *member = onResolution(field, *value);
         return true;
     }
     if (auto* member = mctMember(stone, field)) {
@@ -649,7 +644,7 @@ QJsonValue json(const Stone& stone, StoneField field)
 {
     Stone& s = const_cast<Stone&>(stone);
     if (const auto* member = doubleMember(s, field))
-        return *member ? QJsonValue(**member) : QJsonValue();
+        return *member ? QJsonValue(onResolution(field, **member)) : QJsonValue();
     if (const auto* member = mctMember(s, field))
         return *member ? QJsonValue(double(**member) / 1000.0) : QJsonValue();
     if (const auto* member = minorMember(s, field))
@@ -674,7 +669,7 @@ bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* p
     }
     if (value.isDouble()) {
         if (auto* member = doubleMember(stone, field)) {
-            *member = value.toDouble();
+            *member = onResolution(field, value.toDouble());
             return true;
         }
         if (auto* member = mctMember(stone, field)) {
@@ -709,45 +704,46 @@ bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* p
     return setText(stone, field, value.toString(), problem);
 }
 
-QString check(const Stone& stone)
+QString caratText(qint64 mct)
 {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("StoneFields", text);
-    };
-    Stone& s = const_cast<Stone&>(stone);
-    for (StoneField field : all()) {
-        const Kind fieldKind = kind(field);
-        if (fieldKind != Kind::Number && fieldKind != Kind::Carats && fieldKind != Kind::Minor)
-            continue;
-        const bool zeroAllowed = field == StoneField::Birefringence ||
-                                 field == StoneField::IdentifyScore || fieldKind == Kind::Minor;
-        double value = 0;
-        if (const auto* member = doubleMember(s, field); member && *member)
-            value = **member;
-        else if (const auto* member = mctMember(s, field); member && *member)
-            value = double(**member);
-        else if (const auto* member = minorMember(s, field); member && *member)
-            value = double(**member);
-        else
-            continue;
-        if (value < 0 || (value == 0 && !zeroAllowed))
-            return tr("%1 must be more than 0.").arg(key(field));
+    const qint64 whole = mct / 1000;
+    const qint64 rest = std::abs(mct % 1000);
+    // -0.500: the sign of a weight under one carat is the remainder's.
+    const QString sign = (mct < 0 && whole == 0) ? QStringLiteral("-") : QString();
+    return sign + QStringLiteral("%1.%2").arg(whole).arg(rest, 3, 10, QLatin1Char('0'));
+}
+
+double resolution(StoneField field)
+{
+    switch (field) {
+    case StoneField::LengthMm:
+    case StoneField::WidthMm:
+    case StoneField::DepthMm:
+    case StoneField::MinDiameterMm:
+    case StoneField::MaxDiameterMm:
+    case StoneField::Sg:
+    case StoneField::Hardness:
+        return 0.01;
+    case StoneField::RiLow:
+    case StoneField::RiHigh:
+    case StoneField::Birefringence:
+        return 0.001;
+    default:
+        return 0;
     }
-    const auto above = [](const auto& low, const auto& high) {
-        return low && high && *low > *high;
-    };
-    if (above(stone.minDiameter.mm, stone.maxDiameter.mm))
-        return tr("The minimum diameter must not be more than the maximum diameter.");
-    if (above(stone.riLow, stone.riHigh))
-        return tr("R.I. low must not be more than R.I. high.");
-    if (above(stone.refinedLowMct, stone.refinedHighMct))
-        return tr("The refined range must not end below its start.");
-    if (stone.hardness && (*stone.hardness < 1 || *stone.hardness > 10))
-        return tr("Hardness is on Mohs' scale, from 1 to 10.");
-    static const QRegularExpression currency(QStringLiteral("^[A-Z]{3}$"));
-    if (!stone.currency.isEmpty() && !currency.match(stone.currency).hasMatch())
-        return tr("The currency is a code of three capital letters, such as EUR.");
-    return QString();
+}
+
+double onResolution(StoneField field, double value)
+{
+    const double step = resolution(field);
+    if (step == 0 || !std::isfinite(value))
+        return value;
+    // Divided by the inverse, a whole number: 561 / 100 is the double nearest 5.61, where
+    // 561 * 0.01 would carry the step's own error.
+    const double perUnit = std::round(1 / step);
+    const double steps = std::round(value * perUnit);
+    // Beyond 2^53 steps the value holds no fraction to round.
+    return std::abs(steps) < 9007199254740992.0 ? steps / perUnit : value;
 }
 
 } // namespace StoneFields

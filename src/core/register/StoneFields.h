@@ -81,11 +81,16 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
 QJsonValue json(const Stone& stone, StoneField field);
 bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* problem = nullptr);
 
-// The first reading of the stone that cannot be, as a sentence; empty when none. Checked: sizes,
-// weights, S.G., R.I. and prices above zero (birefringence and a score may be 0), the lower
-// end of a range not above the higher (R.I., diameters, refined weight), hardness on Mohs'
-// scale (1 to 10), a currency of three capital letters (ISO 4217).
-QString check(const Stone& stone);
+// Whole milli-carats as carats with three decimals: "1.234", "-0.500"; the one carat text of
+// files, lists and the console.
+QString caratText(qint64 mct);
+
+// The resolution a measurement is taken at, as the step its value is kept and written to: 0.01
+// for millimetres (the gauge), 0.001 for R.I. and birefringence (the refractometer's third
+// decimal), 0.01 for S.G. and hardness; 0 for a number kept as given (Identify's score).
+double resolution(StoneField field);
+// The value on the field's resolution: 5.609999999999999 for an S.G. is kept as 5.61.
+double onResolution(StoneField field, double value);
 
 // Keys of the enumerations, as written in files: "heated", "oiled_resin_filled", …
 QString key(MeasureSource value);

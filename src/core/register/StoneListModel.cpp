@@ -11,11 +11,6 @@ namespace {
 // Pages kept at once: a screenful and the pages either side, with room to spare.
 constexpr int keptPages = 8;
 
-QString caratText(qint64 mct)
-{
-    return QStringLiteral("%1.%2").arg(mct / 1000).arg(mct % 1000, 3, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 StoneListModel::StoneListModel(StoneRegister& stones, QObject* parent, int countStep)
@@ -41,6 +36,7 @@ void StoneListModel::recount(int bound)
     m_pages.clear();
     m_pageOrder.clear();
     const int found = m_stones.countUpTo(m_query, bound + 1);
+    checkRead();
     m_more = found > bound;
     m_count = std::min(found, bound);
     endResetModel();
@@ -59,6 +55,7 @@ void StoneListModel::fetchMore(const QModelIndex& parent)
                           ? std::numeric_limits<int>::max() - 1
                           : m_count * 4;
     const int found = m_stones.countUpTo(m_query, bound + 1);
+    checkRead();
     const int count = std::min(found, bound);
     m_more = found > bound;
     if (count > m_count) {
@@ -91,6 +88,7 @@ const StoneRow* StoneListModel::rowAt(int row) const
         QList<StoneRow> rows = above != m_pages.cend() && above->size() == pageSize
                                    ? m_stones.searchAfter(m_query, above->last(), pageSize)
                                    : m_stones.search(m_query, page * pageSize, pageSize);
+        checkRead();
         if (m_pageOrder.size() >= keptPages)
             m_pages.remove(m_pageOrder.takeFirst());
         found = m_pages.insert(page, rows);
@@ -98,6 +96,18 @@ const StoneRow* StoneListModel::rowAt(int row) const
     }
     const int inPage = row % pageSize;
     return inPage < found.value().size() ? &found.value().at(inPage) : nullptr;
+}
+
+void StoneListModel::checkRead() const
+{
+    const QString error = m_stones.lastError();
+    if (error.isEmpty() || error == m_toldFailure)
+        return;
+    m_toldFailure = error;
+    // Queued: a page is read while the view paints, where no alert may open.
+    auto* self = const_cast<StoneListModel*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, error] { Q_EMIT self->readFailed(error); }, Qt::QueuedConnection);
 }
 
 int StoneListModel::rowCount(const QModelIndex& parent) const
@@ -131,7 +141,7 @@ QVariant StoneListModel::data(const QModelIndex& index, int role) const
     case StoneColumn::Shape:
         return row->shape ? shapeDisplayName(*row->shape) : QString();
     case StoneColumn::Weight:
-        return row->weightMct ? caratText(*row->weightMct) : QString();
+        return row->weightMct ? StoneFields::caratText(*row->weightMct) : QString();
     case StoneColumn::Colour:
         return row->colour;
     case StoneColumn::Treatment:

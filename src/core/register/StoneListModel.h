@@ -48,7 +48,15 @@ public:
     static constexpr int pageSize = 256;
     static constexpr int defaultCountStep = 10000;
 
+Q_SIGNALS:
+    // A count or a page could not be read (the register is damaged): the list is not whole.
+    // Told once per reason, after the call that met it (queued).
+    void readFailed(const QString& reason);
+
 private:
+    // Tells of the register's error after a read, if there is one.
+    void checkRead() const;
+
     // Forgets the rows and counts the query up to bound.
     void recount(int bound);
 
@@ -60,4 +68,5 @@ private:
     // Fetched pages by page number; a handful are kept, the rest forgotten.
     mutable QHash<int, QList<StoneRow>> m_pages;
     mutable QList<int> m_pageOrder;
+    mutable QString m_toldFailure;
 };

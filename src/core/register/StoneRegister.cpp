@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSet>
+#include <QTemporaryFile>
 
 bool StoneRegister::attachmentAvailable(const StoneAttachment& attachment) const
 {
@@ -33,40 +34,77 @@ bool StoneRegister::exportTo(QIODevice& device, ExchangeFormat format, const QSt
 ImportResult StoneRegister::importFrom(QIODevice& device, ExchangeFormat format, const QString& who)
 {
     ImportResult result;
-    // Added in batches: one transaction each, so a large file does not wait on a disk sync
-    // per stone.
-    constexpr int batchSize = 1000;
-    QList<Stone> batch;
-    QSet<QString> seen;
-    const auto flush = [&] {
-        if (batch.isEmpty() || !result.error.isEmpty())
-            return;
-        if (addAll(batch, who))
-            result.imported += int(batch.size());
-        else
-            result.error = lastError();
-        batch.clear();
-    };
-    const auto take = [&](const StoneExchange::ReadLine& read) {
-        QString problem = read.problem;
-        const QString& number = read.stone.number;
-        if (problem.isEmpty() && !number.isEmpty() && (seen.contains(number) || contains(number)))
-            problem = QStringLiteral("number %1 is already in the register").arg(number);
-        if (!problem.isEmpty()) {
-            result.unreadable << QStringLiteral("line %1: %2").arg(read.line).arg(problem);
-            return;
+    // Standard input or a pipe cannot be read twice: it is kept aside as it streams.
+    QTemporaryFile spool;
+    QIODevice* input = &device;
+    if (device.isSequential()) {
+        if (!spool.open()) {
+            result.error =
+                QStringLiteral("no temporary file for the import: %1").arg(spool.errorString());
+            return result;
         }
-        if (!number.isEmpty())
-            seen.insert(number);
-        batch.append(read.stone);
-        if (batch.size() >= batchSize)
-            flush();
+        for (;;) {
+            const QByteArray piece = device.read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            if (spool.write(piece) != piece.size()) {
+                result.error =
+                    QStringLiteral("no room for the import: %1").arg(spool.errorString());
+                return result;
+            }
+        }
+        input = &spool;
+    }
+    const qint64 start = device.isSequential() ? 0 : input->pos();
+    const auto read = [&](const std::function<void(const StoneExchange::ReadLine&)>& take) {
+        if (!input->seek(start))
+            return input->errorString();
+        return format == ExchangeFormat::Csv ? StoneExchange::readCsv(*input, take)
+                                             : StoneExchange::readJsonLines(*input, take);
     };
-    const QString problem = format == ExchangeFormat::Csv
-                                ? StoneExchange::readCsv(device, take)
-                                : StoneExchange::readJsonLines(device, take);
-    if (!problem.isEmpty())
-        result.error = problem;
-    flush();
+
+    int added = 0;
+    QSet<QString> seen;
+    const bool whole = addEach(
+        [&](const AddStone& add) {
+            bool failed = false;
+            const auto addOne = [&](const Stone& read) {
+                Stone stone = read;
+                failed = !add(stone);
+                added += failed ? 0 : 1;
+            };
+            // First reading: every line's problem, and the numbered stones.
+            result.error = read([&](const StoneExchange::ReadLine& line) {
+                if (failed)
+                    return;
+                QString problem = line.problem;
+                const QString& number = line.stone.number;
+                if (problem.isEmpty() && !number.isEmpty() &&
+                    (seen.contains(number) || contains(number)))
+                    problem = QStringLiteral("number %1 is already in the register").arg(number);
+                if (!problem.isEmpty()) {
+                    result.unreadable << QStringLiteral("line %1: %2").arg(line.line).arg(problem);
+                } else if (!number.isEmpty()) {
+                    seen.insert(number);
+                    addOne(line.stone);
+                }
+            });
+            if (!result.error.isEmpty() || failed)
+                return false;
+            // Second reading: the unnumbered ones, given the numbers that are left.
+            result.error = read([&](const StoneExchange::ReadLine& line) {
+                if (!failed && line.problem.isEmpty() && line.stone.number.isEmpty())
+                    addOne(line.stone);
+            });
+            return result.error.isEmpty() && !failed;
+        },
+        who);
+    if (whole) {
+        result.imported = added;
+    } else {
+        if (result.error.isEmpty())
+            result.error = lastError();
+        result.unreadable.clear();
+    }
     return result;
 }

@@ -91,7 +91,7 @@ enum class ExchangeFormat { Csv, JsonLines };
 
 struct ImportResult
 {
-    // Empty when the file could be read; otherwise why not (nothing after it was added).
+    // Empty when the file was read and its stones added; otherwise why not (nothing was added).
     QString error;
     int imported = 0;
     // Lines that could not be read, each named "line N: reason".
@@ -110,6 +110,9 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual QString lastError() const = 0;
+    // What the register found on opening that its user must hear (numbers issued but no longer
+    // in it, an index rebuilt), one sentence each; empty when nothing.
+    virtual QStringList notes() const { return {}; }
 
     // New numbers are PREFIX-NNNNNN (e.g. "2026-000123"); the prefix is kept in the register.
     // Default: the current year. Letters, digits, "-", "_" and "/" only, 1 to 16 of them.
@@ -124,6 +127,13 @@ public:
     virtual bool update(Stone& stone, const QString& who) = 0;
     // Adds all of them in one transaction, as add() does each: all or none.
     virtual bool addAll(QList<Stone>& stones, const QString& who) = 0;
+    // Adds, in one transaction, every stone that fill hands to the add it is given, as add() does
+    // each: all or none, however many, without holding them. add returns false when the stone
+    // could not be added (its number taken, the disk full), and the whole then fails; fill
+    // returns false to give up.
+    using AddStone = std::function<bool(Stone& stone)>;
+    virtual bool addEach(const std::function<bool(const AddStone& add)>& fill,
+                         const QString& who) = 0;
     virtual std::optional<Stone> get(const QString& number) = 0;
     virtual bool contains(const QString& number) = 0;
     // Every stone (numbers empty) in number order, or the named ones; visit returns false to
@@ -133,6 +143,8 @@ public:
 
     // Rows offset .. offset+limit-1 of the query's result, in its order. The rows before offset
     // are still walked: for going on from a row already shown, searchAfter() is cheaper.
+    // A read that fails (a damaged page) gives no rows and sets lastError(), never a shorter list;
+    // lastError() is empty after a search or count that read to the end.
     virtual QList<StoneRow> search(const StoneQuery& query, int offset, int limit) = 0;
     // Up to limit rows that follow the given one (a row of the same query) in the query's order;
     // the cost depends on limit, not on how far down the row is.
@@ -146,6 +158,12 @@ public:
     // Oldest first.
     virtual QList<StoneChange> history(const QString& number) = 0;
 
+    // Copies the file into the attachment folder without listing it with any stone: a stone
+    // added with it among its attachments has it, so that a stone and its files are added as
+    // one. The copy is kept once under its content's hash, written whole and checked before it
+    // is given that name; a copy found not to match its name is written again. Refused: what is
+    // not a regular file, and a file larger than 100 MiB. Nothing on failure.
+    virtual std::optional<StoneAttachment> keepFile(const QString& filePath) = 0;
     // Copies the file into the attachment folder and lists it with the stone (history too).
     // Nothing on failure (file unreadable, stone unknown).
     virtual std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
@@ -157,6 +175,10 @@ public:
 
     // Writes the given stones (all when numbers is empty) with the format's header.
     bool exportTo(QIODevice& device, ExchangeFormat format, const QStringList& numbers = {});
-    // Adds every readable line as a stone; a stone whose number is taken is unreadable.
+    // Adds every readable line as a stone, all in one transaction: a failure, a kill or a full
+    // disk leaves the register as it was. A stone whose number is taken is unreadable. Numbered
+    // lines are added first, so that an unnumbered line is never given a number a later line
+    // of the file holds; the device is read twice (a sequential one is kept in a temporary file
+    // for that).
     ImportResult importFrom(QIODevice& device, ExchangeFormat format, const QString& who);
 };

@@ -1,6 +1,7 @@
 #include "core/report/ReportFile.h"
 
 #include "core/base/BoundedFile.h"
+#include "core/base/CsvRowReader.h"
 #include "core/base/CsvSafeText.h"
 #include "core/report/RecordListModel.h"
 #include "core/report/RefinedColumns.h"
@@ -15,7 +16,6 @@
 #include <QSaveFile>
 #include <QStringBuilder>
 #include <QStringConverter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -157,130 +157,13 @@ SaveResult saveCSV(const QString& path, const QString& text)
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
+using Fields = CsvTextRows::Fields;
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
-
-using Fields = QVarLengthArray<QStringView, 16>;
-
-// Reads one record: one line, or more when a quoted value holds line breaks. Values point into
-// the text, or into the owned strings when they had to be rebuilt (doubled quotes, text after a
-// closing quote).
-class RowReader
+// The report's values are padded: blanks around them are not theirs.
+class RowReader : public CsvTextRows
 {
 public:
-    enum class Status { Read, Blank, OpenQuote };
-
-    RowReader(QStringView text, qsizetype line)
-        : m_begin(text.data()), m_pos(text.data()), m_end(text.data() + text.size()), m_line(line)
-    {
-    }
-
-    // The line the next record starts on.
-    qsizetype line() const { return m_line; }
-    qsizetype consumed() const { return m_pos - m_begin; }
-    // The record read may go on in text not yet at hand: it ended where the text ends, or its
-    // quote was not closed before that.
-    bool mayContinue(Status status) const { return status == Status::OpenQuote || m_pos >= m_end; }
-
-    Status read(QChar separator, Fields& fields, std::vector<QString>& owned)
-    {
-        fields.clear();
-        owned.clear();
-        const QChar* p = m_pos;
-        const qsizetype startLine = m_line;
-        if (p < m_end && isLineBreak(*p)) {
-            m_pos = skipLineBreak(p);
-            return Status::Blank;
-        }
-        for (;;) {
-            const QChar* q = p;
-            while (q < m_end && isBlank(*q))
-                ++q;
-            if (q < m_end && *q == u'"') {
-                const QChar* inner = ++q;
-                bool doubled = false;
-                for (;; ++q) {
-                    if (q == m_end) {
-                        // Not closed: only this line is lost, reading goes on at the next one.
-                        m_line = startLine;
-                        const QChar* next = m_pos;
-                        while (next < m_end && !isLineBreak(*next))
-                            ++next;
-                        m_pos = next < m_end ? skipLineBreak(next) : m_end;
-                        return Status::OpenQuote;
-                    }
-                    if (*q == u'"') {
-                        if (q + 1 < m_end && q[1] == u'"') {
-                            doubled = true;
-                            ++q;
-                            continue;
-                        }
-                        break;
-                    }
-                    if (*q == u'\n' || (*q == u'\r' && !(q + 1 < m_end && q[1] == u'\n')))
-                        ++m_line;
-                }
-                QStringView value(inner, q - inner);
-                const QChar* rest = ++q;
-                while (q < m_end && *q != separator && !isLineBreak(*q))
-                    ++q;
-                const QStringView tail = trimmed(QStringView(rest, q - rest));
-                if (doubled || !tail.isEmpty()) {
-                    QString rebuilt = value.toString();
-                    if (doubled)
-                        rebuilt.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-                    rebuilt += tail;
-                    owned.push_back(std::move(rebuilt));
-                    value = owned.back();
-                }
-                fields.append(trimmed(value));
-            } else {
-                while (q < m_end && *q != separator && !isLineBreak(*q))
-                    ++q;
-                fields.append(trimmed(QStringView(p, q - p)));
-            }
-            p = q;
-            if (p < m_end && *p == separator) {
-                ++p;
-                continue;
-            }
-            m_pos = p < m_end ? skipLineBreak(p) : m_end;
-            return Status::Read;
-        }
-    }
-
-    static QStringView trimmed(QStringView value)
-    {
-        qsizetype begin = 0;
-        qsizetype end = value.size();
-        while (begin < end && isBlank(value[begin]))
-            ++begin;
-        while (end > begin && isBlank(value[end - 1]))
-            --end;
-        return value.sliced(begin, end - begin);
-    }
-
-private:
-    // A CR LF pair is one line break.
-    const QChar* skipLineBreak(const QChar* p)
-    {
-        ++m_line;
-        if (*p == u'\r' && p + 1 < m_end && p[1] == u'\n')
-            return p + 2;
-        return p + 1;
-    }
-
-    const QChar* m_begin;
-    const QChar* m_pos;
-    const QChar* m_end;
-    qsizetype m_line;
+    RowReader(QStringView text, qsizetype line) : CsvTextRows(text, line, Blanks::Trimmed) {}
 };
 
 bool isNumberField(int field)

@@ -63,6 +63,14 @@ bool readFailed(const QIODevice& device)
 
 } // namespace
 
+std::optional<QStringConverter::Encoding> markedEncoding(QByteArrayView start)
+{
+    if (auto marked =
+            QStringConverter::encodingForData(start.first(std::min<qsizetype>(4, start.size()))))
+        return marked;
+    return unmarkedUtf16(start);
+}
+
 void replaceLoneSurrogates(QString& text, qsizetype from, bool moreFollows)
 {
     const QChar* begin = text.constData();
@@ -130,9 +138,7 @@ Scan scan(QIODevice& device, qint64 limit, const ReportFile::Progress& progress)
     // A byte-order mark names the encoding, or the zero bytes of UTF-16 without one; otherwise
     // UTF-8, and text that is not valid UTF-8 is taken as Windows-1252, the usual encoding of a
     // spreadsheet's "CSV" on Western systems.
-    result.encoding.marked = QStringConverter::encodingForData(device.peek(4));
-    if (!result.encoding.marked)
-        result.encoding.marked = unmarkedUtf16(device.peek(4096));
+    result.encoding.marked = markedEncoding(device.peek(4096));
     for (;;) {
         const bool checkUtf8 = !result.encoding.marked && !result.encoding.windows1252;
         QStringDecoder decoder = result.encoding.decoder();

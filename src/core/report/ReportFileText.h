@@ -2,6 +2,7 @@
 
 #include "core/report/ReportFile.h"
 
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QStringConverter>
@@ -35,6 +36,10 @@ private:
     qsizetype m_controls = 0;
     qsizetype m_size = 0;
 };
+
+// The encoding the file's first bytes name: a byte-order mark, or UTF-16 known by its zero bytes;
+// nothing for text that is to be taken as UTF-8 (or Windows-1252 when it is not).
+std::optional<QStringConverter::Encoding> markedEncoding(QByteArrayView start);
 
 // How the file's bytes become text.
 struct TextEncoding

@@ -36,17 +36,9 @@ QStringList split(const QString& line)
 QString join(const QStringList& fields)
 {
     QStringList out;
-    for (const QString& shown : fields) {
-        const QString field = CsvSafeText::neutralised(shown);
-        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
-            field.contains(u'\r')) {
-            QString escaped = field;
-            escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            out << u'"' + escaped + u'"';
-        } else {
-            out << field;
-        }
-    }
+    out.reserve(fields.size());
+    for (const QString& field : fields)
+        out << CsvSafeText::cell(field);
     return out.join(u',');
 }
 

@@ -3,7 +3,10 @@
 #include "CsvLine.h"
 #include "NumberOption.h"
 #include "core/app/AppSettings.h"
+#include "core/base/BoundedFile.h"
+#include "core/base/OwnerOnly.h"
 #include "core/register/RegisterFactory.h"
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
 
 #include <QCoreApplication>
@@ -65,26 +68,29 @@ bool split(const QStringList& given, const QStringList& flags, Arguments& parsed
     return true;
 }
 
-QString csvRow(const QStringList& values)
+// A value on one line of show's output: a line break or other control character in a value or
+// a file name is written as an escape ("\n", "\x1B"), so that it cannot start a line of its own;
+// a backslash is doubled so that the escapes read back.
+QString escaped(const QString& value)
 {
-    QStringList quoted;
-    for (const QString& value : values) {
-        if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-            value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-            quoted << QLatin1Char('"') +
-                          QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
-                          QLatin1Char('"');
+    QString text;
+    text.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'\\')
+            text += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
-            quoted << value;
+            text += c;
     }
-    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
-
-QString caratText(const std::optional<qint64>& mct)
-{
-    Stone stone;
-    stone.scaleWeightMct = mct;
-    return StoneFields::text(stone, StoneField::ScaleWeightCt);
+    return text;
 }
 
 class Command
@@ -160,8 +166,11 @@ bool Command::openRegister()
     RegisterFactory::Opened opened =
         m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
     m_register = std::move(opened.stones);
-    if (opened.isOpen())
+    if (opened.isOpen()) {
+        for (const QString& note : m_register->notes())
+            m_err << "gemcalc: stones: register " << m_path << ": " << note << "\n";
         return true;
+    }
     m_err << "gemcalc: stones: register " << m_path << ": " << opened.message << "\n";
     return false;
 }
@@ -250,7 +259,7 @@ int Command::add(const Arguments& arguments)
         if (!StoneFields::setText(stone, *field, value, &problem))
             return m_usage(QStringLiteral("--") + problem.replace(StoneFields::key(*field), name));
     }
-    if (const QString problem = StoneFields::check(stone); !problem.isEmpty())
+    if (const QString problem = StoneCheck::problem(stone); !problem.isEmpty())
         return refused(problem);
     for (const QString& path : std::as_const(attachments)) {
         if (!QFileInfo(path).isFile())
@@ -259,12 +268,17 @@ int Command::add(const Arguments& arguments)
     if (!openRegister())
         return 1;
     const QString by = option(arguments, QStringLiteral("who")).value_or(who());
+    // The files first, kept unlisted, then the stone that lists them in one step: a failed copy
+    // adds nothing, so a second try never adds the stone twice.
+    for (const QString& path : std::as_const(attachments)) {
+        const auto kept = m_register->keepFile(path);
+        if (!kept)
+            return refused(m_register->lastError());
+        if (!stone.attachments.contains(*kept))
+            stone.attachments << *kept;
+    }
     if (!m_register->add(stone, by))
         return refused(m_register->lastError());
-    for (const QString& path : std::as_const(attachments)) {
-        if (!m_register->attach(stone.number, path, by))
-            return refused(m_register->lastError());
-    }
     m_out << "number: " << stone.number << "\n";
     return 0;
 }
@@ -336,16 +350,23 @@ int Command::list(const Arguments& arguments, const QString& text)
     }
     if (!openRegister())
         return 1;
+    // Read whole before a line is written: a register that cannot be read gives no list.
+    const QList<StoneRow> rows = m_register->search(query, offset, limit);
+    if (!m_register->lastError().isEmpty())
+        return refused(m_register->lastError());
     m_out << "number,created,species,variety,shape,weight_ct,weighed,colour,treatment,"
              "measured_by\n";
-    for (const StoneRow& row : m_register->search(query, offset, limit)) {
-        m_out << csvRow(
-            {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
-             row.shape ? StoneFields::key(*row.shape) : QString(), caratText(row.weightMct),
-             row.weightMct ? (row.weighed ? QStringLiteral("scale") : QStringLiteral("estimated"))
-                           : QString(),
-             row.colour, row.treatment ? StoneFields::key(*row.treatment) : QString(),
-             row.measuredBy});
+    for (const StoneRow& row : rows) {
+        m_out << CsvLine::join(
+                     {row.number, row.created.toString(Qt::ISODateWithMs), row.species, row.variety,
+                      row.shape ? StoneFields::key(*row.shape) : QString(),
+                      row.weightMct ? StoneFields::caratText(*row.weightMct) : QString(),
+                      row.weightMct
+                          ? (row.weighed ? QStringLiteral("scale") : QStringLiteral("estimated"))
+                          : QString(),
+                      row.colour, row.treatment ? StoneFields::key(*row.treatment) : QString(),
+                      row.measuredBy})
+              << '\n';
     }
     return 0;
 }
@@ -366,17 +387,19 @@ int Command::show(const Arguments& arguments)
         return refused(QStringLiteral("number %1 is not in the register").arg(number));
     for (StoneField field : StoneFields::all()) {
         if (field != StoneField::Attachments)
-            m_out << StoneFields::key(field) << ": " << StoneFields::text(*stone, field) << "\n";
+            m_out << StoneFields::key(field) << ": " << escaped(StoneFields::text(*stone, field))
+                  << "\n";
     }
     for (const StoneAttachment& attachment : stone->attachments) {
-        m_out << "attachment: " << attachment.originalName << "\t" << attachment.storedName
+        m_out << "attachment: " << escaped(attachment.originalName) << "\t"
+              << escaped(attachment.storedName)
               << (m_register->attachmentAvailable(attachment) ? "" : "\tmissing") << "\n";
     }
     if (option(arguments, QStringLiteral("history"))) {
         for (const StoneChange& change : m_register->history(number)) {
-            m_out << "history: " << change.when.toString(Qt::ISODateWithMs) << "\t" << change.who
-                  << "\t" << change.field << "\t" << change.oldValue << "\t" << change.newValue
-                  << "\n";
+            m_out << "history: " << change.when.toString(Qt::ISODateWithMs) << "\t"
+                  << escaped(change.who) << "\t" << change.field << "\t" << escaped(change.oldValue)
+                  << "\t" << escaped(change.newValue) << "\n";
         }
     }
     return 0;
@@ -402,9 +425,13 @@ int Command::exportStones(const Arguments& arguments)
     }
     const auto output = option(arguments, QStringLiteral("output"));
     QFile file;
-    const bool opened = output && *output != u"-"
-                            ? (file.setFileName(*output), file.open(QIODevice::WriteOnly))
-                            : file.open(stdout, QIODevice::WriteOnly);
+    // The register names clients and prices: a file written from it is the user's alone, made so
+    // from the start and kept so when it was there before.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool opened = output && *output != u"-" ? (file.setFileName(*output),
+                                                     file.open(QIODevice::WriteOnly, ownerOnly) &&
+                                                         OwnerOnly::restrictFile(*output))
+                                                  : file.open(stdout, QIODevice::WriteOnly);
     if (!opened)
         return refused(
             QStringLiteral("cannot write '%1'").arg(output.value_or(QStringLiteral("-"))));
@@ -435,15 +462,14 @@ int Command::importStones(const Arguments& arguments)
                      : QStringLiteral("csv");
     if (format != u"csv" && format != u"jsonl")
         return m_usage(QStringLiteral("--format: \"%1\" is not csv or jsonl").arg(format));
-    QFile file;
-    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return m_usage(QStringLiteral("cannot read '%1'").arg(path));
+    // Standard input is read as it streams; a named file must be a regular one.
+    const BoundedFile::Stream file = BoundedFile::openOnce(path);
+    if (!file.ok())
+        return m_usage(QStringLiteral("cannot read '%1': %2").arg(path, file.error));
     if (!openRegister())
         return 1;
     const ImportResult result = m_register->importFrom(
-        file, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
+        *file.device, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
         option(arguments, QStringLiteral("who")).value_or(who()));
     m_out << "imported: " << result.imported << "\n";
     m_out.flush();

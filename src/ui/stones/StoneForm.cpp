@@ -2,8 +2,8 @@
 
 #include "core/base/NumericText.h"
 #include "core/base/Shape.h"
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneNames.h"
-#include "ui/stones/StoneChecks.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -318,11 +318,8 @@ std::optional<Stone> StoneForm::editedStone(QString* problem) const
         if (sourceOf(field) != field)
             StoneFields::setText(edited, sourceOf(field), StoneFields::key(MeasureSource::Typed));
     }
-    // The estimators' own rules first, then the register's (such as a currency's three letters).
-    QString readingProblem = StoneChecks::problem(edited);
-    if (readingProblem.isEmpty())
-        readingProblem = StoneFields::check(edited);
-    if (!readingProblem.isEmpty()) {
+    // The register's one check, as import and gemcalc apply it.
+    if (const QString readingProblem = StoneCheck::problem(edited); !readingProblem.isEmpty()) {
         if (problem)
             *problem = readingProblem;
         return std::nullopt;

@@ -251,6 +251,19 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
         setEnabled(false);
         return;
     }
+    connect(m_model, &StoneListModel::readFailed, this, [this](const QString& reason) {
+        showAlert(tr("Warning"),
+                  tr("The list of stones is not complete: %1. Make a copy of the register "
+                     "file before anything else.")
+                      .arg(reason),
+                  AlertStyle::Warning);
+    });
+    // What the register found on opening (numbers issued but lost with its journal).
+    if (const QStringList notes = m_stones.notes(); !notes.isEmpty())
+        showAlert(
+            tr("Warning"),
+            tr("The stone register needs your attention:\n%1").arg(notes.join(QLatin1Char('\n'))),
+            AlertStyle::Warning);
     txtfPrefix->setText(m_stones.numberPrefix());
     runQuery();
 }
@@ -328,7 +341,9 @@ bool StonesDetail::importStones(const QString& path)
         message += u' ' + (bad == 1 ? tr("1 line could not be read: %1").arg(lines)
                                     : tr("%1 lines could not be read: %2").arg(bad).arg(lines));
     }
-    if (unreadable.isEmpty())
+    if (!result.error.isEmpty())
+        message = tr("%1 could not be imported: %2").arg(path, result.error) + u' ' + message;
+    if (unreadable.isEmpty() && result.error.isEmpty())
         showConfirmation(QStringLiteral("Success"), message);
     else
         showAlert(tr("Warning"), message, AlertStyle::Warning);

@@ -13,7 +13,7 @@ inline Stone everyFieldStone()
     stone.width = {6.05, MeasureSource::Gauge};
     stone.depth = {4.1, MeasureSource::Gauge};
     stone.minDiameter = {6.04, MeasureSource::Gauge};
-    stone.maxDiameter = {8.125, MeasureSource::Gauge};
+    stone.maxDiameter = {8.13, MeasureSource::Gauge};
     stone.shape = ShapeType::Oval;
     stone.cuttingStyle = CuttingStyle::Mixed;
     stone.species = QStringLiteral("Corundum");

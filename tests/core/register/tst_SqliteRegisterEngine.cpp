@@ -31,6 +31,9 @@ private Q_SLOTS:
     void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
     void newerFileIsRefused();
+    void aLostJournalIsReportedAndItsNumbersNeverReissued();
+    void damageIsAnErrorNeverAShorterList_data();
+    void damageIsAnErrorNeverAShorterList();
     void aRegisterInTheBookIsCarriedOver();
     void nothingIsCarriedWithoutARegister_data();
     void nothingIsCarriedWithoutARegister();
@@ -233,6 +236,127 @@ QStringList contents(StoneRegister& stones)
 }
 
 } // namespace
+
+void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued()
+{
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    {
+        auto stones = openRegister(registerPath());
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("2026")));
+        for (int i = 0; i < 465; ++i) {
+            Stone stone;
+            QVERIFY(stones->add(stone, QStringLiteral("ana")));
+        }
+    } // closed: everything is in the main file now
+    {
+        auto stones = openRegister(registerPath());
+        // A second connection keeps the journal from being folded in when the first closes.
+        auto holder = openRegister(registerPath());
+        QVERIFY(holder->isOpen());
+        QList<Stone> more(42);
+        QVERIFY(stones->addAll(more, QStringLiteral("ana")));
+        QCOMPARE(more.last().number, QStringLiteral("2026-000507"));
+        // What is left when the "-wal" is deleted: the main file and what lies beside it.
+        QVERIFY(QFile::copy(registerPath(), copy));
+        QVERIFY(QFile::copy(registerPath() + QStringLiteral("-issued"),
+                            copy + QStringLiteral("-issued")));
+    }
+    auto stones = openRegister(copy);
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QCOMPARE(stones->count({}), 465);
+    QCOMPARE(stones->notes(),
+             QStringList{"stones 2026-000466 to 000507 were issued but are not in the register"});
+    Stone next;
+    QVERIFY(stones->add(next, QStringLiteral("ana")));
+    QCOMPARE(next.number, QStringLiteral("2026-000508"));
+    // Said once: the numbers are set aside for good.
+    QCOMPARE(openRegister(copy)->notes(), QStringList());
+}
+
+namespace {
+
+// Marks one page of the file as no kind of page SQLite knows: reading it is an error. The page is
+// the middle one of the table leaf pages that hold marker, or the named table's root page.
+bool damagePage(const QString& path, const QByteArray& marker, const QString& rootOf)
+{
+    qint64 page = -1;
+    if (!rootOf.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"));
+            query.addBindValue(rootOf);
+            if (query.exec() && query.next())
+                page = query.value(0).toLongLong() - 1;
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("damage");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const qint64 size = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+    if (page < 0) {
+        QList<qint64> leaves;
+        for (qint64 at = size; at + size <= bytes.size(); at += size) {
+            if (bytes.at(at) == 0x0D && bytes.mid(at, size).contains(marker))
+                leaves << at / size;
+        }
+        if (leaves.size() < 3)
+            return false;
+        page = leaves.at(leaves.size() / 2);
+    }
+    file.seek(page * size);
+    return file.write(QByteArray(1, char(0xFF))) == 1;
+}
+
+} // namespace
+
+void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList_data()
+{
+    QTest::addColumn<QString>("rootOf"); // empty: a leaf page of the stones
+    QTest::newRow("a page of the stones") << QString();
+    QTest::newRow("the full-text index's root") << "stones_text_data";
+}
+
+void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
+{
+    QFETCH(QString, rootOf);
+    const QByteArray created = "2001-02-03T04:05:06.789Z";
+    {
+        auto stones = openRegister(registerPath());
+        QList<Stone> many(3000);
+        for (Stone& stone : many) {
+            stone.species = QStringLiteral("Ruby");
+            stone.created = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODateWithMs);
+            stone.comments = QString(200, u'c');
+        }
+        QVERIFY(stones->addAll(many, QStringLiteral("ana")));
+    }
+    QVERIFY(damagePage(registerPath(), created, rootOf));
+    auto stones = openRegister(registerPath());
+    QVERIFY(stones->isOpen());
+    // Each read either comes back whole or fails with the reason: never fewer stones, no error.
+    const QList<StoneRow> listed = stones->search({}, 0, 5000);
+    QVERIFY(listed.size() == 3000 || (listed.isEmpty() && !stones->lastError().isEmpty()));
+    StoneQuery ruby;
+    ruby.text = QStringLiteral("ruby");
+    const QList<StoneRow> found = stones->search(ruby, 0, 5000);
+    QVERIFY2(found.isEmpty() &&
+                 stones->lastError().startsWith(QStringLiteral("the register could not be read: ")),
+             qPrintable(stones->lastError()));
+    const int counted = stones->count(ruby);
+    QVERIFY(counted == 3000 || (counted == 0 && !stones->lastError().isEmpty()));
+    int exported = 0;
+    const bool whole = stones->forEach({}, [&](const Stone&) {
+        ++exported;
+        return true;
+    });
+    QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
+    QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
+}
 
 void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()
 {

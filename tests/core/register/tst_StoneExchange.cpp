@@ -5,6 +5,7 @@
 #include "core/register/StoneFields.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -62,8 +63,21 @@ private Q_SLOTS:
     void jsonUnreadableLinesAreNamed();
     void fieldTexts_data();
     void fieldTexts();
-    void checks_data();
-    void checks();
+    void rfc4180_data();
+    void rfc4180();
+    void linesAreBounded_data();
+    void linesAreBounded();
+    void bytesThatAreNotTextAreNamedOnTheirLine_data();
+    void bytesThatAreNotTextAreNamedOnTheirLine();
+    void utf16IsRead_data();
+    void utf16IsRead();
+    void formulaCellsAreWrittenSafeAndReadBack();
+    void importAppliesTheOneCheck_data();
+    void importAppliesTheOneCheck();
+    void measurementsKeepTheirResolution_data();
+    void measurementsKeepTheirResolution();
+    void caratText_data();
+    void caratText();
 };
 
 void tst_StoneExchange::headerIsTheDocumentedOne()
@@ -91,7 +105,7 @@ void tst_StoneExchange::everyFieldRoundTrips_data()
     Stone awkward = numbered(Stone());
     awkward.comments = QStringLiteral("\"\"\n\r\n,;\t end ");
     awkward.colour = QStringLiteral("  spaces kept  ");
-    awkward.riLow = 1.0000000000000002; // the shortest text still reads back the same double
+    awkward.identifyScore = 1.0000000000000002; // the shortest text reads back the same double
     awkward.scaleWeightMct = 1;
     awkward.priceTotalMinor = 0;
     QTest::newRow("csv, awkward") << true << awkward;
@@ -177,7 +191,7 @@ void tst_StoneExchange::unreadableLinesAreNamed_data()
         << QStringList{QStringLiteral("line 4: length_mm: \"x\" is not a number")} << 1;
     QTest::newRow("quote never closed")
         << QByteArray("A,1,heated\n\"B,2,heated\nC,3,\n")
-        << QStringList{QStringLiteral("line 3: a quote is not closed")} << 1;
+        << QStringList{QStringLiteral("line 3: a quoted value is not closed")} << 2;
 }
 
 void tst_StoneExchange::unreadableLinesAreNamed()
@@ -275,44 +289,254 @@ void tst_StoneExchange::fieldTexts()
     }
 }
 
-void tst_StoneExchange::checks_data()
+void tst_StoneExchange::rfc4180_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<QStringList>("named");
+
+    // One stray quote once swallowed the rest of the file as one value.
+    QTest::newRow("quote inside an unquoted value is text")
+        << QByteArray("A,red\"ish\nB,blue\nC,green\n") << QStringList{"red\"ish", "blue", "green"}
+        << QStringList();
+    QTest::newRow("quote at the end of an unquoted value")
+        << QByteArray("A,6\"\nB,blue\n") << QStringList{"6\"", "blue"} << QStringList();
+    QTest::newRow("doubled quotes and a line break inside quotes")
+        << QByteArray("A,\"say \"\"hi\"\"\r\nthere\"\r\nB,blue\r\n")
+        << QStringList{"say \"hi\"\r\nthere", "blue"} << QStringList();
+    QTest::newRow("spaces are the value's own")
+        << QByteArray("A, red \nB,\" blue \"\n") << QStringList{" red ", " blue "} << QStringList();
+    QTest::newRow("lone CR ends a line")
+        << QByteArray("A,red\rB,blue\r") << QStringList{"red", "blue"} << QStringList();
+    QTest::newRow("text after a closing quote")
+        << QByteArray("A,\"red\"dish\nB,blue\n") << QStringList{"blue"}
+        << QStringList{"line 2: text after a closing quote"};
+    QTest::newRow("whitespace-only line skipped")
+        << QByteArray("A,red\n   \nB,blue\n") << QStringList{"red", "blue"} << QStringList();
+}
+
+void tst_StoneExchange::rfc4180()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, colours);
+    QFETCH(QStringList, named);
+    const auto lines = readLines("species,colour\n" + body, true);
+    QStringList read;
+    for (const auto& line : lines) {
+        if (line.problem.isEmpty())
+            read << line.stone.colour;
+    }
+    QCOMPARE(read, colours);
+    QCOMPARE(problems(lines), named);
+}
+
+void tst_StoneExchange::linesAreBounded_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("species");
+
+    const QByteArray huge(StoneExchange::maxLineBytes + 10, 'x');
+    const QByteArray justFits(StoneExchange::maxLineBytes - 20, ' ');
+    QTest::newRow("csv, one long line")
+        << true << "species,comments\nA,a\nB," + huge + "\nC,c\n"
+        << QStringList{"line 3: longer than 1 MiB"} << QStringList{"A", "C"};
+    QTest::newRow("csv, quote left open for more than the bound")
+        << true << "species,comments\nA,\"" + QByteArray(600000, '\n') + huge + "\nC,c\n"
+        << QStringList{"line 2: longer than 1 MiB", "line 600002: longer than 1 MiB"}
+        << QStringList{"C"};
+    QTest::newRow("csv, a line within the bound")
+        << true << "species,comments\nA,a" + justFits + "\nC,c\n"
+        << QStringList{"line 2: comments is longer than 64 KiB."} << QStringList{"C"};
+    QTest::newRow("csv, long header") << true << "species" + huge + "\nA\n"
+                                      << QStringList() << QStringList();
+    QTest::newRow("json, one long line")
+        << false << "{\"species\":\"A\"}\n{\"species\":\"" + huge + "\"}\r\n{\"species\":\"C\"}\n"
+        << QStringList{"line 2: longer than 1 MiB"} << QStringList{"A", "C"};
+    QTest::newRow("json, no line end at all")
+        << false << "{\"species\":\"" + huge + "\"}" << QStringList{"line 1: longer than 1 MiB"}
+        << QStringList();
+}
+
+void tst_StoneExchange::linesAreBounded()
+{
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, species);
+    QString error;
+    const auto lines = readLines(bytes, csv, &error);
+    QStringList read;
+    for (const auto& line : lines) {
+        if (line.problem.isEmpty())
+            read << line.stone.species;
+    }
+    QCOMPARE(problems(lines), named);
+    QCOMPARE(read, species);
+    if (QByteArray(QTest::currentDataTag()).contains("header"))
+        QCOMPARE(error, QStringLiteral("the header is longer than 1 MiB"));
+    else
+        QCOMPARE(error, QString());
+}
+
+void tst_StoneExchange::bytesThatAreNotTextAreNamedOnTheirLine_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("csv, NUL") << true << QByteArray("species\nA\nB\0x\nC\n", 16)
+                              << QStringList{"line 3: holds a NUL character"};
+    QTest::newRow("csv, invalid UTF-8") << true << QByteArray("species\nA\nB\xFF\xFE\nC\n")
+                                        << QStringList{"line 3: is not valid UTF-8"};
+    QTest::newRow("json, NUL") << false << QByteArray("{\"species\":\"A\"}\n\0\n", 18)
+                               << QStringList{"line 2: holds a NUL character"};
+    QTest::newRow("json, invalid UTF-8")
+        << false << QByteArray("{\"species\":\"A\"}\n{\"species\":\"\xC3\"}\n")
+        << QStringList{"line 2: is not valid UTF-8"};
+}
+
+void tst_StoneExchange::bytesThatAreNotTextAreNamedOnTheirLine()
+{
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, named);
+    QCOMPARE(problems(readLines(bytes, csv)), named);
+}
+
+void tst_StoneExchange::utf16IsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("species,colour\r\nRubin,rot \u00e9\r\n");
+    const auto encoded = [&text](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom
+                                              : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    QTest::newRow("UTF-16 LE, no byte-order mark") << encoded(QStringConverter::Utf16LE, false);
+    QTest::newRow("UTF-16 BE, no byte-order mark") << encoded(QStringConverter::Utf16BE, false);
+    QTest::newRow("UTF-16 LE, marked") << encoded(QStringConverter::Utf16LE, true);
+    QTest::newRow("UTF-8, marked") << encoded(QStringConverter::Utf8, true);
+}
+
+void tst_StoneExchange::utf16IsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QString error;
+    const auto lines = readLines(bytes, true, &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().problem, QString());
+    QCOMPARE(lines.first().stone.species, QStringLiteral("Rubin"));
+    QCOMPARE(lines.first().stone.colour, QStringLiteral("rot \u00e9"));
+}
+
+void tst_StoneExchange::formulaCellsAreWrittenSafeAndReadBack()
+{
+    Stone stone;
+    stone.species = QStringLiteral("=HYPERLINK(\"http://x\")");
+    stone.colour = QStringLiteral("+red");
+    stone.comments = QStringLiteral("@SUM(A1)");
+    stone.variety = QStringLiteral("'=already guarded");
+    stone.scaleWeightMct = 1500;
+    const QByteArray line = StoneExchange::csvLine(stone);
+    QVERIFY(line.contains(",\"'=HYPERLINK(\"\"http://x\"\")\","));
+    QVERIFY(line.contains(",'+red,"));
+    QVERIFY(line.contains(",'@SUM(A1),"));
+    QVERIFY(!line.contains(",=") && !line.contains(",+") && !line.contains(",@"));
+    const auto lines = readLines(StoneExchange::csvHeader() + line, true);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().stone, stone);
+}
+
+void tst_StoneExchange::importAppliesTheOneCheck_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("number near 2^63")
+        << QByteArray("number\n2026-9223372036854775806\n")
+        << "line 2: number 2026-9223372036854775806 is beyond the register's numbers: a sequence "
+           "ends at 999999999999.";
+    QTest::newRow("negative weight") << QByteArray("scale_weight_ct\n-1.5\n")
+                                     << "line 2: scale_weight_ct must be more than 0 ct.";
+    QTest::newRow("zero weight") << QByteArray("estimated_weight_ct\n0\n")
+                                 << "line 2: estimated_weight_ct must be more than 0 ct.";
+    QTest::newRow("negative price") << QByteArray("price_total_minor\n-500\n")
+                                    << "line 2: price_total_minor must not be negative.";
+    QTest::newRow("length 1e308")
+        << QByteArray("length_mm\n1" + QByteArray(308, '0') + "\n")
+        << "line 2: length_mm must not be more than 327.67 mm, the gauge's range.";
+    QTest::newRow("hardness 50")
+        << QByteArray("hardness\n50\n")
+        << "line 2: A hardness of 50 cannot be: the Mohs scale runs from 1 to 10.";
+    QTest::newRow("S.G. 25") << QByteArray("sg\n25\n")
+                             << "line 2: An S.G. of 25.00 cannot be: gems lie between 1.00 and "
+                                "8.00.";
+}
+
+void tst_StoneExchange::importAppliesTheOneCheck()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, named);
+    QCOMPARE(problems(readLines(line, true)), QStringList{named});
+}
+
+void tst_StoneExchange::measurementsKeepTheirResolution_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("passes");
-
-    QTest::newRow("fixture") << "comments"
-                             << "x" << true;
-    QTest::newRow("zero length") << "length_mm"
-                                 << "0" << false;
-    QTest::newRow("negative weight") << "scale_weight_ct"
-                                     << "-1" << false;
-    QTest::newRow("zero birefringence") << "birefringence"
-                                        << "0" << true;
-    QTest::newRow("R.I. low above high") << "ri_low"
-                                         << "1.771" << false;
-    QTest::newRow("R.I. low at high") << "ri_low"
-                                      << "1.770" << true;
-    QTest::newRow("min above max diameter") << "min_diameter_mm"
-                                            << "8.2" << false;
-    QTest::newRow("refined range reversed") << "refined_low_ct"
-                                            << "2.1" << false;
-    QTest::newRow("hardness above Mohs") << "hardness"
-                                         << "10.5" << false;
-    QTest::newRow("currency lower case") << "currency"
-                                         << "eur" << false;
-    QTest::newRow("free price") << "price_total_minor"
-                                << "0" << true;
+    QTest::addColumn<double>("json");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("S.G. noise") << "sg"
+                                << "5.609999999999999" << 5.609999999999999 << "5.61";
+    QTest::newRow("R.I. noise") << "ri_low"
+                                << "1.7429999999999999" << 1.7429999999999999 << "1.743";
+    QTest::newRow("R.I. fourth decimal") << "ri_high"
+                                         << "1.7625" << 1.7625 << "1.763";
+    QTest::newRow("mm to hundredths") << "length_mm"
+                                      << "7.123" << 7.123 << "7.12";
+    QTest::newRow("hardness") << "hardness"
+                              << "7.25" << 7.25 << "7.25";
+    QTest::newRow("birefringence") << "birefringence"
+                                   << "0.0081" << 0.0081 << "0.008";
 }
 
-void tst_StoneExchange::checks()
+void tst_StoneExchange::measurementsKeepTheirResolution()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    QFETCH(bool, passes);
-    Stone stone = everyFieldStone();
-    QVERIFY(StoneFields::setText(stone, *StoneFields::fromKey(key), text));
-    QCOMPARE(StoneFields::check(stone).isEmpty(), passes);
+    QFETCH(double, json);
+    QFETCH(QString, kept);
+    const StoneField field = *StoneFields::fromKey(key);
+    Stone fromText;
+    QVERIFY(StoneFields::setText(fromText, field, text));
+    QCOMPARE(StoneFields::text(fromText, field), kept);
+    Stone fromJson;
+    QVERIFY(StoneFields::setJson(fromJson, field, json));
+    QCOMPARE(StoneFields::text(fromJson, field), kept);
+    QCOMPARE(fromJson, fromText);
+    // Written so in JSON Lines too: the number's shortest form is the kept one.
+    QVERIFY2(StoneExchange::jsonLine(fromText).contains(":" + kept.toUtf8()),
+             StoneExchange::jsonLine(fromText).constData());
+}
+
+void tst_StoneExchange::caratText_data()
+{
+    QTest::addColumn<qint64>("mct");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("under a carat, negative") << qint64(-500) << "-0.500";
+    QTest::newRow("negative") << qint64(-1500) << "-1.500";
+    QTest::newRow("zero") << qint64(0) << "0.000";
+    QTest::newRow("small") << qint64(7) << "0.007";
+    QTest::newRow("large") << qint64(123456789) << "123456.789";
+}
+
+void tst_StoneExchange::caratText()
+{
+    QFETCH(qint64, mct);
+    QFETCH(QString, text);
+    QCOMPARE(StoneFields::caratText(mct), text);
 }
 
 QTEST_GUILESS_MAIN(tst_StoneExchange)

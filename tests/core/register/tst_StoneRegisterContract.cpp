@@ -71,6 +71,9 @@ private Q_SLOTS:
     void everyFieldRoundTripsThroughTheDatabase();
     void numbersFollowThePrefix();
     void aTakenNumberIsRefused();
+    void numbersEndWithoutRunningOut_data();
+    void numbersEndWithoutRunningOut();
+    void keptFilesAreListedWithTheStoneAdded();
     void historyKeepsEveryEdit();
     void updateOfAnUnknownNumberFails();
     void attachmentsAreCopiedUnderTheirHash();
@@ -196,6 +199,67 @@ void tst_StoneRegisterContract::aTakenNumberIsRefused()
     QVERIFY(!stones->addAll(batch, QStringLiteral("ana")));
     QVERIFY(batch.first().number.isEmpty());
     QCOMPARE(stones->count({}), 1);
+}
+
+void tst_StoneRegisterContract::numbersEndWithoutRunningOut_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("next"); // the number the next unnumbered stone gets, or empty
+    // Once: the next add printed "2026--9223372036854775808" and every add after it spun
+    // forever inside its transaction.
+    QTest::newRow("near 2^63") << "LAB-9223372036854775806" << false << "LAB-000001";
+    QTest::newRow("the last sequence") << "LAB-999999999999" << true << "";
+    QTest::newRow("one before the last") << "LAB-999999999998" << true << "LAB-999999999999";
+}
+
+void tst_StoneRegisterContract::numbersEndWithoutRunningOut()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, accepted);
+    QFETCH(QString, next);
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QVERIFY(stones->setNumberPrefix(QStringLiteral("LAB")));
+    Stone imported;
+    imported.number = given;
+    QCOMPARE(stones->add(imported, QStringLiteral("ana")), accepted);
+    if (!accepted)
+        QVERIFY2(stones->lastError().contains(QStringLiteral("beyond the register's numbers")),
+                 qPrintable(stones->lastError()));
+    Stone unnumbered;
+    QCOMPARE(stones->add(unnumbered, QStringLiteral("ana")), !next.isEmpty());
+    QCOMPARE(unnumbered.number, next);
+    if (next.isEmpty()) {
+        QCOMPARE(stones->lastError(),
+                 QStringLiteral("the register has given its last number under LAB "
+                                "(LAB-999999999999): choose another prefix"));
+        // Another prefix goes on, and the register is not left busy.
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("LAB2")));
+        QVERIFY(stones->add(unnumbered, QStringLiteral("ana")));
+        QCOMPARE(unnumbered.number, QStringLiteral("LAB2-000001"));
+    }
+}
+
+void tst_StoneRegisterContract::keptFilesAreListedWithTheStoneAdded()
+{
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    const QString photo =
+        RegisterEngines::fileToAttach(*m_dir, QStringLiteral("front.jpg"), "jpeg");
+    const auto kept = stones->keepFile(photo);
+    QVERIFY2(kept, qPrintable(stones->lastError()));
+    QVERIFY(stones->attachmentAvailable(*kept));
+    QCOMPARE(stones->count({}), 0); // kept, listed with no stone
+    Stone stone;
+    stone.attachments << *kept;
+    QVERIFY(stones->add(stone, QStringLiteral("ana")));
+    QCOMPARE(stones->get(stone.number)->attachments, QList<StoneAttachment>{*kept});
+    // Neither a folder nor a device is kept.
+    QVERIFY(!stones->keepFile(m_dir->path()));
+    QVERIFY(!stones->keepFile(QStringLiteral("/dev/zero")));
+    QVERIFY2(stones->lastError().contains(QStringLiteral("not a regular file")),
+             qPrintable(stones->lastError()));
 }
 
 void tst_StoneRegisterContract::historyKeepsEveryEdit()

@@ -319,8 +319,9 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe_data()
                                              << "decimals";
     QTest::newRow("not a number") << int(StoneField::DepthMm) << "deep"
                                   << "cannot be read";
-    QTest::newRow("min above max diameter") << int(StoneField::MinDiameterMm) << "7.5"
-                                            << "Min.Dia. should not be more than Max.Dia.";
+    QTest::newRow("min above max diameter")
+        << int(StoneField::MinDiameterMm) << "7.5"
+        << "The minimum diameter must not be more than the maximum diameter.";
     QTest::newRow("weight of 0") << int(StoneField::ScaleWeightCt) << "0"
                                  << "more than 0 ct";
 }
