@@ -14,6 +14,16 @@ namespace {
 // How long closing waits for the worker's running call to reach its next step.
 constexpr unsigned long stopWaitMs = 5000;
 
+// Why a read that gave nothing failed, or empty when nothing was all there was: a closed
+// register fails every read, an open one says so in lastError().
+QString readError(StoneRegister& stones, bool gotNothing)
+{
+    if (!stones.isOpen())
+        return stones.lastError().isEmpty() ? QStringLiteral("the register is not open")
+                                            : stones.lastError();
+    return gotNothing ? stones.lastError() : QString();
+}
+
 } // namespace
 
 std::function<void(int)> RegisterClient::progressTo(QPointer<RegisterClient> self, Request request)
@@ -131,7 +141,7 @@ RegisterClient::Request RegisterClient::count(const StoneQuery& query, int atMos
     return post([this, request, query, atMost](StoneRegister& stones) {
         const int found = stones.countUpTo(query, atMost);
         // A read that fails counts nothing and says why.
-        const QString error = found == 0 ? stones.lastError() : QString();
+        const QString error = readError(stones, found == 0);
         return std::function<void()>([this, request, found, error] {
             if (!error.isEmpty())
                 Q_EMIT failed(request, error, false);
@@ -146,7 +156,7 @@ RegisterClient::Request RegisterClient::search(const StoneQuery& query, int offs
     const Request request = m_next + 1;
     return post([this, request, query, offset, limit](StoneRegister& stones) {
         QList<StoneRow> rows = stones.search(query, offset, limit);
-        const QString error = rows.isEmpty() ? stones.lastError() : QString();
+        const QString error = readError(stones, rows.isEmpty());
         return std::function<void()>([this, request, rows = std::move(rows), error] {
             if (!error.isEmpty())
                 Q_EMIT failed(request, error, false);
@@ -162,7 +172,7 @@ RegisterClient::Request RegisterClient::searchAfter(const StoneQuery& query, con
     const Request request = m_next + 1;
     return post([this, request, query, after, limit](StoneRegister& stones) {
         QList<StoneRow> rows = stones.searchAfter(query, after, limit);
-        const QString error = rows.isEmpty() ? stones.lastError() : QString();
+        const QString error = readError(stones, rows.isEmpty());
         return std::function<void()>([this, request, rows = std::move(rows), error] {
             if (!error.isEmpty())
                 Q_EMIT failed(request, error, false);
@@ -177,7 +187,7 @@ RegisterClient::Request RegisterClient::get(const QString& number)
     const Request request = m_next + 1;
     return post([this, request, number](StoneRegister& stones) {
         const std::optional<Stone> stone = stones.get(number);
-        const QString error = stone ? QString() : stones.lastError();
+        const QString error = readError(stones, !stone);
         return std::function<void()>([this, request, stone, error] {
             if (stone)
                 Q_EMIT stoneArrived(request, *stone, true);
