@@ -17,20 +17,28 @@ class QSqlDatabase;
 class SqliteRegisterEngine final : public RegisterEngine
 {
 public:
-    // The register's own layout, kept in register_settings.
-    static constexpr int layout = 1;
-
     SqliteRegisterEngine();
     ~SqliteRegisterEngine() override;
 
-    // Opens the file with the book's durability settings and brings book and register to the
-    // current layout. False with error() set.
-    bool open(const QString& path);
+    struct Options
+    {
+        // How long a change waits for another connection's to finish before it is Busy.
+        int busyWaitMs = 5000;
+        // Opened for reading only, whether or not the file could be written.
+        bool readOnly = false;
+    };
+
+    // Opens the file with the book's durability settings and brings the book to its current
+    // layout (the register's own steps are RegisterSchema's). A file that cannot be written is
+    // opened for reading. False with error() set.
+    bool open(const QString& path, const Options& options);
     void close();
     const QString& path() const { return m_path; }
 
     QString error() const override { return m_error; }
+    RegisterProblem problem() const override { return m_problem; }
     Capabilities capabilities() const override { return {m_fullText}; }
+    bool isReadOnly() const override { return m_readOnly; }
     QString attachmentFolder() const override;
 
     bool begin() override;
@@ -38,7 +46,7 @@ public:
     void rollback() override;
 
     std::optional<StoneId> insertStone(const Stone& stone) override;
-    bool updateStone(StoneId id, const Stone& stone) override;
+    bool updateStone(StoneId id, const Stone& stone, qint64 fromVersion) override;
     std::optional<std::pair<StoneId, Stone>> selectStone(const QString& number) override;
     bool exists(const QString& number) override;
     bool selectStones(const QStringList& numbers,
@@ -55,6 +63,9 @@ public:
     bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
     bool deleteAttachment(StoneId stone, const QString& storedName) override;
 
+    QStringList stepForm(int step) const override;
+    bool runStatement(const QString& statement) override;
+
     QString setting(const QString& name) override;
     bool setSetting(const QString& name, const QString& value) override;
     std::optional<qint64> takeSequence(const QString& prefix) override;
@@ -70,12 +81,16 @@ private:
     // The statement prepared once for the connection and run again with new values: adding a
     // stone runs the same few each time. Whoever reads rows of one finishes it.
     QSqlQuery& prepared(const QString& statement);
-    bool createTables();
+    // The statements of the first layout step in SQLite's dialect (SqliteRegisterForms.cpp).
+    QStringList firstStep() const;
+    void failed(const class QSqlError& error);
     bool writeIndex(qint64 id, const Stone& stone, bool replace);
 
     QString m_path;
     QString m_connection;
     QString m_error;
+    RegisterProblem m_problem = RegisterProblem::None;
+    bool m_readOnly = false;
     std::unordered_map<QString, QSqlQuery> m_prepared;
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;
