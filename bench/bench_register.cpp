@@ -184,7 +184,7 @@ void BM_CountCommonWordExactly(benchmark::State& state)
     query.text = QStringLiteral("corundum");
     int found = 0;
     for (auto _ : state)
-        found = large().stones.count(query);
+        found = large().stones->count(query);
     state.counters["found"] = found;
 }
 BENCHMARK(BM_CountCommonWordExactly)
@@ -256,7 +256,7 @@ BENCHMARK(BM_SearchTwoWords)
 void BM_SearchNumber(benchmark::State& state)
 {
     StoneQuery query;
-    query.text = large().stones.numberPrefix() + QStringLiteral("-000123");
+    query.text = large().stones->numberPrefix() + QStringLiteral("-000123");
     listQuery(state, query);
 }
 BENCHMARK(BM_SearchNumber)

@@ -99,7 +99,7 @@ void tst_StoneRegisterKillDrill::killedWhileAddingLosesNoStone()
     }
 
     const RegisterFactory::Opened opened = RegisterFactory::open(
-        data.filePath(QStringLiteral("GemGauge/GemGauge/demo-records.sqlite")));
+        data.filePath(QStringLiteral("GemGauge/GemGauge/demo-register.sqlite")));
     QVERIFY2(opened.isOpen(), qPrintable(opened.message));
     StoneRegister& stones = *opened.stones;
     // Numbers are never given twice, and every one printed was committed before it was shown.

@@ -2,9 +2,14 @@
 
 #include "core/register/EngineStoneRegister.h"
 #include "core/register/RegisterSchema.h"
+#include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/SqliteRegisterEngine.h"
 
+#include "core/report/RecordBook.h"
+
+#include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -50,6 +55,26 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
     if (!engine->open(location, {options.busyWaitMs, options.readOnly}))
         return refused(Problem::CannotOpen, engine->error());
     return opened(std::move(engine));
+}
+
+QString RegisterFactory::defaultLocation(bool simulatedGauge)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(simulatedGauge ? QStringLiteral("demo-register.sqlite")
+                                                : QStringLiteral("register.sqlite"));
+}
+
+RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
+{
+    const QString location = defaultLocation(simulatedGauge);
+    const QString problem =
+        SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge), location);
+    if (!problem.isEmpty())
+        return refused(Problem::CannotOpen,
+                       QStringLiteral("the register in the record book could not be carried "
+                                      "over: %1")
+                           .arg(problem));
+    return open(location);
 }
 
 std::unique_ptr<StoneRegister> RegisterFactory::closed(const QString& reason)

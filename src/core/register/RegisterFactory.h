@@ -44,6 +44,13 @@ public:
     // is open: its writable() says why changes are refused.
     static Opened open(const QString& location, const Options& options);
     static Opened open(const QString& location) { return open(location, Options()); }
+    // The application's own register: register.sqlite in the user's data folder, beside the
+    // record book; the simulated gauge keeps its demonstrations in demo-register.sqlite.
+    static QString defaultLocation(bool simulatedGauge);
+    // Opens defaultLocation(). The first time, a register kept inside the record book's file by
+    // an earlier version is carried into it (see SqliteRegisterCarryOver); when that fails the
+    // register stays closed rather than starting empty, so no number is issued twice.
+    static Opened openDefault(bool simulatedGauge);
     // A register that is not open: every call fails, lastError() gives the reason.
     static std::unique_ptr<StoneRegister> closed(const QString& reason);
 };

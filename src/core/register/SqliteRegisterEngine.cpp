@@ -2,7 +2,6 @@
 
 #include "core/base/OwnerOnly.h"
 #include "core/register/StoneFields.h"
-#include "core/report/RecordBook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -266,14 +265,6 @@ bool SqliteRegisterEngine::open(const QString& path, const Options& options)
         QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.full_text_probe USING fts5(x)"));
     probe.finish();
     m_search.setFullText(m_fullText);
-
-    if (!m_readOnly) {
-        const QString bookProblem = RecordBook::upgradeLayout(db);
-        if (!bookProblem.isEmpty()) {
-            m_error = bookProblem;
-            return false;
-        }
-    }
     m_problem = RegisterProblem::None;
     return true;
 }

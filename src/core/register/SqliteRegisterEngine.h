@@ -10,9 +10,9 @@
 
 class QSqlDatabase;
 
-// The register on SQLite: every statement that writes and reads stones, history, attachment
-// rows, settings and sequences, the tables beside the record book's and the full-text index
-// (FTS5) kept in step with the stones. The list's queries are SqliteRegisterSearch's. The
+// The register on SQLite, in a file of its own: every statement that writes and reads stones,
+// history, attachment rows, settings and sequences, the tables and the full-text index (FTS5)
+// kept in step with the stones. The list's queries are SqliteRegisterSearch's. The
 // attachment files live in "<file>-attachments" beside the file.
 class SqliteRegisterEngine final : public RegisterEngine
 {
@@ -28,9 +28,9 @@ public:
         bool readOnly = false;
     };
 
-    // Opens the file with the book's durability settings and brings the book to its current
-    // layout (the register's own steps are RegisterSchema's). A file that cannot be written is
-    // opened for reading. False with error() set.
+    // Opens or creates the file (every commit on the disk before it returns); its layout steps
+    // are RegisterSchema's, taken by whoever opens it (RegisterFactory). A file that cannot be
+    // written is opened for reading. False with error() set.
     bool open(const QString& path, const Options& options);
     void close();
     const QString& path() const { return m_path; }

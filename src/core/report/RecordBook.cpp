@@ -337,8 +337,8 @@ RecordBook::Outcome RecordBook::load(Contents& contents)
     }
     // Damage that reading passes over (a page's list of free space) would fail the first write
     // and leave the report without its book: SQLite's quick check finds it now. It checks the
-    // book's own two tables only: the file also holds the stone register, which may be a
-    // million stones, and nothing at start reads the whole register (3.5 s for a whole check).
+    // book's own two tables only: a book of an earlier version may also hold a stone register of
+    // a million stones, which nothing at start reads (3.5 s for a whole check).
     for (const QString& table : {QStringLiteral("records"), QStringLiteral("report")}) {
         if (!query.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(table)) || !query.next())
             return failedWith(query.lastError());

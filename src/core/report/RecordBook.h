@@ -32,8 +32,9 @@ class RecordBook : public QObject
     Q_OBJECT
 
 public:
-    // Raised by a migration step whenever the layout of the file changes. Since 3 the file also
-    // holds the stone register, whose tables the register itself creates and keeps.
+    // Raised by a migration step whenever the layout of the file changes. 3 added each record's
+    // register number. Books written by earlier versions may also hold the stone register's
+    // tables: the book leaves them alone (the register now has a file of its own).
     static constexpr int schemaVersion = 3;
 
     enum class Status {
@@ -58,10 +59,6 @@ public:
     // Leaves nothing to restore (a clean quit: the report was saved or discarded) and closes.
     void endSession();
     void close();
-
-    // Brings the open database of a book (or a new file) to schemaVersion in one transaction;
-    // the register opens the same file through this. Empty when done, otherwise the reason.
-    static QString upgradeLayout(QSqlDatabase& db);
 
     Status status() const { return m_status; }
     bool isOpen() const { return m_status == Status::Open; }
@@ -104,6 +101,9 @@ private:
     };
 
     Outcome openDatabase(Contents& contents);
+    // Brings the open database of a book (or a new file) to schemaVersion in one transaction.
+    // Empty when done, otherwise the reason.
+    static QString upgradeLayout(QSqlDatabase& db);
     static QSqlError upgrade(QSqlDatabase& db);
     Outcome load(Contents& contents);
     Outcome failedWith(const QSqlError& error);

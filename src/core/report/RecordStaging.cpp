@@ -98,9 +98,9 @@ RecordStaging::write(const QList<RecordPtr>& records, bool saved,
         };
         for (qsizetype first = 0; ok && first < records.size(); first += batchRows) {
             ok = (!progress || progress(int(first * 100 / records.size()))) && writeBatch(first);
-            // The stone register writes to the same file on a connection of its own, retrying
-            // while the file is busy: a pause between batches lets it in (about 1.2 s over 2.5
-            // million rows).
+            // The window's connection to the book waits for the file while a batch is written
+            // (adding a record during the import): a pause between batches lets it in (about
+            // 1.2 s over 2.5 million rows).
             if (ok)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -5,7 +5,6 @@
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneEdit.h"
 #include "core/register/StoneFields.h"
-#include "core/report/RecordBook.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -119,6 +118,7 @@ private:
     QTextStream& m_err;
     std::function<int(const QString&)> m_usage;
     QString m_path;
+    bool m_ownRegister = false; // no --register: the application's, carried over if need be
     std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
 
@@ -158,7 +158,8 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
 
 bool Command::openRegister()
 {
-    RegisterFactory::Opened opened = RegisterFactory::open(m_path);
+    RegisterFactory::Opened opened =
+        m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
     m_register = std::move(opened.stones);
     if (opened.isOpen())
         return true;
@@ -181,12 +182,13 @@ int Command::run(const QStringList& given)
         return m_usage(QStringLiteral("stones needs a command: add, edit, list, search, show, "
                                       "export or import"));
     }
-    // --register belongs to every command; without it, the application's own book.
+    // --register belongs to every command; without it, the application's own register.
     m_path = option(arguments, QStringLiteral("register")).value_or(QString());
     if (m_path.isEmpty()) {
         QCoreApplication::setOrganizationName(QStringLiteral("GemGauge"));
         QCoreApplication::setApplicationName(QStringLiteral("GemGauge"));
-        m_path = RecordBook::defaultPath(false);
+        m_path = RegisterFactory::defaultLocation(false);
+        m_ownRegister = true;
     }
     const QString command = arguments.words.takeFirst();
     if (command == u"add")
@@ -542,7 +544,7 @@ QString usageLines()
 QString helpParagraph()
 {
     return QStringLiteral(
-        R"(  stones      The stone register (the record book file of the application, or --register
+        R"(  stones      The stone register (the application's own register.sqlite, or --register
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
               numbers follow the number rule, choices are given by key; prints "number: N".

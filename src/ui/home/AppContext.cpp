@@ -49,7 +49,16 @@ StoneRegister& AppContext::stones()
 
 bool AppContext::openStoneRegister(const QString& location)
 {
-    RegisterFactory::Opened opened = RegisterFactory::open(location);
+    return adoptStoneRegister(RegisterFactory::open(location));
+}
+
+bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
+{
+    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge));
+}
+
+bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened)
+{
     m_stones = std::move(opened.stones);
     if (opened.isOpen())
         return true;

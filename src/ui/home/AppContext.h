@@ -8,13 +8,13 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/StoneOptics.h"
 #include "core/identify/StoneRanker.h"
+#include "core/register/RegisterFactory.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
 
 #include <memory>
 
 class HIDDeviceConnector;
-class StoneRegister;
 
 // Everything of one run that is not owned by a screen: the events, the gauge connector, the
 // catalogue, the current reading, each tool's dimension values, the dictionary selection and the
@@ -57,14 +57,16 @@ public:
     // Opens the book at the path and restores into the records what it holds unsaved.
     bool openRecordBook(const QString& path) { return recordBook.open(path, records); }
 
-    // Every stone measured, with its history and attachments, in the record book's file. Closed
-    // until openStoneRegister; the tools then put each stone they add to the report into it.
+    // Every stone measured, with its history and attachments, in a file of its own. Closed until
+    // opened; the tools then put each stone they add to the report into it.
     StoneRegister& stones();
     // Opens the register at the location (see RegisterFactory), in place of the one before: call
     // it before the screens that hold stones() are built. Only the register's layout is read,
     // never its stones, so a register of any size opens at once. False when it cannot be used
     // (stones() is then closed and tells why).
     bool openStoneRegister(const QString& location);
+    // The same for the application's own register (RegisterFactory::openDefault).
+    bool openDefaultStoneRegister(bool simulatedGauge);
 
     // Optical data beside the catalogue, and identification over both.
     OpticsTable optics;
@@ -79,6 +81,7 @@ public:
 
 private:
     void connectGauge();
+    bool adoptStoneRegister(RegisterFactory::Opened opened);
 
     std::unique_ptr<StoneRegister> m_stones;
     // Declared last, so it closes the gauge before the objects it feeds are destroyed.

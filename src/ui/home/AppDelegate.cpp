@@ -89,12 +89,11 @@ int AppDelegate::run()
         std::make_unique<AppContext>(AppContext::SettingsFile{AppSettings::standardFilePath()});
     // Loaded before any screen exists, so every screen starts from the restored report. A demo
     // on the simulated gauge keeps its own book: it never mixes with real work.
-    // The stone register shares the book's file; opening it reads no stone.
-    if (!options.noRecordBook && m_context->settings.recordBookEnabled()) {
-        const QString book = RecordBook::defaultPath(options.simulatedGauge);
-        m_context->openRecordBook(book);
-        m_context->openStoneRegister(book);
-    }
+    if (!options.noRecordBook && m_context->settings.recordBookEnabled())
+        m_context->openRecordBook(RecordBook::defaultPath(options.simulatedGauge));
+    // The register is a file of its own, kept whether or not the report is; opening it reads no
+    // stone.
+    m_context->openDefaultStoneRegister(options.simulatedGauge);
     m_window = std::make_unique<WindowController>(*m_context);
     m_window->show();
 

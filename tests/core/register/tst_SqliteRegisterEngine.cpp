@@ -1,16 +1,19 @@
 // The register on SQLite: what is about its file rather than the register's contract (see
 // tst_StoneRegisterContract): history guarded in the file itself, owner-only files, the file's
-// layout and a book's file grown into a register, and locations the factory must not take for a
-// file.
+// layout, the register apart from the record book and carried out of a book that held it, and
+// locations the factory must not take for a file.
 #include "AlertRecorder.h"
 #include "RegisterEngines.h"
 #include "ScopedUmask.h"
 #include "StoneFixtures.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/RegisterSchema.h"
+#include "core/register/SqliteRegisterCarryOver.h"
+#include "core/register/StoneFields.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -28,19 +31,24 @@ private Q_SLOTS:
     void init();
     void historyIsAppendOnly();
     void registerAndAttachmentsAreOwnerOnly();
-    void versionTwoBookBecomesARegister();
+    void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
-    void newerFileIsRefused();
+    void newerFileIsReadNotWritten();
     void everyEarlierStepIsBroughtUp_data();
     void everyEarlierStepIsBroughtUp();
     void aNewRegisterIsAtTheLastStep();
     void aFullDiskIsTyped();
     void aFileThatCannotBeWrittenIsRead();
+    void aRegisterInTheBookIsCarriedOver();
+    void nothingIsCarriedWithoutARegister_data();
+    void nothingIsCarriedWithoutARegister();
     void serverLocationsAreNeverFiles_data();
     void serverLocationsAreNeverFiles();
 
 private:
+    // The record book's file, and the register's beside it.
     QString path() const { return m_dir->filePath(QStringLiteral("records.sqlite")); }
+    QString registerPath() const { return m_dir->filePath(QStringLiteral("register.sqlite")); }
     static std::unique_ptr<StoneRegister> openRegister(const QString& file)
     {
         return RegisterFactory::open(file).stones;
@@ -101,31 +109,17 @@ void tst_SqliteRegisterEngine::registerAndAttachmentsAreOwnerOnly()
     }
 }
 
-void tst_SqliteRegisterEngine::versionTwoBookBecomesARegister()
+void tst_SqliteRegisterEngine::theBookHoldsNoRegister()
 {
     // Written by the record book of the second layout: two unsaved records and a heading.
     QVERIFY(QFile::copy(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"), path()));
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     {
-        const auto stones = openRegister(path());
+        const auto stones = openRegister(registerPath());
         QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
         Stone s = everyFieldStone();
         QVERIFY(stones->add(s, QStringLiteral("ana")));
     }
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path());
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
-        QCOMPARE(query.value(0).toInt(), RecordBook::schemaVersion);
-        QCOMPARE(RecordBook::schemaVersion, 3);
-        query = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-
     RecordListModel records;
     RecordBook book;
     QVERIFY(book.open(path(), records));
@@ -154,8 +148,26 @@ void tst_SqliteRegisterEngine::versionTwoBookBecomesARegister()
         QVERIFY(!restored.recordAt(0)->registerNumber());
         again.close();
     }
+    // Each file holds its own tables only: the book's upgrade knows nothing of the register.
+    for (const auto& [file, own, other] : {std::tuple{path(), "records", "stones"},
+                                           std::tuple{registerPath(), "stones", "records"}}) {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE "
+                                          "type = 'table' AND name IN ('records', 'stones')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QString::fromLatin1(own));
+        QVERIFY(!query.value(0).toString().contains(QLatin1String(other)));
+        query = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
 
-    const auto stones = openRegister(path());
+    const auto stones = openRegister(registerPath());
     QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     QCOMPARE(stones->count({}), 1);
     QVERIFY(m_alerts.alerts().isEmpty());
@@ -170,7 +182,7 @@ void tst_SqliteRegisterEngine::bookOpenedFirstThenRegister()
     QVERIFY(book.open(path(), records));
     QCOMPARE(book.restoredCount(), 2);
     // Both at once, as in the application.
-    const auto stones = openRegister(path());
+    const auto stones = openRegister(registerPath());
     QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone s;
     QVERIFY(stones->add(s, QStringLiteral("ana")));
@@ -179,22 +191,27 @@ void tst_SqliteRegisterEngine::bookOpenedFirstThenRegister()
     QCOMPARE(stones->count({}), 1);
 }
 
-void tst_SqliteRegisterEngine::newerFileIsRefused()
+void tst_SqliteRegisterEngine::newerFileIsReadNotWritten()
 {
+    QVERIFY(openRegister(registerPath())->isOpen());
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path());
+        db.setDatabaseName(registerPath());
         QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=4")));
+        QVERIFY(QSqlQuery(db).exec(
+            QStringLiteral("UPDATE register_settings SET value = '99' WHERE name = 'layout'")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    const RegisterFactory::Opened opened = RegisterFactory::open(path());
-    QCOMPARE(opened.problem, RegisterFactory::Problem::CannotOpen);
-    QVERIFY(opened.message.contains(QStringLiteral("newer")));
-    QVERIFY(!opened.stones->isOpen());
-    QCOMPARE(opened.stones->lastError(), opened.message);
+    // Read, never written (the contract suite has the rest).
+    const RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
+    QVERIFY(opened.isOpen());
+    QCOMPARE(opened.stones->writable().problem, RegisterProblem::NewerLayout);
+    QVERIFY(opened.stones->writable().message.contains(QStringLiteral("newer")));
+    Stone s;
+    QVERIFY(!opened.stones->add(s, QStringLiteral("ana")));
+    QCOMPARE(opened.stones->lastProblem(), RegisterProblem::NewerLayout);
 }
 
 namespace {
@@ -217,6 +234,33 @@ int layoutStep(const QString& file)
     return step;
 }
 
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// Every stone with its history, as text: what a carried register must hold unchanged.
+QStringList contents(StoneRegister& stones)
+{
+    QStringList lines;
+    stones.forEach({}, [&](const Stone& stone) {
+        lines << StoneFields::text(stone, StoneField::Number);
+        for (StoneField field : StoneFields::all())
+            lines << StoneFields::key(field) + QLatin1Char('=') + StoneFields::text(stone, field);
+        for (const StoneChange& change : stones.history(stone.number))
+            lines << QStringList{change.when.toString(Qt::ISODateWithMs), change.who, change.field,
+                                 change.oldValue, change.newValue}
+                         .join(QLatin1Char('|'));
+        return true;
+    });
+    return lines;
+}
+
 } // namespace
 
 void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp_data()
@@ -233,10 +277,10 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
 {
     QFETCH(QString, fixture);
     QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
-    QVERIFY(QFile::copy(fixture, path()));
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::copy(fixture, registerPath()));
+    QFile::setPermissions(registerPath(), QFile::ReadOwner | QFile::WriteOwner);
     {
-        const auto stones = openRegister(path());
+        const auto stones = openRegister(registerPath());
         QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
         QVERIFY(stones->writable());
         // As written then: every stone, its attachment row and its history.
@@ -266,26 +310,26 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         QVERIFY(stones->add(added, QStringLiteral("ana")));
         QCOMPARE(added.number, QStringLiteral("2026-000003"));
     }
-    QCOMPARE(layoutStep(path()), RegisterSchema::latest());
+    QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
 }
 
 void tst_SqliteRegisterEngine::aNewRegisterIsAtTheLastStep()
 {
     {
-        const auto stones = openRegister(path());
+        const auto stones = openRegister(registerPath());
         QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
         QVERIFY(stones->writable());
     }
-    QCOMPARE(layoutStep(path()), RegisterSchema::latest());
+    QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
     // Opened again, nothing is taken twice.
-    const auto stones = openRegister(path());
+    const auto stones = openRegister(registerPath());
     QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     QVERIFY(stones->writable());
 }
 
 void tst_SqliteRegisterEngine::aFullDiskIsTyped()
 {
-    const auto stones = openRegister(path());
+    const auto stones = openRegister(registerPath());
     QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     Stone first;
     QVERIFY(stones->add(first, QStringLiteral("ana")));
@@ -316,19 +360,99 @@ void tst_SqliteRegisterEngine::aFileThatCannotBeWrittenIsRead()
     if (::geteuid() == 0)
         QSKIP("the superuser writes any file");
     {
-        const auto stones = openRegister(path());
+        const auto stones = openRegister(registerPath());
         QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
         Stone s;
         QVERIFY(stones->add(s, QStringLiteral("ana")));
     }
-    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
-    const auto stones = openRegister(path());
+    QVERIFY(QFile::setPermissions(registerPath(), QFile::ReadOwner));
+    const auto stones = openRegister(registerPath());
     QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
     QCOMPARE(stones->writable().problem, RegisterProblem::ReadOnly);
     QCOMPARE(stones->count({}), 1);
     Stone another;
     QVERIFY(!stones->add(another, QStringLiteral("ana")));
     QCOMPARE(stones->lastProblem(), RegisterProblem::ReadOnly);
+}
+
+void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()
+{
+    // Made by the version that kept the register inside the record book's file (gemcalc stones
+    // --register records.sqlite add …): stones of two prefixes, one with an attachment, their
+    // history and counters, beside the book's own tables.
+    const QString fixture = QStringLiteral(REGISTER_TEST_DATA "/register-in-book.sqlite");
+    QVERIFY(QFile::copy(fixture, path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    const QDir fixtureFiles(fixture + QStringLiteral("-attachments"));
+    const QStringList attached = fixtureFiles.entryList(QDir::Files);
+    QCOMPARE(attached.size(), 1);
+    QVERIFY(QDir().mkpath(path() + QStringLiteral("-attachments")));
+    QVERIFY(QFile::copy(fixtureFiles.filePath(attached.first()),
+                        path() + QStringLiteral("-attachments/") + attached.first()));
+    // What the book's register holds, read from a copy of it (opening a file writes to it).
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(path(), copy));
+    const QStringList expected = contents(*openRegister(copy));
+    QVERIFY(expected.size() > 2 * StoneFields::all().size());
+    const QByteArray book = fileHash(path());
+
+    QCOMPARE(SqliteRegisterCarryOver::carry(path(), registerPath()), QString());
+    QVERIFY(!QFileInfo::exists(registerPath() + QStringLiteral(".carrying")));
+    // The book's file is as it was, its register tables included.
+    QCOMPARE(fileHash(path()), book);
+    QVERIFY(QFileInfo::exists(path() + QStringLiteral("-attachments/") + attached.first()));
+
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QCOMPARE(contents(*stones), expected);
+        int available = 0;
+        stones->forEach({}, [&](const Stone& stone) {
+            for (const StoneAttachment& attachment : stone.attachments) {
+                available += stones->attachmentAvailable(attachment) ? 1 : 0;
+                if (!stones->attachmentPath(attachment).startsWith(registerPath()))
+                    return false;
+            }
+            return true;
+        });
+        QCOMPARE(available, 1);
+        // The counters came along: no number is issued twice.
+        QVERIFY(stones->setNumberPrefix(QStringLiteral("LAB")));
+        Stone next;
+        QVERIFY(stones->add(next, QStringLiteral("ana")));
+        QCOMPARE(next.number, QStringLiteral("LAB-000042"));
+    }
+    // Once the register has its file, the book is not read again.
+    const QByteArray carried = fileHash(registerPath());
+    QCOMPARE(SqliteRegisterCarryOver::carry(path(), registerPath()), QString());
+    QCOMPARE(fileHash(registerPath()), carried);
+}
+
+void tst_SqliteRegisterEngine::nothingIsCarriedWithoutARegister_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<bool>("fails");
+    QFile v2(QStringLiteral(REGISTER_TEST_DATA "/records-v2.sqlite"));
+    QVERIFY(v2.open(QIODevice::ReadOnly));
+    QTest::newRow("a book of its own") << v2.readAll() << false;
+    QTest::newRow("no book") << QByteArray() << false;
+    QTest::newRow("not a database") << QByteArray(8192, 'x') << true;
+}
+
+void tst_SqliteRegisterEngine::nothingIsCarriedWithoutARegister()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(bool, fails);
+    if (!book.isEmpty()) {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(book), book.size());
+    }
+    const QString problem = SqliteRegisterCarryOver::carry(path(), registerPath());
+    QCOMPARE(!problem.isEmpty(), fails);
+    // Nothing half made: a new register starts empty, a failed carry leaves no register at all.
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("register*")}, QDir::AllEntries),
+             QStringList());
 }
 
 void tst_SqliteRegisterEngine::serverLocationsAreNeverFiles_data()
