@@ -51,6 +51,8 @@ StoneConflictDialog::StoneConflictDialog(const StoneConflict& conflict, QWidget*
             .arg(conflict.stored.number),
         this);
     message->setWordWrap(true);
+    // Wide enough for the sentence in three lines or so, not a narrow column.
+    message->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("<b>Field</b>"), this), 0, 0);
