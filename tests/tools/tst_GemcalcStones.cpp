@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,9 @@ private Q_SLOTS:
     void killedImportAddsAllOrNothing();
     void attachOnAFullDiskAddsNothing();
     void twoProcessesCreateOneRegister();
+    void twoProcessesEditOneStoneFromAStaleCopy();
+    void editErrors_data();
+    void editErrors();
 
 private:
     struct Run
@@ -50,6 +54,9 @@ private:
                 const std::function<void()>& inChild = {});
     int stoneCount();
     QString writeImport(int stones);
+    // Started, not waited for.
+    std::unique_ptr<QProcess> start(QStringList arguments);
+    static Run finish(QProcess& process);
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -67,6 +74,20 @@ tst_GemcalcStones::Run tst_GemcalcStones::gemcalc(QStringList arguments,
     if (inChild)
         process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(GEMCALC_BINARY), arguments);
+    return finish(process);
+}
+
+std::unique_ptr<QProcess> tst_GemcalcStones::start(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("stones"));
+    arguments << QStringLiteral("--register") << m_register;
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(GEMCALC_BINARY), arguments);
+    return process;
+}
+
+tst_GemcalcStones::Run tst_GemcalcStones::finish(QProcess& process)
+{
     if (!process.waitForStarted())
         return {};
     process.closeWriteChannel();
@@ -519,6 +540,87 @@ void tst_GemcalcStones::twoProcessesCreateOneRegister()
         }
         QCOMPARE(gemcalc({"list"}, fresh).out.count(QLatin1Char('\n')), 3);
     }
+void tst_GemcalcStones::twoProcessesEditOneStoneFromAStaleCopy()
+{
+    QCOMPARE(gemcalc({"add", "--species", "Spinel", "--colour", "red"}).code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    QVERIFY(gemcalc({"show", number}).out.contains(QStringLiteral("\nversion: 1\n")));
+
+    // Both from version 1, at the same time, each a field of its own: both changes stay,
+    // whichever comes second.
+    const auto colour =
+        start({"edit", number, "--colour", "pink", "--if-version", "1", "--who", "ben"});
+    const auto species =
+        start({"edit", number, "--species", "Ruby", "--if-version", "1", "--who", "ana"});
+    const Run first = finish(*colour);
+    const Run second = finish(*species);
+    QCOMPARE(first.err, QString());
+    QCOMPARE(second.err, QString());
+    QCOMPARE(first.code, 0);
+    QCOMPARE(second.code, 0);
+    QCOMPARE(QSet<QString>({first.out, second.out}),
+             QSet<QString>({QStringLiteral("version: 2\n"), QStringLiteral("version: 3\n")}));
+    const Run shown = gemcalc({"show", number, "--history"});
+    for (const char* line : {"\ncolour: pink\n", "\nspecies: Ruby\n", "\nversion: 3\n",
+                             "\tben\tcolour\tred\tpink\n", "\tana\tspecies\tSpinel\tRuby\n"})
+        QVERIFY2(shown.out.contains(QLatin1String(line)), line);
+
+    // A third, still from version 1, on a field changed since: refused, naming it.
+    const Run stale = gemcalc(
+        {"edit", number, "--colour", "orange", "--comments", "re-cut", "--if-version", "1"});
+    QCOMPARE(stale.code, 3);
+    QCOMPARE(stale.out, QString());
+    QVERIFY2(stale.err.startsWith(QStringLiteral("gemcalc: stones: stone %1 was changed by "
+                                                 "someone else meanwhile: colour\n")
+                                      .arg(number)),
+             qPrintable(stale.err));
+    const Run after = gemcalc({"show", number});
+    QVERIFY(after.out.contains(QStringLiteral("\ncolour: pink\n")));
+    QVERIFY(after.out.contains(QStringLiteral("\ncomments: \n")));
+    QVERIFY(after.out.contains(QStringLiteral("\nversion: 3\n")));
+    // From the version shown, it goes through.
+    const Run fresh = gemcalc({"edit", number, "--colour", "orange", "--if-version", "3"});
+    QCOMPARE(fresh.out, QStringLiteral("version: 4\n"));
+}
+
+void tst_GemcalcStones::editErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no field") << QStringList{"edit", "N"} << 2
+                              << "gemcalc: edit needs at least one --FIELD VALUE\n";
+    QTest::newRow("no number") << QStringList{"edit", "--colour", "red"} << 2
+                               << "gemcalc: edit takes one NUMBER\n";
+    QTest::newRow("the number is the register's") << QStringList{"edit", "N", "--number", "X-1"}
+                                                  << 2 << "gemcalc: unknown option '--number'\n";
+    QTest::newRow("version not a number")
+        << QStringList{"edit", "N", "--colour", "red", "--if-version", "two"} << 2
+        << "gemcalc: --if-version: \"two\" is not a version\n";
+    QTest::newRow("unread value") << QStringList{"edit", "N", "--ri-low", "1,7"} << 2
+                                  << "gemcalc: --ri-low: \"1,7\" is not a number\n";
+    QTest::newRow("unknown number")
+        << QStringList{"edit", "2026-999999", "--colour", "red"} << 1
+        << "gemcalc: stones: number 2026-999999 is not in the register\n";
+    QTest::newRow("readings that cannot be")
+        << QStringList{"edit", "N", "--ri-low", "1.80"} << 1
+        << "gemcalc: stones: R.I. low must not be more than R.I. high.\n";
+}
+
+void tst_GemcalcStones::editErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QCOMPARE(gemcalc({"add", "--ri-low", "1.76", "--ri-high", "1.77"}).code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^N$")), number);
+    const Run run = gemcalc(arguments);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    // Nothing was written.
+    QVERIFY(gemcalc({"show", number}).out.contains(QStringLiteral("\nversion: 1\n")));
 }
 
 QTEST_GUILESS_MAIN(tst_GemcalcStones)

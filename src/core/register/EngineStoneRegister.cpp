@@ -54,10 +54,15 @@ QString attachmentNames(const QList<StoneAttachment>& attachments)
 
 } // namespace
 
-EngineStoneRegister::EngineStoneRegister(const QString& closedReason) : m_error(closedReason) {}
+EngineStoneRegister::EngineStoneRegister(const QString& closedReason)
+    : m_error(closedReason), m_problem(RegisterProblem::Failed),
+      m_writable(RegisterResult::failure(RegisterProblem::Failed, closedReason))
+{
+}
 
-EngineStoneRegister::EngineStoneRegister(std::unique_ptr<RegisterEngine> engine)
-    : m_engine(std::move(engine)), m_issued(m_engine->issuedNumbersPath())
+EngineStoneRegister::EngineStoneRegister(std::unique_ptr<RegisterEngine> engine,
+                                         const RegisterResult& writable)
+    : m_writable(writable), m_engine(std::move(engine)), m_issued(m_engine->issuedNumbersPath())
 {
     m_prefix = m_engine->setting(prefixSetting);
     if (m_prefix.isEmpty())
@@ -134,29 +139,64 @@ QString EngineStoneRegister::numberPrefix() const
 
 bool EngineStoneRegister::setNumberPrefix(const QString& prefix)
 {
-    if (!validPrefix(prefix)) {
-        m_error =
-            QStringLiteral("a number prefix is 1 to 16 letters, digits, \"-\", \"_\" or \"/\"");
-        return false;
-    }
+    if (!validPrefix(prefix))
+        return fail(RegisterProblem::Refused,
+                    QStringLiteral("a number prefix is 1 to 16 letters, digits, \"-\", \"_\" or "
+                                   "\"/\""));
     if (!inTransaction([&] { return m_engine->setSetting(prefixSetting, prefix); }))
         return false;
     m_prefix = prefix;
     return true;
 }
 
+bool EngineStoneRegister::fail(RegisterProblem problem, const QString& message)
+{
+    m_problem = problem;
+    m_error = message;
+    return false;
+}
+
+bool EngineStoneRegister::refusedWrite()
+{
+    if (!m_engine)
+        return fail(RegisterProblem::Failed, QStringLiteral("the register is not open"));
+    if (!m_writable)
+        return fail(m_writable.problem, m_writable.message);
+    m_error.clear();
+    m_problem = RegisterProblem::None;
+    return false;
+}
+
+namespace {
+
+// The engine's failure as a person reads it: the kinds one can act on in words of their own,
+// anything else in the engine's.
+QString engineMessage(RegisterProblem problem, const QString& engineError)
+{
+    switch (problem) {
+    case RegisterProblem::Busy:
+        return QStringLiteral("the register is busy with another user's change: nothing was "
+                              "changed, try again");
+    case RegisterProblem::DiskFull:
+        return QStringLiteral("the disk holding the register is full: nothing was changed");
+    case RegisterProblem::ReadOnly:
+        return QStringLiteral("the register cannot be written here: nothing was changed");
+    default:
+        return engineError;
+    }
+}
+
+} // namespace
+
 template <typename Change> bool EngineStoneRegister::inTransaction(Change&& change)
 {
-    if (!m_engine) {
-        m_error = QStringLiteral("the register is not open");
-        return false;
-    }
+    if (!m_engine || !m_writable)
+        return refusedWrite();
     m_error.clear();
+    m_problem = RegisterProblem::None;
     m_issuing.clear();
-    if (!m_engine->begin()) {
-        m_error = m_engine->error();
-        return false;
-    }
+    if (!m_engine->begin())
+        return fail(m_engine->problem(), engineMessage(m_engine->problem(), m_engine->error()));
     if (change() && m_engine->commit()) {
         // Raised only after the commit: short of the register after a crash, never above it.
         for (auto it = m_issuing.cbegin(); it != m_issuing.cend(); ++it) {
@@ -166,7 +206,7 @@ template <typename Change> bool EngineStoneRegister::inTransaction(Change&& chan
         return true;
     }
     if (m_error.isEmpty())
-        m_error = m_engine->error();
+        fail(m_engine->problem(), engineMessage(m_engine->problem(), m_engine->error()));
     m_engine->rollback();
     return false;
 }
@@ -182,10 +222,9 @@ bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTi
         if (!takeNumber(stone))
             return false;
     } else {
-        if (m_engine->exists(stone.number)) {
-            m_error = QStringLiteral("number %1 is already in the register").arg(stone.number);
-            return false;
-        }
+        if (m_engine->exists(stone.number))
+            return fail(RegisterProblem::Refused,
+                        QStringLiteral("number %1 is already in the register").arg(stone.number));
         const auto parts = splitNumber(stone.number);
         if (parts && validPrefix(parts->first)) {
             if (!m_engine->passSequence(parts->first, parts->second))
@@ -199,12 +238,13 @@ bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTi
         stone.changed = stone.created;
     if (stone.measuredBy.isEmpty())
         stone.measuredBy = who;
+    stone.version = 1;
     const auto id = m_engine->insertStone(stone);
     if (!id)
         return false;
-    return m_engine->insertChange(
-        *id,
-        {stone.number, now, who, StoneFields::key(StoneField::Number), QString(), stone.number});
+    return m_engine->insertChange(*id,
+                                  {stone.number, now, who, StoneFields::key(StoneField::Number),
+                                   QString(), stone.number, stone.version});
 }
 
 bool EngineStoneRegister::add(Stone& stone, const QString& who)
@@ -240,45 +280,103 @@ bool EngineStoneRegister::addEach(const std::function<bool(const AddStone& add)>
         [&] { return fill([&](Stone& stone) { return insert(stone, who, now); }); });
 }
 
-bool EngineStoneRegister::update(Stone& stone, const QString& who)
+RegisterResult EngineStoneRegister::update(const StoneEdit& edit, const QString& who,
+                                           Stone* written)
 {
-    Stone written = stone;
-    const bool updated = inTransaction([&] {
-        const auto stored = m_engine->selectStone(stone.number);
-        if (!stored) {
-            if (m_engine->error().isEmpty())
-                m_error = QStringLiteral("number %1 is not in the register").arg(stone.number);
-            return false;
-        }
-        const Stone& old = stored->second;
-        written.created = old.created;
-        written.changed = old.changed;
-        written.attachments = old.attachments;
-        const QDateTime now = nowUtc();
-        QList<StoneChange> changes;
-        for (StoneField field : StoneFields::all()) {
-            if (field == StoneField::Number || field == StoneField::Created ||
-                field == StoneField::Changed || field == StoneField::Attachments)
+    Stone stored;
+    std::optional<StoneConflict> conflict;
+    if (inTransaction([&] { return applyEdit(edit, who, stored, conflict); })) {
+        if (written)
+            *written = stored;
+        return {};
+    }
+    return {m_problem, m_error, conflict};
+}
+
+bool EngineStoneRegister::applyEdit(const StoneEdit& edit, const QString& who, Stone& written,
+                                    std::optional<StoneConflict>& conflict)
+{
+    const QString& number = edit.values.number;
+    const auto stored = m_engine->selectStone(number);
+    if (!stored) {
+        if (m_engine->error().isEmpty())
+            return fail(RegisterProblem::NotFound,
+                        QStringLiteral("number %1 is not in the register").arg(number));
+        return false;
+    }
+    const Stone& now = stored->second;
+    const auto text = [](const Stone& stone, StoneField field) {
+        return StoneFields::text(stone, field);
+    };
+
+    // The stone as the edit saw it: the stored one with every later change taken back, newest
+    // first; and the fields those changes touched.
+    Stone base = now;
+    QList<StoneField> theirs;
+    if (edit.baseVersion && *edit.baseVersion != now.version) {
+        const QList<StoneChange> history = m_engine->selectHistory(number);
+        for (auto change = history.crbegin(); change != history.crend(); ++change) {
+            const auto field = StoneFields::fromKey(change->field);
+            if (change->version <= *edit.baseVersion || !field || !StoneEdit::editable(*field))
                 continue;
-            const QString before = StoneFields::text(old, field);
-            const QString after = StoneFields::text(written, field);
-            if (before != after)
-                changes.append({stone.number, now, who, StoneFields::key(field), before, after});
+            StoneFields::setText(base, *field, change->oldValue);
+            if (!theirs.contains(*field))
+                theirs << *field;
         }
-        if (changes.isEmpty())
-            return true;
-        written.changed = now;
-        if (!m_engine->updateStone(stored->first, written))
-            return false;
-        for (const StoneChange& change : std::as_const(changes)) {
-            if (!m_engine->insertChange(stored->first, change))
-                return false;
-        }
+        // A version the register never had (a copy from elsewhere): nothing is known of what
+        // happened since, so every field the edit sets counts as changed by others.
+        if (*edit.baseVersion > now.version)
+            theirs = StoneFields::all();
+    }
+    QList<StoneField> mine;
+    for (StoneField field : edit.fields) {
+        if (StoneEdit::editable(field) && !mine.contains(field) &&
+            text(edit.values, field) != text(base, field))
+            mine << field;
+    }
+    QList<StoneField> both;
+    for (StoneField field : std::as_const(mine)) {
+        if (theirs.contains(field) && text(edit.values, field) != text(now, field))
+            both << field;
+    }
+    if (!both.isEmpty()) {
+        conflict = StoneConflict{now, edit.values, both, theirs, mine};
+        return fail(RegisterProblem::Conflict,
+                    QStringLiteral("stone %1 was changed by someone else meanwhile: %2")
+                        .arg(number, conflict->fieldKeys()));
+    }
+
+    // Only the edit's own fields are written: the others keep whatever is stored now.
+    written = now;
+    const QDateTime when = nowUtc();
+    QList<StoneChange> changes;
+    for (StoneField field : std::as_const(mine)) {
+        const QString before = text(now, field);
+        const QString after = text(edit.values, field);
+        if (before == after)
+            continue;
+        QString problem;
+        if (!StoneFields::setText(written, field, after, &problem))
+            return fail(RegisterProblem::Refused, problem);
+        changes.append({number, when, who, StoneFields::key(field), before, after, 0});
+    }
+    if (changes.isEmpty())
         return true;
-    });
-    if (updated)
-        stone = written;
-    return updated;
+    written.changed = when;
+    written.version = now.version + 1;
+    if (!m_engine->updateStone(stored->first, written, now.version)) {
+        if (m_engine->error().isEmpty())
+            return fail(RegisterProblem::Conflict,
+                        QStringLiteral("stone %1 was changed by someone else meanwhile; try again")
+                            .arg(number));
+        return false;
+    }
+    for (StoneChange& change : changes) {
+        change.version = written.version;
+        if (!m_engine->insertChange(stored->first, change))
+            return false;
+    }
+    return true;
 }
 
 std::optional<Stone> EngineStoneRegister::get(const QString& number)
@@ -304,8 +402,8 @@ bool EngineStoneRegister::forEach(const QStringList& numbers,
     m_error.clear();
     if (m_engine->selectStones(numbers, visit))
         return true;
-    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
-    return false;
+    return fail(m_engine->problem(),
+                QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
 }
 
 QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
@@ -410,12 +508,13 @@ std::optional<StoneAttachment> EngineStoneRegister::keepFile(const QString& file
 std::optional<StoneAttachment>
 EngineStoneRegister::attach(const QString& number, const QString& filePath, const QString& who)
 {
-    if (!m_engine) {
-        m_error = QStringLiteral("the register is not open");
+    if (!m_engine || !m_writable) {
+        refusedWrite();
         return std::nullopt;
     }
     if (!m_engine->exists(number)) {
-        m_error = QStringLiteral("number %1 is not in the register").arg(number);
+        fail(RegisterProblem::NotFound,
+             QStringLiteral("number %1 is not in the register").arg(number));
         return std::nullopt;
     }
     const std::optional<StoneAttachment> kept = keepFile(filePath);
@@ -436,11 +535,7 @@ EngineStoneRegister::attach(const QString& number, const QString& filePath, cons
         if (!m_engine->insertAttachment(stored->first, attachment))
             return false;
         stone.attachments.append(attachment);
-        stone.changed = nowUtc();
-        return m_engine->updateStone(stored->first, stone) &&
-               m_engine->insertChange(stored->first, {number, stone.changed, who,
-                                                      StoneFields::key(StoneField::Attachments),
-                                                      before, attachmentNames(stone.attachments)});
+        return writeAttachments(stored->first, stone, before, who);
     });
     if (!listed)
         return std::nullopt;
@@ -454,24 +549,36 @@ bool EngineStoneRegister::detach(const QString& number, const QString& storedNam
     return inTransaction([&] {
         auto stored = m_engine->selectStone(number);
         if (!stored) {
-            m_error = QStringLiteral("number %1 is not in the register").arg(number);
+            if (m_engine->error().isEmpty())
+                fail(RegisterProblem::NotFound,
+                     QStringLiteral("number %1 is not in the register").arg(number));
             return false;
         }
         Stone& stone = stored->second;
         const QString before = attachmentNames(stone.attachments);
         if (!m_engine->deleteAttachment(stored->first, storedName)) {
             if (m_engine->error().isEmpty())
-                m_error = QStringLiteral("%1 is not attached to %2").arg(storedName, number);
+                fail(RegisterProblem::NotFound,
+                     QStringLiteral("%1 is not attached to %2").arg(storedName, number));
             return false;
         }
         stone.attachments.removeIf(
             [&](const StoneAttachment& present) { return present.storedName == storedName; });
-        stone.changed = nowUtc();
-        return m_engine->updateStone(stored->first, stone) &&
-               m_engine->insertChange(stored->first, {number, stone.changed, who,
-                                                      StoneFields::key(StoneField::Attachments),
-                                                      before, attachmentNames(stone.attachments)});
+        return writeAttachments(stored->first, stone, before, who);
     });
+}
+
+bool EngineStoneRegister::writeAttachments(qint64 id, Stone& stone, const QString& before,
+                                           const QString& who)
+{
+    // A new version too: an edit made before it still merges, as it sets no attachment.
+    const qint64 from = stone.version;
+    stone.changed = nowUtc();
+    stone.version = from + 1;
+    return m_engine->updateStone(id, stone, from) &&
+           m_engine->insertChange(id, {stone.number, stone.changed, who,
+                                       StoneFields::key(StoneField::Attachments), before,
+                                       attachmentNames(stone.attachments), stone.version});
 }
 
 QString EngineStoneRegister::attachmentPath(const StoneAttachment& attachment) const

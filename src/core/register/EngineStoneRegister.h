@@ -20,8 +20,9 @@ class EngineStoneRegister final : public StoneRegister
 public:
     // A register that is not open: every call fails, lastError() gives the reason.
     explicit EngineStoneRegister(const QString& closedReason);
-    // Over an engine that is open.
-    explicit EngineStoneRegister(std::unique_ptr<RegisterEngine> engine);
+    // Over an engine that is open and at this version's layout (or past it: then writable says
+    // why nothing can be changed).
+    EngineStoneRegister(std::unique_ptr<RegisterEngine> engine, const RegisterResult& writable);
     ~EngineStoneRegister() override;
 
     // Where the copies of attached files are kept.
@@ -30,10 +31,14 @@ public:
     bool isOpen() const override;
     QString lastError() const override { return m_error; }
     QStringList notes() const override { return m_notes; }
+    RegisterProblem lastProblem() const override { return m_problem; }
+    RegisterResult writable() const override { return m_writable; }
     QString numberPrefix() const override;
     bool setNumberPrefix(const QString& prefix) override;
     bool add(Stone& stone, const QString& who) override;
-    bool update(Stone& stone, const QString& who) override;
+    using StoneRegister::update;
+    RegisterResult update(const StoneEdit& edit, const QString& who,
+                          Stone* written = nullptr) override;
     bool addAll(QList<Stone>& stones, const QString& who) override;
     bool addEach(const std::function<bool(const AddStone& add)>& fill, const QString& who) override;
     std::optional<Stone> get(const QString& number) override;
@@ -66,9 +71,20 @@ private:
     void checkIssuedNumbers();
     // Runs the change in one transaction; false (rolled back) when any part fails.
     template <typename Change> bool inTransaction(Change&& change);
+    // Leaves the reason for the caller; false.
+    bool fail(RegisterProblem problem, const QString& message);
+    // The edit on the stored stone, or the conflict it meets (see update()).
+    bool applyEdit(const StoneEdit& edit, const QString& who, Stone& written,
+                   std::optional<StoneConflict>& conflict);
+    // The stone's attachment list was changed: its new version, changed time and history row.
+    bool writeAttachments(qint64 id, Stone& stone, const QString& before, const QString& who);
+    // A refusal before anything is tried: the register is closed or cannot be written.
+    bool refusedWrite();
 
     QString m_error;
     QStringList m_notes;
+    RegisterProblem m_problem = RegisterProblem::None;
+    RegisterResult m_writable;
     QString m_prefix;
     std::unique_ptr<RegisterEngine> m_engine;
     IssuedNumbers m_issued;

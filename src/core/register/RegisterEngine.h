@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/RegisterResult.h"
 #include "core/register/Stone.h"
 #include "core/register/StoneRegister.h"
 
@@ -38,7 +39,12 @@ public:
     // Why the last call failed, in the engine's own words; empty after a success is not
     // promised.
     virtual QString error() const = 0;
+    // The kind of the last failure, for the register to pass on typed: Busy (the wait for
+    // another writer ran out), DiskFull, ReadOnly, or Failed for anything else.
+    virtual RegisterProblem problem() const = 0;
     virtual Capabilities capabilities() const = 0;
+    // Opened for reading only (asked for, or the register cannot be written here).
+    virtual bool isReadOnly() const = 0;
     // Where the copies of attached files are kept (the folder may not exist yet).
     virtual QString attachmentFolder() const = 0;
     // Where the highest numbers ever issued are kept apart from the engine's own files
@@ -54,8 +60,10 @@ public:
 
     // The stone with its attachments; its new id.
     virtual std::optional<StoneId> insertStone(const Stone& stone) = 0;
-    // Every field of the stored stone but its attachments (insertAttachment, deleteAttachment).
-    virtual bool updateStone(StoneId id, const Stone& stone) = 0;
+    // Every field of the stored stone but its attachments (insertAttachment, deleteAttachment),
+    // and its version, only while the stored version is still fromVersion: false with error()
+    // empty when it is not (another writer came first).
+    virtual bool updateStone(StoneId id, const Stone& stone, qint64 fromVersion) = 0;
     // The stone's id and the stone with its attachments; nothing when the number is unknown
     // (error() empty) or the read failed (error() set).
     virtual std::optional<std::pair<StoneId, Stone>> selectStone(const QString& number) = 0;
@@ -82,6 +90,11 @@ public:
     virtual bool insertAttachment(StoneId stone, const StoneAttachment& attachment) = 0;
     // False when the stone does not list it (error() empty) or the write failed.
     virtual bool deleteAttachment(StoneId stone, const QString& storedName) = 0;
+
+    // The layout's steps (RegisterSchema): this engine's own statements for the step, empty
+    // when the step's portable SQL serves; and one statement of a step, run as it is.
+    virtual QStringList stepForm(int step) const = 0;
+    virtual bool runStatement(const QString& statement) = 0;
 
     // The register's own settings (such as the number prefix); empty when unset.
     virtual QString setting(const QString& name) = 0;

@@ -1,6 +1,7 @@
 #include "core/register/RegisterFactory.h"
 
 #include "core/register/EngineStoneRegister.h"
+#include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/SqliteRegisterEngine.h"
 #include "core/register/SqliteRegisterWatch.h"
@@ -33,9 +34,23 @@ bool isServer(const QString& location)
     return isPostgresql(location) || server.match(location).hasMatch();
 }
 
+// Brought to this version's layout; read only when it is past it or cannot be written.
+RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
+{
+    RegisterResult writable = RegisterSchema::bringUp(*engine);
+    if (!writable && writable.problem != RegisterProblem::NewerLayout)
+        return refused(RegisterFactory::Problem::CannotOpen, writable.message);
+    if (writable && engine->isReadOnly())
+        writable = RegisterResult::failure(RegisterProblem::ReadOnly,
+                                           QStringLiteral("the register is open for reading "
+                                                          "only: nothing can be changed"));
+    return {std::make_unique<EngineStoneRegister>(std::move(engine), writable),
+            RegisterFactory::Problem::None, QString()};
+}
+
 } // namespace
 
-RegisterFactory::Opened RegisterFactory::open(const QString& location)
+RegisterFactory::Opened RegisterFactory::open(const QString& location, const Options& options)
 {
     if (location.isEmpty())
         return refused(Problem::CannotOpen, QStringLiteral("no register location was given"));
@@ -48,9 +63,9 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location)
                        QStringLiteral("This version cannot open a register at %1").arg(location));
 
     auto engine = std::make_unique<SqliteRegisterEngine>();
-    if (!engine->open(location))
+    if (!engine->open(location, {options.busyWaitMs, options.readOnly}))
         return refused(Problem::CannotOpen, engine->error());
-    return {std::make_unique<EngineStoneRegister>(std::move(engine)), Problem::None, QString()};
+    return opened(std::move(engine));
 }
 
 QString RegisterFactory::defaultLocation(bool simulatedGauge)

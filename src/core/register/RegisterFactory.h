@@ -33,7 +33,18 @@ public:
         bool isOpen() const { return problem == Problem::None; }
     };
 
-    static Opened open(const QString& location);
+    struct Options
+    {
+        // How long a change waits for another user's change to finish before it is Busy.
+        int busyWaitMs = 5000;
+        // Read only: every change is refused (ReadOnly), whether or not it could be written.
+        bool readOnly = false;
+    };
+
+    // A register opened at a newer layout than this version's, or one that cannot be written,
+    // is open: its writable() says why changes are refused.
+    static Opened open(const QString& location, const Options& options);
+    static Opened open(const QString& location) { return open(location, Options()); }
     // The application's own register: register.sqlite in the user's data folder, beside the
     // record book; the simulated gauge keeps its demonstrations in demo-register.sqlite.
     static QString defaultLocation(bool simulatedGauge);

@@ -1,6 +1,7 @@
 #include "core/register/SqliteRegisterCarryOver.h"
 
 #include "core/base/OwnerOnly.h"
+#include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
 
@@ -192,9 +193,13 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
     {
         // The new file, with the register's tables as this version makes them.
         SqliteRegisterEngine engine;
-        if (!engine.open(building)) {
+        if (!engine.open(building, {})) {
             removeDatabaseFiles(building);
             return engine.error();
+        }
+        if (const RegisterResult laidOut = RegisterSchema::bringUp(engine); !laidOut) {
+            removeDatabaseFiles(building);
+            return laidOut.message;
         }
     }
     QString problem;

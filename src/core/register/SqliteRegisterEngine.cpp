@@ -25,31 +25,6 @@ QList<StoneField> columnFields()
     return fields;
 }
 
-QString columnType(StoneField field)
-{
-    switch (StoneFields::kind(field)) {
-    case StoneFields::Kind::Number:
-        return QStringLiteral("REAL");
-    case StoneFields::Kind::Carats:
-    case StoneFields::Kind::Minor:
-        return QStringLiteral("INTEGER");
-    default:
-        break;
-    }
-    // Case-blind sorting and comparing of the names a list shows.
-    switch (field) {
-    case StoneField::Species:
-    case StoneField::Variety:
-    case StoneField::Colour:
-    case StoneField::MeasuredBy:
-        return QStringLiteral("TEXT COLLATE NOCASE");
-    case StoneField::Number:
-        return QStringLiteral("TEXT NOT NULL UNIQUE");
-    default:
-        return QStringLiteral("TEXT");
-    }
-}
-
 QVariant columnValue(const Stone& stone, StoneField field)
 {
     switch (StoneFields::kind(field)) {
@@ -98,12 +73,30 @@ void setColumnValue(Stone& stone, StoneField field, const QVariant& value)
     }
 }
 
+// The stone's columns as read and written: every field, then its version.
 QString columnNames()
 {
     QStringList names;
     for (StoneField field : columnFields())
         names << StoneFields::key(field);
+    names << QStringLiteral("version");
     return names.join(QLatin1Char(','));
+}
+
+// SQLite's primary result codes that a caller can act on.
+RegisterProblem problemOf(const QSqlError& error)
+{
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return RegisterProblem::Busy;
+    case 8: // SQLITE_READONLY
+        return RegisterProblem::ReadOnly;
+    case 13: // SQLITE_FULL
+        return RegisterProblem::DiskFull;
+    default:
+        return RegisterProblem::Failed;
+    }
 }
 
 QString placeholders(int count)
@@ -189,11 +182,17 @@ QSqlDatabase SqliteRegisterEngine::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
+void SqliteRegisterEngine::failed(const QSqlError& error)
+{
+    m_error = SqliteRegisterSearch::errorText(error);
+    m_problem = problemOf(error);
+}
+
 bool SqliteRegisterEngine::exec(QSqlQuery& query)
 {
     if (query.exec())
         return true;
-    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    failed(query.lastError());
     return false;
 }
 
@@ -202,13 +201,13 @@ bool SqliteRegisterEngine::exec(const QString& statement)
     QSqlQuery query(database());
     if (query.exec(statement))
         return true;
-    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    failed(query.lastError());
     return false;
 }
 
 bool SqliteRegisterEngine::execWaiting(const QString& statement)
 {
-    const QDeadlineTimer deadline(busyTimeoutMs);
+    const QDeadlineTimer deadline(m_busyWaitMs);
     for (;;) {
         QSqlQuery query(database());
         if (query.exec(statement))
@@ -221,6 +220,16 @@ bool SqliteRegisterEngine::execWaiting(const QString& statement)
         }
         QThread::msleep(10);
     }
+}
+
+bool SqliteRegisterEngine::runStatement(const QString& statement)
+{
+    return exec(statement);
+}
+
+QStringList SqliteRegisterEngine::stepForm(int step) const
+{
+    return step == 1 ? firstStep() : QStringList();
 }
 
 QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
@@ -237,12 +246,20 @@ QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
     return m_prepared.emplace(statement, std::move(query)).first->second;
 }
 
-bool SqliteRegisterEngine::open(const QString& path)
+bool SqliteRegisterEngine::open(const QString& path, const Options& options)
 {
     close();
     m_path = path;
     m_error.clear();
-    if (!OwnerOnly::makePath(QFileInfo(path).absolutePath())) {
+    m_problem = RegisterProblem::Failed;
+    // A file that cannot be written is read, not refused.
+    const QFileInfo file(path);
+    m_readOnly = options.readOnly || (file.exists() && !file.isWritable());
+    if (m_readOnly && !file.exists()) {
+        m_error = QStringLiteral("there is no register at %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!m_readOnly && !OwnerOnly::makePath(QFileInfo(path).absolutePath())) {
         m_error = QStringLiteral("its folder cannot be created");
         return false;
     }
@@ -252,7 +269,11 @@ bool SqliteRegisterEngine::open(const QString& path)
         return false;
     }
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    m_busyWaitMs = options.busyWaitMs;
+    QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyWaitMs);
+    if (m_readOnly)
+        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(connectOptions);
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
@@ -262,13 +283,14 @@ bool SqliteRegisterEngine::open(const QString& path)
     // SQLite's 2 MB keeps them for the second time.
     // Turning a new file to WAL needs it alone for a moment, and SQLite does not wait for that as
     // it waits for a write: a second process creating the same file at the same time waits.
-    if (!execWaiting(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+    if ((!m_readOnly && !execWaiting(QStringLiteral("PRAGMA journal_mode=WAL"))) ||
         !execWaiting(QStringLiteral("PRAGMA cache_size=-16384")) ||
         !execWaiting(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !execWaiting(QStringLiteral("PRAGMA foreign_keys=ON")))
         return false;
     // The file exists now; SQLite gives its journal files the same permissions.
-    OwnerOnly::restrictFile(path);
+    if (!m_readOnly)
+        OwnerOnly::restrictFile(path);
     // The full-text module may be left out of an SQLite build: try it on a table that is gone
     // with the connection.
     QSqlQuery probe(db);
@@ -276,20 +298,7 @@ bool SqliteRegisterEngine::open(const QString& path)
         QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.full_text_probe USING fts5(x)"));
     probe.finish();
     m_search.setFullText(m_fullText);
-
-    const int found = setting(QStringLiteral("layout")).toInt();
-    if (found > layout) {
-        m_error = QStringLiteral("it was written by a newer GemGauge");
-        return false;
-    }
-    if (found == layout)
-        return true;
-    if (!begin())
-        return false;
-    if (!createTables() || !commit()) {
-        rollback();
-        return false;
-    }
+    m_problem = RegisterProblem::None;
     return true;
 }
 
@@ -305,57 +314,6 @@ void SqliteRegisterEngine::close()
         }
         QSqlDatabase::removeDatabase(m_connection);
     }
-}
-
-bool SqliteRegisterEngine::createTables()
-{
-    QStringList columns;
-    for (StoneField field : columnFields())
-        columns << StoneFields::key(field) + QLatin1Char(' ') + columnType(field);
-    QStringList steps{
-        QStringLiteral("CREATE TABLE IF NOT EXISTS register_settings (name TEXT PRIMARY KEY, "
-                       "value TEXT)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS register_sequences (prefix TEXT PRIMARY KEY, "
-                       "next INTEGER NOT NULL)"),
-        // weight_mct: what a list shows and a filter compares (by scale, else estimated).
-        QStringLiteral("CREATE TABLE IF NOT EXISTS stones (id INTEGER PRIMARY KEY, %1, "
-                       "weight_mct INTEGER)")
-            .arg(columns.join(QLatin1Char(','))),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS stone_attachments (stone_id INTEGER NOT NULL "
-                       "REFERENCES stones(id), position INTEGER NOT NULL, stored_name TEXT NOT "
-                       "NULL, original_name TEXT NOT NULL, PRIMARY KEY (stone_id, stored_name))"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS stone_history (id INTEGER PRIMARY KEY, "
-                       "stone_id INTEGER NOT NULL REFERENCES stones(id), at TEXT NOT NULL, who "
-                       "TEXT NOT NULL, field TEXT NOT NULL, old_value TEXT, new_value TEXT)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS stone_history_by_stone ON stone_history "
-                       "(stone_id, id)"),
-        // History is only ever added to.
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_kept BEFORE UPDATE ON "
-                       "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
-                       "END"),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_not_deleted BEFORE DELETE ON "
-                       "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
-                       "END"),
-    };
-    for (const char* column : {"created", "species", "variety", "shape", "weight_mct", "colour",
-                               "treatment", "measured_by"})
-        steps << QStringLiteral("CREATE INDEX IF NOT EXISTS stones_by_%1 ON stones (%1, number)")
-                     .arg(QLatin1String(column));
-    if (m_fullText)
-        steps << QStringLiteral(
-            "CREATE VIRTUAL TABLE IF NOT EXISTS stones_text USING fts5(number, species, variety, "
-            "colour, comments, other, tokenize = 'unicode61 remove_diacritics 2')");
-    else
-        steps << QStringLiteral("CREATE TABLE IF NOT EXISTS stones_text (rowid INTEGER PRIMARY "
-                                "KEY, number, species, variety, colour, comments, other)");
-    steps << QStringLiteral("INSERT OR REPLACE INTO register_settings (name, value) VALUES "
-                            "('layout', '%1')")
-                 .arg(layout);
-    for (const QString& step : std::as_const(steps)) {
-        if (!exec(step))
-            return false;
-    }
-    return true;
 }
 
 bool SqliteRegisterEngine::begin()
@@ -380,10 +338,11 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
     static const QList<StoneField> fields = columnFields();
     static const QString statement =
         QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-            .arg(columnNames(), placeholders(int(fields.size()) + 1));
+            .arg(columnNames(), placeholders(int(fields.size()) + 2));
     QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
+    query.addBindValue(stone.version);
     const auto weight = stone.weightMct();
     query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
     if (!exec(query))
@@ -398,23 +357,32 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
     return id;
 }
 
-bool SqliteRegisterEngine::updateStone(qint64 id, const Stone& stone)
+bool SqliteRegisterEngine::updateStone(qint64 id, const Stone& stone, qint64 fromVersion)
 {
     static const QList<StoneField> fields = columnFields();
     static const QString statement = [] {
         QStringList sets;
         for (StoneField field : fields)
             sets << StoneFields::key(field) + QStringLiteral("=?");
-        return QStringLiteral("UPDATE stones SET %1, weight_mct=? WHERE id=?")
+        return QStringLiteral("UPDATE stones SET %1, version=?, weight_mct=? WHERE id=? AND "
+                              "version=?")
             .arg(sets.join(QLatin1Char(',')));
     }();
     QSqlQuery& query = prepared(statement);
     for (StoneField field : fields)
         query.addBindValue(columnValue(stone, field));
+    query.addBindValue(stone.version);
     const auto weight = stone.weightMct();
     query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
     query.addBindValue(id);
-    return exec(query) && writeIndex(id, stone, true);
+    query.addBindValue(fromVersion);
+    if (!exec(query))
+        return false;
+    if (query.numRowsAffected() != 1) {
+        m_error.clear();
+        return false;
+    }
+    return writeIndex(id, stone, true);
 }
 
 bool SqliteRegisterEngine::writeIndex(qint64 id, const Stone& stone, bool replace)
@@ -452,6 +420,7 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
     Stone stone;
     for (int i = 0; i < fields.size(); ++i)
         setColumnValue(stone, fields.at(i), query.value(i + 1));
+    stone.version = query.value(int(fields.size()) + 1).toLongLong();
     query.finish();
     QSqlQuery& attachments =
         prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
@@ -497,14 +466,15 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
                                    "(SELECT * FROM stone_attachments WHERE stone_id = s.id ORDER "
                                    "BY position) a) FROM stones s ORDER BY s.number")
                         .arg(columnNames()))) {
-        m_error = query.lastError().text();
+        failed(query.lastError());
         return false;
     }
     while (query.next()) {
         Stone stone;
         for (int i = 0; i < fields.size(); ++i)
             setColumnValue(stone, fields.at(i), query.value(i + 1));
-        const QString attachments = query.value(int(fields.size()) + 1).toString();
+        stone.version = query.value(int(fields.size()) + 1).toLongLong();
+        const QString attachments = query.value(int(fields.size()) + 2).toString();
         if (attachments != QLatin1String("[]"))
             StoneFields::setText(stone, StoneField::Attachments, attachments);
         if (!visit(stone))
@@ -518,13 +488,14 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
 {
     QSqlQuery& query =
         prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
-                                "old_value, new_value) VALUES (?,?,?,?,?,?)"));
+                                "old_value, new_value, version) VALUES (?,?,?,?,?,?,?)"));
     query.addBindValue(stoneId);
     query.addBindValue(SqliteRegisterSearch::utcText(change.when));
     query.addBindValue(change.who);
     query.addBindValue(change.field);
     query.addBindValue(change.oldValue);
     query.addBindValue(change.newValue);
+    query.addBindValue(change.version);
     return exec(query);
 }
 
@@ -532,7 +503,8 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value FROM "
+    query.prepare(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value, "
+                                 "coalesce(h.version, 0) FROM "
                                  "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
                                  "s.number=? ORDER BY h.id"));
     query.addBindValue(number);
@@ -547,6 +519,7 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
         change.field = query.value(2).toString();
         change.oldValue = query.value(3).toString();
         change.newValue = query.value(4).toString();
+        change.version = query.value(5).toLongLong();
         changes.append(change);
     }
     if (readFailed(query))

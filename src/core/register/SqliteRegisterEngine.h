@@ -17,22 +17,28 @@ class QSqlDatabase;
 class SqliteRegisterEngine final : public RegisterEngine
 {
 public:
-    // The register's own layout, kept in register_settings.
-    static constexpr int layout = 1;
-    // How long a call waits for another connection's write (or its first set-up) to end.
-    static constexpr int busyTimeoutMs = 5000;
-
     SqliteRegisterEngine();
     ~SqliteRegisterEngine() override;
 
-    // Opens or creates the file (every commit on the disk before it returns) and brings it to
-    // the current layout; a file of a later layout is refused. False with error() set.
-    bool open(const QString& path);
+    struct Options
+    {
+        // How long a change waits for another connection's to finish before it is Busy.
+        int busyWaitMs = 5000;
+        // Opened for reading only, whether or not the file could be written.
+        bool readOnly = false;
+    };
+
+    // Opens or creates the file (every commit on the disk before it returns); its layout steps
+    // are RegisterSchema's, taken by whoever opens it (RegisterFactory). A file that cannot be
+    // written is opened for reading. False with error() set.
+    bool open(const QString& path, const Options& options);
     void close();
     const QString& path() const { return m_path; }
 
     QString error() const override { return m_error; }
+    RegisterProblem problem() const override { return m_problem; }
     Capabilities capabilities() const override { return {m_fullText}; }
+    bool isReadOnly() const override { return m_readOnly; }
     QString attachmentFolder() const override;
     QString issuedNumbersPath() const override;
 
@@ -41,7 +47,7 @@ public:
     void rollback() override;
 
     std::optional<StoneId> insertStone(const Stone& stone) override;
-    bool updateStone(StoneId id, const Stone& stone) override;
+    bool updateStone(StoneId id, const Stone& stone, qint64 fromVersion) override;
     std::optional<std::pair<StoneId, Stone>> selectStone(const QString& number) override;
     bool exists(const QString& number) override;
     bool selectStones(const QStringList& numbers,
@@ -57,6 +63,9 @@ public:
 
     bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
     bool deleteAttachment(StoneId stone, const QString& storedName) override;
+
+    QStringList stepForm(int step) const override;
+    bool runStatement(const QString& statement) override;
 
     QString setting(const QString& name) override;
     bool setSetting(const QString& name, const QString& value) override;
@@ -79,12 +88,18 @@ private:
     // The statement prepared once for the connection and run again with new values: adding a
     // stone runs the same few each time. Whoever reads rows of one finishes it.
     QSqlQuery& prepared(const QString& statement);
-    bool createTables();
+    // The statements of the first layout step in SQLite's dialect (SqliteRegisterForms.cpp).
+    QStringList firstStep() const;
+    void failed(const class QSqlError& error);
     bool writeIndex(qint64 id, const Stone& stone, bool replace);
 
     QString m_path;
     QString m_connection;
     QString m_error;
+    RegisterProblem m_problem = RegisterProblem::None;
+    bool m_readOnly = false;
+    // How long a call waits for another connection's write (or its first set-up) to end.
+    int m_busyWaitMs = 5000;
     std::unordered_map<QString, QSqlQuery> m_prepared;
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;

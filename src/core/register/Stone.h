@@ -87,6 +87,9 @@ struct Stone
     QString number;
     QDateTime created; // UTC, set by the register
     QDateTime changed; // UTC, set by the register
+    // Set by the register: 1 when added, one more with every change. An edit names the version
+    // it started from (StoneEdit), so that it cannot undo a change it never saw.
+    qint64 version = 0;
     QString measuredBy;
 
     Measurement length;

@@ -7,6 +7,15 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+bool StoneRegister::update(Stone& stone, const QString& who)
+{
+    Stone written;
+    if (!update(StoneEdit::whole(stone), who, &written))
+        return false;
+    stone = written;
+    return true;
+}
+
 bool StoneRegister::attachmentAvailable(const StoneAttachment& attachment) const
 {
     const QString path = attachmentPath(attachment);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/register/RegisterResult.h"
 #include "core/register/Stone.h"
+#include "core/register/StoneEdit.h"
 
 #include <QDate>
 #include <QList>
@@ -83,6 +85,8 @@ struct StoneChange
     QString field;    // the field's key (StoneFields), e.g. "colour"; "created" for the addition
     QString oldValue; // as text in the exchange format, empty when absent
     QString newValue;
+    // The stone's version this change made (0 for rows written before stones had versions).
+    qint64 version = 0;
 
     friend bool operator==(const StoneChange&, const StoneChange&) = default;
 };
@@ -102,7 +106,7 @@ struct ImportResult
 // only this; the SQL of each engine stays behind it.
 //
 // Every change is one transaction, committed before the call returns; a failed call changes
-// nothing and leaves the reason in lastError().
+// nothing and leaves the reason in lastError() and its kind in lastProblem().
 class StoneRegister
 {
 public:
@@ -113,6 +117,10 @@ public:
     // What the register found on opening that its user must hear (numbers issued but no longer
     // in it, an index rebuilt), one sentence each; empty when nothing.
     virtual QStringList notes() const { return {}; }
+    virtual RegisterProblem lastProblem() const = 0;
+    // Whether changes can be made: ok, or why not (ReadOnly, NewerLayout) with the message every
+    // refused change gives. Reading works either way.
+    virtual RegisterResult writable() const = 0;
 
     // New numbers are PREFIX-NNNNNN (e.g. "2026-000123"); the prefix is kept in the register.
     // Default: the current year. Letters, digits, "-", "_" and "/" only, 1 to 16 of them.
@@ -122,9 +130,17 @@ public:
     // Gives the stone its number and times (written into it) and stores it; a stone that
     // already has a number (an import) keeps it, and fails if that number is taken.
     virtual bool add(Stone& stone, const QString& who) = 0;
-    // Stores the stone under its number and writes one history row per changed field. The
-    // stone's changed time is set. Attachments are not changed here (attach, detach).
-    virtual bool update(Stone& stone, const QString& who) = 0;
+    // Writes the edit's changed fields and one history row per field, as version one more than
+    // the stored one. When someone else changed the stone since the edit's version: changes of
+    // other fields are kept beside the edit's (both survive); a change of the same field to
+    // another value is a Conflict, carrying the stored stone and the fields changed on both
+    // sides, and nothing is written. An edit that changes nothing writes nothing. written, when
+    // given, receives the stone as stored afterwards. Attachments are not changed here.
+    virtual RegisterResult update(const StoneEdit& edit, const QString& who,
+                                  Stone* written = nullptr) = 0;
+    // The whole stone as an edit from its version (StoneEdit::whole); on success the stone is
+    // the stored one (its changed time and version set).
+    bool update(Stone& stone, const QString& who);
     // Adds all of them in one transaction, as add() does each: all or none.
     virtual bool addAll(QList<Stone>& stones, const QString& who) = 0;
     // Adds, in one transaction, every stone that fill hands to the add it is given, as add() does

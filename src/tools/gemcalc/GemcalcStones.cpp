@@ -7,6 +7,7 @@
 #include "core/base/OwnerOnly.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneCheck.h"
+#include "core/register/StoneEdit.h"
 #include "core/register/StoneFields.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,10 @@ public:
 
 private:
     int add(const Arguments& arguments);
+    int edit(const Arguments& arguments);
+    // The --FIELD VALUE options set on the stone (the fields set listed in order); a usage
+    // problem otherwise.
+    QString readFields(const Arguments& arguments, Stone& stone, QList<StoneField>& set) const;
     int list(const Arguments& arguments, const QString& text);
     int show(const Arguments& arguments);
     int exportStones(const Arguments& arguments);
@@ -187,8 +192,8 @@ int Command::run(const QStringList& given)
             m_out << GemcalcStones::usageLines() << GemcalcStones::helpParagraph();
             return 0;
         }
-        return m_usage(QStringLiteral("stones needs a command: add, list, search, show, export "
-                                      "or import"));
+        return m_usage(QStringLiteral("stones needs a command: add, edit, list, search, show, "
+                                      "export or import"));
     }
     // --register belongs to every command; without it, the application's own register.
     m_path = option(arguments, QStringLiteral("register")).value_or(QString());
@@ -201,6 +206,8 @@ int Command::run(const QStringList& given)
     const QString command = arguments.words.takeFirst();
     if (command == u"add")
         return add(arguments);
+    if (command == u"edit")
+        return edit(arguments);
     if (command == u"list") {
         if (!arguments.words.isEmpty())
             return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
@@ -233,31 +240,13 @@ int Command::add(const Arguments& arguments)
         return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
 
     Stone stone;
+    QList<StoneField> set;
+    if (const QString problem = readFields(arguments, stone, set); !problem.isEmpty())
+        return m_usage(problem);
     QStringList attachments;
     for (const auto& [name, value] : arguments.options) {
-        if (name == u"attach") {
+        if (name == u"attach")
             attachments << value;
-            continue;
-        }
-        const auto field =
-            StoneFields::fromKey(QString(name).replace(QLatin1Char('-'), QLatin1Char('_')));
-        if (!field)
-            continue;
-        const StoneFields::Kind kind = StoneFields::kind(*field);
-        QString problem;
-        if (kind == StoneFields::Kind::Number || kind == StoneFields::Kind::Carats ||
-            kind == StoneFields::Kind::Minor) {
-            // The command line's number rule; a score may be 0, nothing may be negative.
-            const auto zero = *field == StoneField::IdentifyScore ||
-                                      *field == StoneField::Birefringence ||
-                                      kind == StoneFields::Kind::Minor
-                                  ? NumberOption::Zero::Allowed
-                                  : NumberOption::Zero::Refused;
-            if (!NumberOption::read(name, value, problem, zero))
-                return m_usage(problem);
-        }
-        if (!StoneFields::setText(stone, *field, value, &problem))
-            return m_usage(QStringLiteral("--") + problem.replace(StoneFields::key(*field), name));
     }
     if (const QString problem = StoneCheck::problem(stone); !problem.isEmpty())
         return refused(problem);
@@ -280,6 +269,85 @@ int Command::add(const Arguments& arguments)
     if (!m_register->add(stone, by))
         return refused(m_register->lastError());
     m_out << "number: " << stone.number << "\n";
+    return 0;
+}
+
+QString Command::readFields(const Arguments& arguments, Stone& stone, QList<StoneField>& set) const
+{
+    for (const auto& [name, value] : arguments.options) {
+        const auto field =
+            StoneFields::fromKey(QString(name).replace(QLatin1Char('-'), QLatin1Char('_')));
+        if (!field || !settable(*field))
+            continue;
+        const StoneFields::Kind kind = StoneFields::kind(*field);
+        QString problem;
+        if (kind == StoneFields::Kind::Number || kind == StoneFields::Kind::Carats ||
+            kind == StoneFields::Kind::Minor) {
+            // The command line's number rule; a score may be 0, nothing may be negative.
+            const auto zero = *field == StoneField::IdentifyScore ||
+                                      *field == StoneField::Birefringence ||
+                                      kind == StoneFields::Kind::Minor
+                                  ? NumberOption::Zero::Allowed
+                                  : NumberOption::Zero::Refused;
+            if (!NumberOption::read(name, value, problem, zero))
+                return problem;
+        }
+        if (!StoneFields::setText(stone, *field, value, &problem))
+            return QStringLiteral("--") + problem.replace(StoneFields::key(*field), name);
+        set << *field;
+    }
+    return QString();
+}
+
+int Command::edit(const Arguments& arguments)
+{
+    QStringList known{QStringLiteral("register"), QStringLiteral("who"),
+                      QStringLiteral("if-version")};
+    for (StoneField field : StoneFields::all()) {
+        if (StoneEdit::editable(field))
+            known << optionName(field);
+    }
+    if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
+        return m_usage(problem);
+    if (arguments.words.size() != 1)
+        return m_usage(QStringLiteral("edit takes one NUMBER"));
+    std::optional<qint64> ifVersion;
+    if (const auto given = option(arguments, QStringLiteral("if-version"))) {
+        static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,17}$"));
+        if (!digits.match(*given).hasMatch())
+            return m_usage(QStringLiteral("--if-version: \"%1\" is not a version").arg(*given));
+        ifVersion = given->toLongLong();
+    }
+    Stone values;
+    QList<StoneField> set;
+    if (const QString problem = readFields(arguments, values, set); !problem.isEmpty())
+        return m_usage(problem);
+    if (set.isEmpty())
+        return m_usage(QStringLiteral("edit needs at least one --FIELD VALUE"));
+    if (!openRegister())
+        return 1;
+    const QString number = arguments.words.first();
+    const auto stored = m_register->get(number);
+    if (!stored)
+        return refused(QStringLiteral("number %1 is not in the register").arg(number));
+    // Checked as it will be: the stone now with these fields.
+    Stone edited = *stored;
+    for (StoneField field : std::as_const(set))
+        StoneFields::setText(edited, field, StoneFields::text(values, field));
+    if (const QString problem = StoneCheck::problem(edited); !problem.isEmpty())
+        return refused(problem);
+    // Without --if-version, from the version just read: a change made meanwhile is still seen.
+    Stone written;
+    const RegisterResult result =
+        m_register->update({edited, set, ifVersion.value_or(stored->version)},
+                           option(arguments, QStringLiteral("who")).value_or(who()), &written);
+    if (result.problem == RegisterProblem::Conflict) {
+        refused(result.message);
+        return 3;
+    }
+    if (!result)
+        return refused(result.message);
+    m_out << "version: " << written.version << "\n";
     return 0;
 }
 
@@ -390,6 +458,7 @@ int Command::show(const Arguments& arguments)
             m_out << StoneFields::key(field) << ": " << escaped(StoneFields::text(*stone, field))
                   << "\n";
     }
+    m_out << "version: " << stone->version << "\n";
     for (const StoneAttachment& attachment : stone->attachments) {
         m_out << "attachment: " << escaped(attachment.originalName) << "\t"
               << escaped(attachment.storedName)
@@ -495,6 +564,7 @@ QString usageLines()
 {
     return QStringLiteral(
         "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--register FILE]\n"
+        "       gemcalc stones edit NUMBER --FIELD VALUE... [--if-version N] [--register FILE]\n"
         "       gemcalc stones list|search TEXT [filters] [--register FILE]\n"
         "       gemcalc stones show NUMBER [--history] [--register FILE]\n"
         "       gemcalc stones export --format csv|jsonl [--output FILE] [NUMBER]...\n"
@@ -508,14 +578,18 @@ QString helpParagraph()
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
               numbers follow the number rule, choices are given by key; prints "number: N".
-              --attach FILE copies a photo or certificate in with the stone. list and search
+              --attach FILE copies a photo or certificate in with the stone. edit NUMBER sets
+              the fields given the same way and prints "version: N", the stone's new version;
+              with --if-version N the edit is from that version: fields others changed since
+              are kept, and if one of them is also one of this edit's, nothing is written and
+              the command exits 3 naming the fields. list and search
               print a CSV header and one line per stone (number,created,species,variety,
               shape,weight_ct,weighed,colour,treatment,measured_by); search matches the
               beginnings of words in the number, species, variety, colour, comments and the
               stone's other text. Filters: --species NAME, --shape NAME, --treatment KEY,
               --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN
               [--descending], --offset N, --limit N (default 100). show prints "field: value"
-              lines, each attachment (marked "missing" when its file is gone) and with
+              lines, the stone's "version: N", each attachment (marked "missing" when its file is gone) and with
               --history every change. export writes every stone (or the numbers given) as CSV
               or JSON Lines to standard output or --output FILE; import reads either back,
               names each line it could not read on standard error ("line N: REASON") and

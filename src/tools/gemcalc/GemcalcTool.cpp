@@ -180,6 +180,9 @@ Messages and exit codes
   2  Usage error: unknown command or option, missing option, unknown shape or stone,
      unreadable file, a number option that is not a positive "." number
      ("gemcalc: --width: "6,5" is not a number"). The problem is printed on standard error.
+  3  stones edit: someone else changed the same fields of the stone since the version given
+     with --if-version; nothing was written ("gemcalc: stones: stone N was changed by
+     someone else meanwhile: FIELD, …").
 )");
 }
 

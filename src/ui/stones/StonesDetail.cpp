@@ -231,6 +231,9 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
                 attachments->setStone(stone);
                 showHistory(stone.number);
             });
+    resolveConflict = [this](const StoneConflict& conflict) {
+        return StoneConflictDialog::ask(conflict, this);
+    };
     askUnsavedEdits = [this](const QString& number) {
         QMessageBox box(QMessageBox::Question, tr("Unsaved Changes"),
                         tr("The changes to stone %1 are not saved.").arg(number),
@@ -561,8 +564,23 @@ bool StonesDetail::saveStone()
         form->setStone(form->stone()); // only spaces were typed
         return true;
     }
-    if (!m_stones.update(*edited, m_who)) {
-        showAlert(tr("Warning"), tr("The stone could not be saved: %1").arg(m_stones.lastError()),
+    // Only the fields changed here, from the version shown: others' changes of other fields
+    // stay.
+    StoneEdit edit = StoneEdit::between(form->stone(), *edited);
+    RegisterResult result = m_stones.update(edit, m_who);
+    while (result.problem == RegisterProblem::Conflict && result.conflict) {
+        const std::optional<ConflictChoices> choices = resolveConflict(*result.conflict);
+        if (!choices)
+            return false;
+        for (auto it = choices->cbegin(); it != choices->cend(); ++it) {
+            if (it.value() == ConflictChoice::TakeTheirs)
+                edit.fields.removeAll(it.key());
+        }
+        edit.baseVersion = result.conflict->stored.version;
+        result = m_stones.update(edit, m_who);
+    }
+    if (!result) {
+        showAlert(tr("Warning"), tr("The stone could not be saved: %1").arg(result.message),
                   AlertStyle::Critical);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/register/Stone.h"
 #include "core/register/StoneRegister.h"
+#include "ui/stones/StoneConflictDialog.h"
 
 #include <QList>
 #include <QStringList>
@@ -58,6 +59,9 @@ public:
     // Another stone is about to be shown while the form holds edits of this one.
     enum class UnsavedEdits { Save, Discard, Cancel };
     std::function<UnsavedEdits(const QString& number)> askUnsavedEdits;
+    // A save met another's change of the same fields: which value to keep for each of them;
+    // nothing when the user cancels (the edits stay in the form).
+    std::function<std::optional<ConflictChoices>(const StoneConflict& conflict)> resolveConflict;
     // Before another stone is shown: false when the user keeps the shown one (Cancel, or the
     // edits cannot be saved).
     bool leaveShownStone();

@@ -7,6 +7,7 @@
 #include "ScopedUmask.h"
 #include "StoneFixtures.h"
 #include "core/register/RegisterFactory.h"
+#include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/StoneFields.h"
 #include "core/report/RecordBook.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class tst_SqliteRegisterEngine : public QObject
 {
     Q_OBJECT
@@ -30,10 +33,15 @@ private Q_SLOTS:
     void registerAndAttachmentsAreOwnerOnly();
     void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
-    void newerFileIsRefused();
     void aLostJournalIsReportedAndItsNumbersNeverReissued();
     void damageIsAnErrorNeverAShorterList_data();
     void damageIsAnErrorNeverAShorterList();
+    void newerFileIsReadNotWritten();
+    void everyEarlierStepIsBroughtUp_data();
+    void everyEarlierStepIsBroughtUp();
+    void aNewRegisterIsAtTheLastStep();
+    void aFullDiskIsTyped();
+    void aFileThatCannotBeWrittenIsRead();
     void aRegisterInTheBookIsCarriedOver();
     void nothingIsCarriedWithoutARegister_data();
     void nothingIsCarriedWithoutARegister();
@@ -186,7 +194,7 @@ void tst_SqliteRegisterEngine::bookOpenedFirstThenRegister()
     QCOMPARE(stones->count({}), 1);
 }
 
-void tst_SqliteRegisterEngine::newerFileIsRefused()
+void tst_SqliteRegisterEngine::newerFileIsReadNotWritten()
 {
     QVERIFY(openRegister(registerPath())->isOpen());
     {
@@ -199,14 +207,35 @@ void tst_SqliteRegisterEngine::newerFileIsRefused()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    // Read, never written (the contract suite has the rest).
     const RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
-    QCOMPARE(opened.problem, RegisterFactory::Problem::CannotOpen);
-    QVERIFY(opened.message.contains(QStringLiteral("newer")));
-    QVERIFY(!opened.stones->isOpen());
-    QCOMPARE(opened.stones->lastError(), opened.message);
+    QVERIFY(opened.isOpen());
+    QCOMPARE(opened.stones->writable().problem, RegisterProblem::NewerLayout);
+    QVERIFY(opened.stones->writable().message.contains(QStringLiteral("newer")));
+    Stone s;
+    QVERIFY(!opened.stones->add(s, QStringLiteral("ana")));
+    QCOMPARE(opened.stones->lastProblem(), RegisterProblem::NewerLayout);
 }
 
 namespace {
+
+// The layout step the file records, read past the register.
+int layoutStep(const QString& file)
+{
+    int step = -1;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("step"));
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec(QStringLiteral("SELECT value FROM register_settings WHERE name='layout'")) &&
+            query.next())
+            step = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("step"));
+    return step;
+}
 
 QByteArray fileHash(const QString& path)
 {
@@ -356,6 +385,116 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
     });
     QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
     QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
+void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp_data()
+{
+    // One file per earlier step, made by the program of that step and kept (see fixtures/): a
+    // new step needs the file of the step before it here.
+    QTest::addColumn<QString>("fixture");
+    for (int step = 1; step < RegisterSchema::latest(); ++step)
+        QTest::addRow("step %d", step)
+            << QStringLiteral(REGISTER_FIXTURES "/register-step%1.sqlite").arg(step);
+}
+
+void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
+{
+    QFETCH(QString, fixture);
+    QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
+    QVERIFY(QFile::copy(fixture, registerPath()));
+    QFile::setPermissions(registerPath(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QVERIFY(stones->writable());
+        // As written then: every stone, its attachment row and its history.
+        QCOMPARE(stones->count({}), 2);
+        const auto sapphire = stones->get(QStringLiteral("2026-000001"));
+        QVERIFY(sapphire);
+        QCOMPARE(sapphire->version, 1);
+        QCOMPARE(sapphire->variety, QStringLiteral("Sapphire"));
+        QCOMPARE(sapphire->scaleWeightMct, std::optional<qint64>(1234));
+        QCOMPARE(sapphire->attachments.size(), 1);
+        QCOMPARE(stones->history(sapphire->number).size(), 2);
+        QCOMPARE(stones->search({QStringLiteral("sapphire"), {}, {}, {}}, 0, 10).size(), 1);
+
+        // And it goes on: an edit from the stone as read, a stale one beside it, a new stone.
+        Stone edited = *sapphire;
+        edited.colour = QStringLiteral("violet blue");
+        QVERIFY2(stones->update(StoneEdit::between(*sapphire, edited), QStringLiteral("ana")),
+                 qPrintable(stones->lastError()));
+        edited = *sapphire;
+        edited.comments = QStringLiteral("re-cut");
+        QVERIFY(stones->update(StoneEdit::between(*sapphire, edited), QStringLiteral("ben")));
+        const Stone now = *stones->get(sapphire->number);
+        QCOMPARE(now.version, 3);
+        QCOMPARE(now.colour, QStringLiteral("violet blue"));
+        QCOMPARE(now.comments, QStringLiteral("re-cut"));
+        Stone added;
+        QVERIFY(stones->add(added, QStringLiteral("ana")));
+        QCOMPARE(added.number, QStringLiteral("2026-000003"));
+    }
+    QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
+}
+
+void tst_SqliteRegisterEngine::aNewRegisterIsAtTheLastStep()
+{
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QVERIFY(stones->writable());
+    }
+    QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
+    // Opened again, nothing is taken twice.
+    const auto stones = openRegister(registerPath());
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QVERIFY(stones->writable());
+}
+
+void tst_SqliteRegisterEngine::aFullDiskIsTyped()
+{
+    const auto stones = openRegister(registerPath());
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone first;
+    QVERIFY(stones->add(first, QStringLiteral("ana")));
+    // The register's own connection may not grow the file by a page more: to SQLite, a full
+    // disk.
+    QString connection;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(QStringLiteral("gemgauge-register-")))
+            connection = name;
+    }
+    QVERIFY(!connection.isEmpty());
+    {
+        QSqlQuery query(QSqlDatabase::database(connection));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA page_count")) && query.next());
+        const int pages = query.value(0).toInt();
+        QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages)));
+    }
+    Stone large;
+    large.comments = QString(200000, QLatin1Char('x'));
+    QVERIFY(!stones->add(large, QStringLiteral("ana")));
+    QCOMPARE(stones->lastProblem(), RegisterProblem::DiskFull);
+    QVERIFY(stones->lastError().contains(QStringLiteral("full")));
+    QCOMPARE(stones->count({}), 1);
+}
+
+void tst_SqliteRegisterEngine::aFileThatCannotBeWrittenIsRead()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser writes any file");
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        Stone s;
+        QVERIFY(stones->add(s, QStringLiteral("ana")));
+    }
+    QVERIFY(QFile::setPermissions(registerPath(), QFile::ReadOwner));
+    const auto stones = openRegister(registerPath());
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QCOMPARE(stones->writable().problem, RegisterProblem::ReadOnly);
+    QCOMPARE(stones->count({}), 1);
+    Stone another;
+    QVERIFY(!stones->add(another, QStringLiteral("ana")));
+    QCOMPARE(stones->lastProblem(), RegisterProblem::ReadOnly);
 }
 
 void tst_SqliteRegisterEngine::aRegisterInTheBookIsCarriedOver()

@@ -6,6 +6,7 @@
 #include "RegisterEngines.h"
 #include "StoneFixtures.h"
 #include "core/register/RegisterFactory.h"
+#include "core/register/RegisterSchema.h"
 #include "core/register/StoneFields.h"
 
 #include <QBuffer>
@@ -57,6 +58,8 @@ Stone stone(const QString& number, const QString& species, ShapeType shape, qint
 } // namespace
 
 Q_DECLARE_METATYPE(StoneFilter)
+Q_DECLARE_METATYPE(StoneField)
+Q_DECLARE_METATYPE(RegisterProblem)
 Q_DECLARE_METATYPE(ExchangeFormat)
 
 class tst_StoneRegisterContract : public QObject
@@ -76,6 +79,12 @@ private Q_SLOTS:
     void keptFilesAreListedWithTheStoneAdded();
     void historyKeepsEveryEdit();
     void updateOfAnUnknownNumberFails();
+    void staleEditKeepsBothOrRefuses_data();
+    void staleEditKeepsBothOrRefuses();
+    void attachingDoesNotMakeAnEditStale();
+    void writesRefusedReadsWork_data();
+    void writesRefusedReadsWork();
+    void anotherWriterHoldingOnIsBusy();
     void attachmentsAreCopiedUnderTheirHash();
     void aMissingAttachmentShowsAsMissing();
     void attachmentNamesCannotLeaveTheFolder();
@@ -91,11 +100,12 @@ private Q_SLOTS:
 private:
     // The row's engine's register of that name, through one factory call: new and empty the
     // first time in a test, the same register (another connection) again.
-    std::unique_ptr<StoneRegister> openRegister(const QString& name = QStringLiteral("register"))
+    std::unique_ptr<StoneRegister> openRegister(const QString& name = QStringLiteral("register"),
+                                                const RegisterFactory::Options& options = {})
     {
         QFETCH_GLOBAL(QString, engine);
         RegisterFactory::Opened opened =
-            RegisterFactory::open(RegisterEngines::location(engine, *m_dir, name));
+            RegisterFactory::open(RegisterEngines::location(engine, *m_dir, name), options);
         if (!opened.isOpen())
             qWarning().noquote() << engine << opened.message;
         return std::move(opened.stones);
@@ -314,6 +324,239 @@ void tst_StoneRegisterContract::updateOfAnUnknownNumberFails()
     s.number = QStringLiteral("2026-999999");
     QVERIFY(!stones->update(s, QStringLiteral("ana")));
     QVERIFY(stones->lastError().contains(QStringLiteral("2026-999999")));
+    QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
+    const RegisterResult result = stones->update(StoneEdit::whole(s), QStringLiteral("ana"));
+    QCOMPARE(result.problem, RegisterProblem::NotFound);
+    QCOMPARE(result.message, stones->lastError());
+    const QString photo = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("p.jpg"), "jpeg");
+    QVERIFY(!stones->attach(s.number, photo, QStringLiteral("ana")));
+    QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
+    QVERIFY(!stones->detach(s.number, QStringLiteral("x"), QStringLiteral("ana")));
+    QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
+}
+
+void tst_StoneRegisterContract::staleEditKeepsBothOrRefuses_data()
+{
+    QTest::addColumn<StoneField>("theirField");
+    QTest::addColumn<QString>("theirValue");
+    QTest::addColumn<StoneField>("myField");
+    QTest::addColumn<QString>("myValue");
+    // Through update(Stone&): the whole stale stone, as the callers before edits had it.
+    QTest::addColumn<bool>("wholeStone");
+    QTest::addColumn<RegisterProblem>("problem");
+    QTest::addColumn<qint64>("version");
+
+    const auto colour = StoneField::Colour;
+    const auto species = StoneField::Species;
+    QTest::newRow("other field: both kept")
+        << colour << "pink" << species << "Ruby" << false << RegisterProblem::None << qint64(3);
+    QTest::newRow("same field, other value: conflict")
+        << colour << "pink" << colour << "orange" << false << RegisterProblem::Conflict
+        << qint64(2);
+    QTest::newRow("same field, same value: nothing to write")
+        << colour << "pink" << colour << "pink" << false << RegisterProblem::None << qint64(2);
+    QTest::newRow("whole stone, other field: both kept")
+        << colour << "pink" << species << "Ruby" << true << RegisterProblem::None << qint64(3);
+    QTest::newRow("whole stone, same field: conflict")
+        << colour << "pink" << colour << "orange" << true << RegisterProblem::Conflict << qint64(2);
+    QTest::newRow("a number field against a text field")
+        << StoneField::ScaleWeightCt << "1.250" << StoneField::Comments << "re-weighed?" << false
+        << RegisterProblem::None << qint64(3);
+}
+
+void tst_StoneRegisterContract::staleEditKeepsBothOrRefuses()
+{
+    QFETCH(StoneField, theirField);
+    QFETCH(QString, theirValue);
+    QFETCH(StoneField, myField);
+    QFETCH(QString, myValue);
+    QFETCH(bool, wholeStone);
+    QFETCH(RegisterProblem, problem);
+    QFETCH(qint64, version);
+
+    // Two windows on one register, each with its own connection.
+    const auto mine = openRegister();
+    const auto theirs = openRegister();
+    QVERIFY2(mine->isOpen() && theirs->isOpen(), qPrintable(mine->lastError()));
+    Stone added;
+    added.species = QStringLiteral("Spinel");
+    added.colour = QStringLiteral("red");
+    QVERIFY(mine->add(added, QStringLiteral("ana")));
+    QCOMPARE(added.version, 1);
+    const Stone loaded = *mine->get(added.number);
+    QCOMPARE(loaded.version, 1);
+
+    Stone theirEdit = *theirs->get(added.number);
+    QVERIFY(StoneFields::setText(theirEdit, theirField, theirValue));
+    const RegisterResult theirResult =
+        theirs->update(StoneEdit::between(loaded, theirEdit), QStringLiteral("ben"));
+    QVERIFY2(theirResult, qPrintable(theirResult.message));
+    QCOMPARE(theirs->get(added.number)->version, 2);
+
+    // Mine, from the copy loaded before their change.
+    Stone myEdit = loaded;
+    QVERIFY(StoneFields::setText(myEdit, myField, myValue));
+    RegisterResult result;
+    if (wholeStone) {
+        Stone whole = myEdit;
+        if (!mine->update(whole, QStringLiteral("ana")))
+            result = RegisterResult::failure(mine->lastProblem(), mine->lastError());
+        else
+            QCOMPARE(whole, *mine->get(added.number)); // given back as stored
+    } else {
+        result = mine->update(StoneEdit::between(loaded, myEdit), QStringLiteral("ana"));
+    }
+    QCOMPARE(result.problem, problem);
+    Stone stored = *mine->get(added.number);
+    QCOMPARE(stored.version, version);
+    // Their change is never lost: kept beside mine, or mine refused.
+    QCOMPARE(StoneFields::text(stored, theirField), theirValue);
+    if (problem == RegisterProblem::None) {
+        QCOMPARE(StoneFields::text(stored, myField), myValue);
+        return;
+    }
+
+    QVERIFY(result.message.contains(StoneFields::key(myField)));
+    QCOMPARE(mine->lastProblem(), RegisterProblem::Conflict);
+    if (wholeStone)
+        return;
+    QVERIFY(result.conflict);
+    QCOMPARE(result.conflict->fields, QList<StoneField>{myField});
+    QCOMPARE(result.conflict->stored, stored);
+    QCOMPARE(StoneFields::text(result.conflict->mine, myField), myValue);
+    // Keeping mine is an edit from the version the conflict showed: it goes through, and the
+    // history names both.
+    Stone written;
+    const RegisterResult again = mine->update({myEdit, {myField}, result.conflict->stored.version},
+                                              QStringLiteral("ana"), &written);
+    QVERIFY2(again, qPrintable(again.message));
+    QCOMPARE(written.version, 3);
+    QCOMPARE(StoneFields::text(*mine->get(added.number), myField), myValue);
+    QStringList rows;
+    for (const StoneChange& change : mine->history(added.number))
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(change.who, change.field, change.newValue)
+                    .arg(change.version);
+    QCOMPARE(rows.mid(1), (QStringList{QStringLiteral("ben|colour|pink|2"),
+                                       QStringLiteral("ana|colour|orange|3")}));
+}
+
+void tst_StoneRegisterContract::attachingDoesNotMakeAnEditStale()
+{
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    const QString photo = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("p.jpg"), "jpeg");
+    QVERIFY(stones->attach(s.number, photo, QStringLiteral("ben")));
+    QCOMPARE(stones->get(s.number)->version, 2);
+    Stone edited = s;
+    edited.colour = QStringLiteral("green");
+    Stone written;
+    const RegisterResult result =
+        stones->update(StoneEdit::between(s, edited), QStringLiteral("ana"), &written);
+    QVERIFY2(result, qPrintable(result.message));
+    QCOMPARE(written.version, 3);
+    QCOMPARE(written.attachments.size(), 1);
+    QCOMPARE(written.colour, QStringLiteral("green"));
+}
+
+void tst_StoneRegisterContract::writesRefusedReadsWork_data()
+{
+    QTest::addColumn<bool>("newerLayout");
+    QTest::addColumn<RegisterProblem>("problem");
+    QTest::newRow("opened for reading") << false << RegisterProblem::ReadOnly;
+    QTest::newRow("laid out by a newer version") << true << RegisterProblem::NewerLayout;
+}
+
+void tst_StoneRegisterContract::writesRefusedReadsWork()
+{
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(bool, newerLayout);
+    QFETCH(RegisterProblem, problem);
+    Stone s;
+    s.species = QStringLiteral("Beryl");
+    {
+        const auto stones = openRegister();
+        QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+        QVERIFY(stones->writable());
+        QVERIFY(stones->add(s, QStringLiteral("ana")));
+    }
+    RegisterFactory::Options options;
+    if (newerLayout)
+        QVERIFY(RegisterEngines::setLayoutStep(
+            engine, RegisterEngines::location(engine, *m_dir, QStringLiteral("register")),
+            RegisterSchema::latest() + 1));
+    else
+        options.readOnly = true;
+    const auto stones = openRegister(QStringLiteral("register"), options);
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    const RegisterResult writable = stones->writable();
+    QCOMPARE(writable.problem, problem);
+    QVERIFY(!writable.message.isEmpty());
+    if (newerLayout)
+        QVERIFY(writable.message.contains(QStringLiteral("newer")));
+
+    // Reads work.
+    QCOMPARE(stones->get(s.number)->species, QStringLiteral("Beryl"));
+    QCOMPARE(stones->count({}), 1);
+    QCOMPARE(stones->search({QStringLiteral("beryl"), {}, {}, {}}, 0, 10).size(), 1);
+    QCOMPARE(stones->history(s.number).size(), 1);
+
+    // Every write is refused with the same message, and nothing is written.
+    const auto refused = [&](bool done) {
+        QVERIFY(!done);
+        QCOMPARE(stones->lastProblem(), problem);
+        QCOMPARE(stones->lastError(), writable.message);
+    };
+    Stone another;
+    refused(stones->add(another, QStringLiteral("ana")));
+    QList<Stone> batch{Stone()};
+    refused(stones->addAll(batch, QStringLiteral("ana")));
+    refused(stones->setNumberPrefix(QStringLiteral("LAB")));
+    const QString photo = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("p.jpg"), "jpeg");
+    refused(stones->attach(s.number, photo, QStringLiteral("ana")).has_value());
+    refused(stones->detach(s.number, QStringLiteral("x"), QStringLiteral("ana")));
+    Stone edited = *stones->get(s.number);
+    edited.species = QStringLiteral("Emerald");
+    const RegisterResult result =
+        stones->update(StoneEdit::between(s, edited), QStringLiteral("ana"));
+    QCOMPARE(result.problem, problem);
+    QCOMPARE(result.message, writable.message);
+    QCOMPARE(stones->get(s.number)->species, QStringLiteral("Beryl"));
+    QCOMPARE(stones->count({}), 1);
+}
+
+void tst_StoneRegisterContract::anotherWriterHoldingOnIsBusy()
+{
+    QFETCH_GLOBAL(QString, engine);
+    RegisterFactory::Options options;
+    options.busyWaitMs = 100;
+    const auto stones = openRegister(QStringLiteral("register"), options);
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    Stone edited = s;
+    edited.colour = QStringLiteral("violet");
+    {
+        const auto holder = RegisterEngines::holdWriteLock(
+            engine, RegisterEngines::location(engine, *m_dir, QStringLiteral("register")));
+        QVERIFY(holder);
+        const RegisterResult result =
+            stones->update(StoneEdit::between(s, edited), QStringLiteral("ana"));
+        QCOMPARE(result.problem, RegisterProblem::Busy);
+        QVERIFY(result.message.contains(QStringLiteral("busy")));
+        Stone another;
+        QVERIFY(!stones->add(another, QStringLiteral("ana")));
+        QCOMPARE(stones->lastProblem(), RegisterProblem::Busy);
+        QVERIFY(another.number.isEmpty());
+        // Reading is not held up.
+        QCOMPARE(stones->count({}), 1);
+    }
+    const RegisterResult result =
+        stones->update(StoneEdit::between(s, edited), QStringLiteral("ana"));
+    QVERIFY2(result, qPrintable(result.message));
+    QCOMPARE(stones->get(s.number)->colour, QStringLiteral("violet"));
 }
 
 void tst_StoneRegisterContract::attachmentsAreCopiedUnderTheirHash()

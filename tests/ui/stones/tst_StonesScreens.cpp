@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 
+#include "core/register/RegisterFactory.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
 #include "core/register/StoneRegister.h"
@@ -8,6 +9,7 @@
 #include "ui/home/HomeScreen.h"
 #include "ui/report/ReportScreen.h"
 #include "ui/stones/StoneAttachmentsView.h"
+#include "ui/stones/StoneConflictDialog.h"
 #include "ui/stones/StoneForm.h"
 #include "ui/stones/StoneSearchBar.h"
 #include "ui/stones/StonesDetail.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -75,6 +78,8 @@ private Q_SLOTS:
     void editRefusesAReadingThatCannotBe_data();
     void editRefusesAReadingThatCannotBe();
     void editIsKeptWithItsHistory();
+    void aSaveMeetingAnotherEditOffersBothValues_data();
+    void aSaveMeetingAnotherEditOffersBothValues();
     void selectedStonesGoToTheReport();
     void toolRecordEntersTheRegister();
     void attachmentThatDisappearsShowsAsMissing();
@@ -376,6 +381,75 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     for (int row = 0; row < model->rowCount(); ++row)
         colours << model->index(row, int(StoneColumn::Colour)).data().toString();
     QVERIFY(colours.contains(QStringLiteral("pinkish red")));
+}
+
+Q_DECLARE_METATYPE(std::optional<ConflictChoice>)
+
+void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues_data()
+{
+    QTest::addColumn<std::optional<ConflictChoice>>("choice"); // none: Cancel
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("keep mine") << std::optional(ConflictChoice::KeepMine) << "pinkish red";
+    QTest::newRow("take theirs") << std::optional(ConflictChoice::TakeTheirs) << "purplish red";
+    QTest::newRow("cancel") << std::optional<ConflictChoice>() << "purplish red";
+}
+
+void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues()
+{
+    QFETCH(std::optional<ConflictChoice>, choice);
+    QFETCH(QString, colour);
+    openStones();
+    QVERIFY(m_detail->openNumber(m_ruby));
+    AlertRecorder alerts;
+    m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
+    m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
+
+    // Meanwhile, another window on the same file changes the colour and the comments.
+    {
+        const auto other =
+            RegisterFactory::open(m_dir->filePath(QStringLiteral("records.sqlite"))).stones;
+        QVERIFY2(other->isOpen(), qPrintable(other->lastError()));
+        const Stone loaded = *other->get(m_ruby);
+        Stone edited = loaded;
+        edited.colour = QStringLiteral("purplish red");
+        edited.comments = QStringLiteral("re-polished");
+        QVERIFY(other->update(StoneEdit::between(loaded, edited), QStringLiteral("bench 2")));
+    }
+
+    QList<StoneField> asked;
+    QString theirs, mine;
+    m_detail->resolveConflict = [&](const StoneConflict& conflict) {
+        asked = conflict.fields;
+        // The dialog the user would see, answered as the row says.
+        StoneConflictDialog dialog(conflict, m_detail);
+        theirs = dialog.findChild<QRadioButton*>(QStringLiteral("theirs_colour"))->text();
+        mine = dialog.findChild<QRadioButton*>(QStringLiteral("mine_colour"))->text();
+        if (!choice)
+            return std::optional<ConflictChoices>();
+        dialog.choose(StoneField::Colour, *choice);
+        return std::optional(dialog.choices());
+    };
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QCOMPARE(asked, QList<StoneField>{StoneField::Colour});
+    QCOMPARE(theirs, QStringLiteral("purplish red"));
+    QCOMPARE(mine, QStringLiteral("pinkish red"));
+    QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
+
+    const Stone kept = *m_context->stones().get(m_ruby);
+    QCOMPARE(kept.colour, colour);
+    // The other window's change of a field not edited here stays whatever is chosen.
+    QCOMPARE(kept.comments, QStringLiteral("re-polished"));
+    if (!choice) {
+        QCOMPARE(kept.version, 2);
+        QVERIFY(m_detail->form->hasUnsavedEdits()); // nothing typed is lost
+        QCOMPARE(m_detail->form->fieldText(StoneField::Colour), QStringLiteral("pinkish red"));
+        return;
+    }
+    QCOMPARE(kept.version, 3);
+    QCOMPARE(kept.hardness, std::optional<double>(9));
+    // The form shows the stone as saved.
+    QVERIFY(!m_detail->form->hasUnsavedEdits());
+    QCOMPARE(m_detail->form->stone(), kept);
 }
 
 void tst_StonesScreens::selectedStonesGoToTheReport()
