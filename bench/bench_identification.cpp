@@ -1,5 +1,5 @@
-// Ranking a catalogue against every property the identification takes. The goal: 10,000 rows
-// ranked in under 2 ms.
+// Ranking a catalogue against every property the identification takes, colour and phenomenon
+// included. The goal: 10,000 rows ranked in under 2 ms.
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/StoneOptics.h"
 #include "core/identify/Identification.h"
@@ -33,6 +33,8 @@ Identification::Input everyProperty()
     input.birefringence = 0.008;
     input.opticCharacter = OpticCharacter::Uniaxial;
     input.hardness = 9;
+    input.colours = {ColourFamily::Blue, ColourFamily::Violet};
+    input.phenomena = {OpticalPhenomenon::ColourChange};
     return input;
 }
 

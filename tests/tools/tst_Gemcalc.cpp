@@ -210,16 +210,16 @@ void tst_Gemcalc::commands_data()
         << QStringList{"sg", "--shape", "Oval", "--length", "8",  "--width",
                        "6",  "--depth", "4",    "--weight", "1.5"}
         << 0
-        << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\nclosest: Garnet\t100\n"
-           "closest: Pyrope\t100\nclosest: Spinel\t100\nclosest: Moissanite\t76\n"
-           "closest: Diamond\t47\n"
+        << "sg: 3.68\nmatch: Garnet\nmatch: Pyrope\nmatch: Spinel\nclosest: Pyrope\t100\n"
+           "closest: Spinel\t100\nclosest: Garnet\t80\nclosest: Moissanite\t9\n"
+           "closest: Diamond\t5\n"
         << "";
     QTest::newRow("sg round needs no length")
         << QStringList{"sg",      "--shape", "Round",    "--width", "6.5",
                        "--depth", "3.9",     "--weight", "1.0"}
         << 0
-        << "sg: 3.18\nclosest: Diamond\t100\nclosest: Moissanite\t91\nclosest: Garnet\t85\n"
-           "closest: Spinel\t74\nclosest: Pyrope\t65\n"
+        << "sg: 3.18\nclosest: Diamond\t100\nclosest: Moissanite\t17\nclosest: Spinel\t9\n"
+           "closest: Pyrope\t7\nclosest: Garnet\t7\n"
         << "Result: Not Found in Record\n";
     QTest::newRow("sg zero") << QStringList{"sg", "--shape", "Cushion", "--length", "7", "--width",
                                             "0",  "--depth", "4",       "--weight", "1"}
@@ -279,7 +279,7 @@ void tst_Gemcalc::commands_data()
     QTest::newRow("identify diamond by dimensions")
         << QStringList{"identify", "--shape",  "round", "--width", "6.5", "--depth",
                        "3.9",      "--weight", "1.00",  "--top",   "2"}
-        << 0 << "candidate: Diamond\t100\ncandidate: Moissanite\t91\n"
+        << 0 << "candidate: Diamond\t100\ncandidate: Moissanite\t17\n"
         << "";
     // Diamond and moissanite both lie above the limit: a tie, the natural stone first.
     QTest::newRow("identify over the limit")
@@ -334,14 +334,27 @@ void tst_Gemcalc::commands_data()
         << "gemcalc: missing --length";
     QTest::newRow("identify optic") << QStringList{"identify", "--optic", "cubic"} << 2 << ""
                                     << "gemcalc: --optic: \"cubic\" is not isotropic";
-    // Three stones hold S.G. 3.66: --top 1 does not cut the tie, and says so.
-    QTest::newRow("identify tie")
-        << QStringList{"identify", "--sg", "3.66", "--top", "1"} << 0
-        << "candidate: Garnet\t100\ncandidate: Pyrope\t100\ncandidate: Spinel\t100\ntie: 3\n"
+    // Three stones hold S.G. 3.66: the narrowest range (spinel's 3.58-3.70, against pyrope's
+    // 3.65-3.87 and garnet's 3.50-4.30) makes the likeliest stone, and there is no tie to keep.
+    QTest::newRow("identify narrowest range")
+        << QStringList{"identify", "--sg", "3.66", "--top", "1"} << 0 << "candidate: Spinel\t100\n"
         << "";
     QTest::newRow("identify no tie") << QStringList{"identify", "--sg", "3.22", "--top", "1"} << 0
                                      << "candidate: Moissanite\t100\n"
                                      << "";
+    QTest::newRow("identify unknown colour")
+        << QStringList{"identify", "--colour", "mauve"} << 2 << ""
+        << "gemcalc: --colour: \"mauve\" is not one of colourless, white, grey";
+    QTest::newRow("identify three colours")
+        << QStringList{"identify", "--colour", "red", "--colour", "blue", "--colour", "green"} << 2
+        << ""
+        << "gemcalc: --colour given more than twice";
+    QTest::newRow("identify unknown phenomenon")
+        << QStringList{"identify", "--phenomenon", "sheen"} << 2 << ""
+        << "gemcalc: --phenomenon: \"sheen\" is not one of asterism, chatoyancy";
+    QTest::newRow("identify spot without a reading")
+        << QStringList{"identify", "--spot", "--sg", "3.3"} << 2 << ""
+        << "gemcalc: A spot reading needs its R.I.";
     QTest::newRow("identify balance zero")
         << QStringList{"identify", "--sg", "3.6", "--balance", "0"} << 2 << ""
         << "gemcalc: --balance: \"0\" must be positive";
@@ -397,7 +410,8 @@ void tst_Gemcalc::commandHelp_data()
 
     QTest::newRow("identify --help")
         << QStringList{"identify", "--help"}
-        << QStringList{"gemcalc identify", "--ri R|OTL", "--hydrostatic", "candidate: NAME"};
+        << QStringList{"gemcalc identify", "--ri R|OTL",        "--hydrostatic", "candidate: NAME",
+                       "--colour NAME",    "--phenomenon NAME", "aggregate",     "--spot"};
     QTest::newRow("identify -h, after other options")
         << QStringList{"identify", "--ri", "1.544", "-h"} << QStringList{"gemcalc identify"};
     QTest::newRow("sg --help names its factors and identify")
@@ -492,6 +506,26 @@ void tst_Gemcalc::identifyWithTheShippedCatalogue_data()
         << "Hessonite";
     QTest::newRow("pyrope, typed")
         << pyrope + QStringList{"--sg", "3.78"} << QStringList{"Pyrope"} << "Hessonite";
+    // The colour seen and the phenomenon name the variety; colour names in any case.
+    const QStringList corundum{"identify", "--ri", "1.762",   "--ri",    "1.770",
+                               "--sg",     "4.00", "--optic", "uniaxial"};
+    QTest::newRow("ruby") << corundum + QStringList{"--colour", "RED"} << QStringList{"Ruby"}
+                          << "Sapphire";
+    QTest::newRow("padparadscha, two colours")
+        << corundum + QStringList{"--colour", "Pink", "--colour", "orange"}
+        << QStringList{"Padparadscha Sapphire"} << "Sapphire";
+    QTest::newRow("star sapphire")
+        << corundum + QStringList{"--colour", "blue", "--phenomenon", "asterism"}
+        << QStringList{"Star Sapphire"} << "Sapphire";
+    QTest::newRow("alexandrite") << QStringList{"identify",     "--ri",     "1.746", "--ri",
+                                                "1.755",        "--sg",     "3.73",  "--colour",
+                                                "green",        "--colour", "red",   "--phenomenon",
+                                                "colour-change"}
+                                 << QStringList{"Alexandrite"} << "Chrysoberyl";
+    QTest::newRow("jadeite, spot reading of a cabochon")
+        << QStringList{"identify", "--ri",    "1.66",      "--spot",   "--sg",
+                       "3.34",     "--optic", "aggregate", "--colour", "green"}
+        << QStringList{"Jadeite"} << "";
 }
 
 void tst_Gemcalc::identifyWithTheShippedCatalogue()

@@ -11,6 +11,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // QSettings writes the file under "<file>.lock" and waits for a lock it cannot judge (empty,
@@ -217,13 +222,22 @@ QString AppSettings::measuredBy() const
     const QString name = textValue(QString::fromLatin1(MeasuredByKey)).trimmed();
     if (!name.isEmpty())
         return name;
-    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString login = qEnvironmentVariable(variable);
-        if (!login.isEmpty())
-            return login;
-    }
-    // Without the usual variables (a service, a bare test environment) the home folder's name.
-    return QDir::home().dirName();
+    return systemUserName();
+}
+
+QString AppSettings::systemUserName()
+{
+#ifdef Q_OS_UNIX
+    // The system's account, not the environment: USER is missing under services and cron, and
+    // the home folder may be named anything.
+    if (const passwd* account = getpwuid(geteuid());
+        account && account->pw_name && *account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+#else
+    if (const QString login = qEnvironmentVariable("USERNAME"); !login.isEmpty())
+        return login;
+#endif
+    return QStringLiteral("unknown");
 }
 
 QString AppSettings::pricePerCarat(const QString& tool) const

@@ -75,8 +75,11 @@ public:
     QString balanceResolution() const;
     void setBalanceResolution(const QString& text);
 
-    // The bench or user name set for the register; the login name until one is set.
+    // Who measured, for the register: the bench name set here, else the system's name of the
+    // account running the program, else "unknown". The application and gemcalc both use it.
     QString measuredBy() const;
+    // The account's login name as the system knows it (not the environment), or "unknown".
+    static QString systemUserName();
 
     // Writes pending changes to the file now (they are also written when the object goes).
     void sync();

@@ -54,6 +54,12 @@ void DimensionValues::setValue(DimensionType dimension, const QString& text)
     }
 }
 
+void DimensionValues::assignReading(DimensionType dimension, const QString& text)
+{
+    setValue(dimension, text);
+    Q_EMIT readingAssigned(dimension);
+}
+
 void DimensionValues::clear()
 {
     setLength(QString());

@@ -28,6 +28,9 @@ public:
     void setWidth(const QString& text);
     void setDepth(const QString& text);
     void setValue(DimensionType dimension, const QString& text);
+    // A gauge reading handed to a dimension: assigned as by setValue, then announced so that the
+    // screens can show where it went.
+    void assignReading(DimensionType dimension, const QString& text);
     // Empties all three (three signals).
     void clear();
 
@@ -35,6 +38,7 @@ Q_SIGNALS:
     void lengthChanged(const QString& text);
     void widthChanged(const QString& text);
     void depthChanged(const QString& text);
+    void readingAssigned(DimensionType dimension);
 
 private:
     QString m_decimalSeparator;

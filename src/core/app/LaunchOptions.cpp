@@ -10,6 +10,8 @@ struct Parser
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this text and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
     QCommandLineOption listDevices{
         QStringLiteral("list-devices"),
         QStringLiteral("Print the HID, USB and serial devices present and exit.")};
@@ -33,7 +35,7 @@ struct Parser
             QStringLiteral("GemGauge: weight estimates, identification and reports of gemstones "
                            "measured with the gauge."));
         for (const QCommandLineOption* option :
-             {&help, &listDevices, &watch, &simulatedGauge, &noRecordBook})
+             {&help, &version, &listDevices, &watch, &simulatedGauge, &noRecordBook})
             parser.addOption(*option);
         // Qt's own options (QGuiApplication and QApplication), taken by the toolkit itself.
         for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
@@ -66,6 +68,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments)
         options.error = QStringLiteral("Unexpected argument '%1'.")
                             .arg(p.parser.positionalArguments().constFirst());
     options.help = p.parser.isSet(p.help);
+    options.version = p.parser.isSet(p.version);
+    options.platform = p.parser.value(QStringLiteral("platform"));
     options.listDevices = p.parser.isSet(p.listDevices);
     options.watch = p.parser.isSet(p.watch);
     options.simulatedGauge = p.parser.isSet(p.simulatedGauge);
@@ -79,4 +83,22 @@ QString LaunchOptions::helpText()
     // Written without an application object, which is not made before the options are read.
     return p.parser.helpText().replace(QStringLiteral("<executable_name>"),
                                        QStringLiteral("gemgauge"));
+}
+
+QString LaunchOptions::versionText()
+{
+    return QString::fromLatin1("gemgauge " GEMGAUGE_VERSION "\n");
+}
+
+QString LaunchOptions::noDisplayLine(const QString& platformVariable, const QString& display,
+                                     const QString& waylandDisplay) const
+{
+    // The platform's name may carry options after a colon ("xcb:nograb").
+    const QString chosen = (platform.isEmpty() ? platformVariable : platform).section(u':', 0, 0);
+    const bool needsServer =
+        chosen.isEmpty() || chosen == u"xcb" || chosen == u"wayland" || chosen == u"wayland-egl";
+    if (!needsServer || !display.isEmpty() || !waylandDisplay.isEmpty())
+        return {};
+    return QStringLiteral("gemgauge: no display to open the window on (DISPLAY is not set); run "
+                          "it in a desktop session, or with QT_QPA_PLATFORM=offscreen for tests");
 }

@@ -60,7 +60,7 @@ void showConfirmation(const QString& title, const QString& message)
         confirmationPresenter()(title, message);
         return;
     }
-    showAlert(title, message, AlertStyle::Warning);
+    showAlert(title, message, AlertStyle::Informational);
 }
 
 ConfirmationPresenter setConfirmationPresenter(ConfirmationPresenter next)

@@ -29,7 +29,7 @@ CheckBoxAlertPresenter setCheckBoxAlertPresenter(CheckBoxAlertPresenter presente
 
 // A confirmation that something the user asked for was done ("Success"). The window decides
 // how to show it (the user may have asked for the status line instead); without a presenter it
-// is a plain alert in the warning style.
+// is a plain alert in the informational style.
 using ConfirmationPresenter = std::function<void(const QString& title, const QString& message)>;
 
 void showConfirmation(const QString& title, const QString& message);

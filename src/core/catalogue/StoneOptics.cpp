@@ -37,7 +37,8 @@ QString opticCharacterText(OpticCharacter character)
 
 namespace {
 
-constexpr int kFieldCount = 12;
+constexpr int kFieldCount = 14;
+constexpr int kFieldCountWithoutColours = 12;
 constexpr int kFieldCountWithoutTrade = 11;
 
 std::optional<double> number(const QString& text)
@@ -57,7 +58,8 @@ QHash<QString, StoneOptics> OpticsTable::parse(const QString& text)
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = lines.at(i).split(u',');
-        if (f.size() != kFieldCount && f.size() != kFieldCountWithoutTrade)
+        if (f.size() != kFieldCount && f.size() != kFieldCountWithoutColours &&
+            f.size() != kFieldCountWithoutTrade)
             continue;
         StoneOptics row;
         row.stoneId = f[0].trimmed();
@@ -75,10 +77,14 @@ QHash<QString, StoneOptics> OpticsTable::parse(const QString& text)
         row.crystalSystem = f[8].trimmed();
         row.origin = f[9].trimmed();
         row.sources = f[10].trimmed();
-        if (f.size() == kFieldCount) {
+        if (f.size() >= kFieldCountWithoutColours) {
             bool ok = false;
             const int trade = f[11].trimmed().toInt(&ok);
             row.tradeRank = ok && trade > 0 ? trade : 0;
+        }
+        if (f.size() == kFieldCount) {
+            row.colours = colourFamiliesFromKeys(f[12]).value_or(QList<ColourFamily>{});
+            row.phenomena = opticalPhenomenaFromKeys(f[13]).value_or(QList<OpticalPhenomenon>{});
         }
         rows.insert(row.stoneId, row);
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/base/ColourFamily.h"
+#include "core/base/OpticalPhenomenon.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,12 +34,18 @@ struct StoneOptics
     // Where the stone stands in the published rankings of what the trade sells (SOURCES.md),
     // 1 first; 0 where no ranking names it.
     int tradeRank = 0;
+    // The colour families the stone is described in, and the phenomena it can show (SOURCES.md);
+    // empty where the file has no such columns.
+    QList<ColourFamily> colours;
+    QList<OpticalPhenomenon> phenomena;
 };
 
-// The optical data file: a header line, then one row per stone of twelve comma-separated fields
+// The optical data file: a header line, then one row per stone of fourteen comma-separated fields
 // (StoneID, StoneName, Species, BirefMin, BirefMax, OpticCharacter, OpticSign, Dispersion,
-// CrystalSystem, Origin, Sources, Trade); a row of the first eleven has no trade rank. Rows of any
-// other length are skipped.
+// CrystalSystem, Origin, Sources, Trade, Colours, Phenomena), the last two keys joined by ';'. A
+// row of the first twelve has no colours or phenomena, one of the first eleven no trade rank
+// either. Rows of any other length are skipped, and an unknown colour or phenomenon key leaves
+// that cell empty.
 class OpticsTable
 {
 public:

@@ -3,55 +3,84 @@
 #include "core/base/NumericText.h"
 #include "core/base/RangeText.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <bit>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Identification {
 
 namespace {
 
+// The share of a reading's likelihood that a stone beyond the resolution of its range keeps, at
+// most: a near miss stays ahead of a far one, behind every stone that holds the reading.
+constexpr double nearReach = 0.1;
+// No reading's likelihood goes below this share of the best: far stones keep their order.
+constexpr double likelihoodFloor = 1e-9;
+
 // Weight of each property in the score: the refractometer is the gemmologist's most telling
-// instrument, S.G. and birefringence come next; a dimension S.G., the polariscope's verdict and a
-// hardness point only narrow the field.
-constexpr std::array<double, propertyCount> propertyWeight{{
-    1.0, // S.G. from dimensions
-    2.0, // typed S.G.
-    2.0, // hydrostatic S.G.
-    3.0, // R.I.
-    2.0, // birefringence
-    1.0, // optic character
-    1.0, // hardness
+// instrument, S.G. and birefringence come next; a dimension S.G., the polariscope's verdict, a
+// hardness point, the colour and a phenomenon narrow the field.
+constexpr std::array<int, propertyCount> propertyWeight{{
+    1, // S.G. from dimensions
+    2, // typed S.G.
+    2, // hydrostatic S.G.
+    3, // R.I.
+    2, // birefringence
+    1, // optic character
+    1, // hardness
+    1, // colour
+    1, // phenomenon
 }};
 
-// Closeness of a value to a range. Inside the range a reading agrees in full, however wide the
-// range: a narrow range is no better evidence than a wide one that holds the reading. Outside it
-// the closeness steps down, so that a reading inside one stone's range always outranks one
-// outside another's: within the window (distance m = distance / window up to 1) from 0.95 to
-// 0.90, in the near band (up to two windows) to 0.5, beyond it with the square of the distance.
-Judgement judgeRange(double value, double lo, double hi, double window)
+// Closeness of a reading to a stone's range, the instrument reading to +-resolution: within the
+// resolution of the range the reading fits (1.0); beyond it the closeness falls as
+// 1 / (1 + b^2), b the distance beyond the resolution in resolutions: near up to three
+// resolutions from the range, disagreeing beyond.
+Judgement judgeRange(double value, double lo, double hi, double resolution)
 {
     const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);
-    const double m = distance / window;
     Judgement j;
     j.measured = value;
     // A hair's allowance for binary fractions: a birefringence of 1.553 - 1.544 is 0.009.
-    if (distance <= 1e-9) {
+    const double beyond = (distance - resolution) / resolution;
+    if (beyond <= 1e-9) {
         j.closeness = 1.0;
         j.agreement = Agreement::Agree;
-    } else if (m <= 1.0) {
-        j.closeness = 0.95 - 0.05 * m;
-        j.agreement = Agreement::Agree;
-    } else if (m <= 2.0) {
-        j.closeness = 0.90 - 0.40 * (m - 1.0);
-        j.agreement = Agreement::Near;
-    } else {
-        j.closeness = 0.5 * (2.0 / m) * (2.0 / m);
-        j.agreement = Agreement::Disagree;
+        return j;
     }
+    j.closeness = float(std::max(1.0 / (1.0 + beyond * beyond), closenessFloor));
+    j.agreement = beyond <= 2.0 ? Agreement::Near : Agreement::Disagree;
     return j;
+}
+
+// How a reading of +-resolution meets a stone's range: `peak` is the highest density the range,
+// its ends good to the precision the references quote, gives a reading (a stone's figure anywhere
+// in it, equally likely): the higher the narrower the range, down to the resolution, so that a
+// narrow constant hit tells more than a reading anywhere in a wide range. `cover` is the share of
+// that peak this reading reaches: 1 inside the range, falling to a tenth at one resolution outside
+// it, and beyond with the inverse square of the distance in resolutions.
+struct RangeFit
+{
+    double peak = 1.0;
+    double cover = 1.0;
+};
+
+RangeFit fitRange(double value, double lo, double hi, double precision, double resolution)
+{
+    const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);
+    const double width = hi - lo + 2 * precision;
+    const double peak = 1.0 / std::max(width, 2 * resolution);
+    const double inside = 1.0 - distance / resolution;
+    if (inside >= nearReach)
+        return {peak, inside};
+    const double beyond = std::max(0.0, distance - resolution) / resolution;
+    return {peak, nearReach / (1.0 + beyond * beyond)};
 }
 
 // No edge below the refractometer's limit: a stone whose whole range lies above it agrees; one
@@ -162,7 +191,8 @@ std::optional<std::pair<double, double>> numericPair(const QString& lo, const QS
 bool Input::isEmpty() const
 {
     return !dimensions && !sg && !hydrostatic && refractiveIndices.isEmpty() && !overTheLimit &&
-           !birefringence && !opticCharacter && !hardness;
+           !birefringence && !opticCharacter && !hardness && colours.isEmpty() &&
+           phenomena.isEmpty();
 }
 
 namespace {
@@ -183,6 +213,10 @@ Problem impossibleReadingOf(const Input& input)
     if (input.overTheLimit && ri.size() > 1)
         return {QStringLiteral("Over the limit leaves room for one R.I. reading only."),
                 {F::OverTheLimit, F::RefractiveIndex2}};
+    if (input.spotReading && ri.size() != 1)
+        return {ri.isEmpty() ? QStringLiteral("A spot reading needs its R.I.")
+                             : QStringLiteral("A spot reading gives one R.I."),
+                {F::SpotReading, ri.isEmpty() ? F::RefractiveIndex1 : F::RefractiveIndex2}};
     if (input.sg && (*input.sg < lowestSg || *input.sg > highestSg))
         return {QStringLiteral("An S.G. of %1 cannot be: gems lie between %2 and %3.")
                     .arg(text(*input.sg, 2), text(lowestSg, 2), text(highestSg, 2)),
@@ -280,6 +314,8 @@ Problem problemOf(const Input& input)
                 {F::BalanceResolution}};
     if (input.weight && !positiveFinite(*input.weight))
         return {QStringLiteral("The weight must be a positive number."), {F::Weight}};
+    if (input.colours.size() > mostColoursSeen)
+        return {QStringLiteral("Give one or two colours."), {F::Colour}};
     return impossibleReadingOf(input);
 }
 
@@ -309,9 +345,13 @@ QString propertyName(Property property)
     case Property::OpticCharacter:
         return QStringLiteral("Optic character");
     case Property::Hardness:
+        return QStringLiteral("Hardness");
+    case Property::Colour:
+        return QStringLiteral("Colour");
+    case Property::Phenomenon:
         break;
     }
-    return QStringLiteral("Hardness");
+    return QStringLiteral("Phenomenon");
 }
 
 QString agreementText(Agreement agreement)
@@ -345,6 +385,8 @@ std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTa
 {
     std::vector<PreparedStone> prepared;
     prepared.reserve(std::size_t(stones.size()));
+    std::vector<QString> speciesOf;
+    speciesOf.reserve(std::size_t(stones.size()));
     for (const Gemstone& stone : stones) {
         PreparedStone p;
         const StoneOptics* o = optics.find(stone.StoneID, stone.StoneName);
@@ -368,6 +410,9 @@ std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTa
                 p.birefringenceMax = *o->birefringenceMax;
             }
             p.opticCharacter = o->opticCharacter;
+            // A singly refractive stone shows one edge: its birefringence is nil.
+            if (!p.hasBirefringence && p.opticCharacter == OpticCharacter::Isotropic)
+                p.hasBirefringence = true;
             // A synthetic diamond is cut to a diamond's proportions: the diamond column.
             const Species bySpecies = speciesForStoneName(o->species);
             if (bySpecies != Species::Other)
@@ -377,26 +422,126 @@ std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTa
             p.alsoDiamondCut =
                 p.factorSpecies == Species::Other && cutEitherWay(o->species, stone.StoneName);
             p.tradeRank = o->tradeRank;
+            p.colours = colourFamilySet(o->colours);
+            p.phenomena = phenomenonSet(o->phenomena);
         }
         p.originOrder = originOrder(o ? o->origin : QString(), stone.StoneName);
+        speciesOf.push_back(o && !o->species.isEmpty() ? o->species.toLower()
+                                                       : QStringLiteral("#") + stone.StoneID);
         prepared.push_back(p);
+    }
+
+    QHash<QString, int> speciesIndex;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        auto index = speciesIndex.constFind(speciesOf[i]);
+        if (index == speciesIndex.constEnd())
+            index = speciesIndex.insert(speciesOf[i], int(speciesIndex.size()));
+        prepared[i].species = *index;
     }
     return prepared;
 }
+
+namespace {
+
+// A reading and the resolution it was taken with, worked out once for every stone.
+struct Reading
+{
+    double value = 0;
+    double resolution = 0;
+};
+
+// How telling the colours seen are for a stone described in `listed`: each colour it is described
+// in is one of that many, so a stone described in few colours is the likelier one.
+double colourTelling(unsigned seen, unsigned listed)
+{
+    const int families = std::popcount(listed);
+    double telling = 1.0;
+    for (int matched = std::popcount(seen & listed); families > 0 && matched > 0; --matched)
+        telling /= families;
+    return telling;
+}
+
+// The closeness of the colours seen to a stone's: every colour it is described in fits; each
+// one it is not described in costs unlistedAppearanceCloseness. No colours: not known.
+Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
+{
+    Judgement j;
+    j.measured = double(seen);
+    if (!described) {
+        j.agreement = Agreement::Unknown;
+        j.closeness = unknownCloseness;
+        return j;
+    }
+    const int missing = std::popcount(seen & ~listed);
+    j.agreement = missing == 0 ? Agreement::Agree : Agreement::Disagree;
+    j.closeness = 1.0;
+    for (int m = 0; m < missing; ++m)
+        j.closeness *= unlistedAppearanceCloseness;
+    return j;
+}
+
+// The stone's range for a property judged against a range; false when it has none.
+bool rangeOf(const PreparedStone& s, std::size_t property, double& lo, double& hi)
+{
+    switch (Property(property)) {
+    case Property::DimensionSg:
+    case Property::TypedSg:
+    case Property::HydrostaticSg:
+        lo = s.sgMin;
+        hi = s.sgMax;
+        return s.hasSg;
+    case Property::RefractiveIndex:
+        lo = s.riMin;
+        hi = s.riMax;
+        return s.hasRi;
+    case Property::Birefringence:
+        lo = s.birefringenceMin;
+        hi = s.birefringenceMax;
+        return s.hasBirefringence;
+    case Property::Hardness:
+        lo = s.hardnessMin;
+        hi = s.hardnessMax;
+        return s.hasHardness;
+    default:
+        return false;
+    }
+}
+
+double quotedPrecision(std::size_t property)
+{
+    switch (Property(property)) {
+    case Property::RefractiveIndex:
+        return quotedRiPrecision;
+    case Property::Birefringence:
+        return quotedBirefringencePrecision;
+    case Property::Hardness:
+        return quotedHardnessPrecision;
+    default:
+        return quotedSgPrecision;
+    }
+}
+
+// The peaks of a reading's densities over a species' stones that hold it.
+struct SpeciesDensity
+{
+    double sum = 0;
+    int count = 0;
+};
+
+} // namespace
 
 std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>& stones)
 {
     std::vector<Candidate> candidates(stones.size());
     const bool usable = !input.isEmpty() && inputProblem(input).isEmpty();
+    for (std::size_t i = 0; i < stones.size(); ++i)
+        candidates[i].row = int(i);
+    if (!usable)
+        return candidates; // nothing judged: catalogue order
 
     // What does not depend on the stone is worked out once.
-    struct DimensionSg
-    {
-        double sg = 0;
-        double window = 0;
-    };
-    std::array<DimensionSg, 3> dimensionSg{}; // by Species
-    if (usable && input.dimensions) {
+    std::array<Reading, 3> dimensionSg{}; // by Species
+    if (input.dimensions) {
         const DimensionMeasurement& d = *input.dimensions;
         const float volume = ShapeFactors::volumeTerm(d.shape, d.length, d.width, d.depth,
                                                       ShapeFactors::RoundOrder::SquareFirst);
@@ -407,77 +552,105 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
             dimensionSg[std::size_t(s)] = {sg, sg * relative};
         }
     }
-    std::optional<std::pair<double, double>> hydrostatic; // S.G. and its window
-    if (usable && input.hydrostatic) {
+    std::optional<Reading> hydrostatic;
+    if (input.hydrostatic) {
         const double air = input.hydrostatic->air, water = input.hydrostatic->water;
         hydrostatic =
-            std::pair{air / (air - water), hydrostaticWindow(air, water, input.balanceResolution)};
+            Reading{air / (air - water), hydrostaticWindow(air, water, input.balanceResolution)};
     }
-    const double typedWindow = usable ? typedSgTolerance(input) : typedSgWindow;
+    const double typedResolution = typedSgTolerance(input);
+    const double riResolution = input.spotReading ? spotReadingResolution : refractometerResolution;
     std::optional<double> birefringence = input.birefringence;
     if (!birefringence && input.refractiveIndices.size() == 2 &&
         input.refractiveIndices[0] <= refractometerLimit &&
         input.refractiveIndices[1] <= refractometerLimit)
         birefringence = std::abs(input.refractiveIndices[0] - input.refractiveIndices[1]);
+    const unsigned coloursSeen = colourFamilySet(input.colours);
+    const unsigned phenomenaSeen = phenomenonSet(input.phenomena);
+    int speciesCount = 0;
+    for (const PreparedStone& s : stones)
+        speciesCount = std::max(speciesCount, s.species + 1);
 
+    // Pass 1: each reading's closeness to each stone's range and its density for the stone, and,
+    // per species, the densities over the stones that hold it.
+    std::vector<std::array<SpeciesDensity, propertyCount>> bySpecies(
+        static_cast<std::size_t>(speciesCount));
+    // Filled stone by stone before they are read: left uninitialised.
+    const std::unique_ptr<std::array<double, propertyCount>[]> densities(
+        new std::array<double, propertyCount>[stones.size()]);
+    const std::unique_ptr<std::array<float, propertyCount>[]> covers(
+        new std::array<float, propertyCount>[stones.size()]);
+    const std::unique_ptr<double[]> resolutions(new double[stones.size()]); // dimension S.G.
+    // Colour separates the varieties of a species, never one species from another, nor a natural
+    // stone from its synthetic: the colour telling is taken against the best stone of the same
+    // species and origin that shows the colours.
+    std::vector<double> colourBest(coloursSeen ? std::size_t(speciesCount) * 4 : 0, 0.0);
+    const auto colourGroup = [](const PreparedStone& s) {
+        return std::size_t(s.species) * 4 + std::size_t(std::clamp(s.originOrder, 0, 3));
+    };
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
-        Candidate& c = candidates[i];
-        c.row = int(i);
-        if (!usable)
-            continue;
-        auto& j = c.judgements;
+        auto& j = candidates[i].judgements;
         const auto unknownAt = [](double measured) {
-            return Judgement{Agreement::Unknown, unknownCloseness, measured, false};
+            return Judgement{Agreement::Unknown, false, float(unknownCloseness), measured};
         };
         if (input.dimensions) {
-            const DimensionSg& d = dimensionSg[std::size_t(s.factorSpecies)];
-            Judgement judged = unknownAt(d.sg);
+            const Reading& d = dimensionSg[std::size_t(s.factorSpecies)];
+            Judgement judged = unknownAt(d.value);
+            resolutions[i] = d.resolution;
             if (s.hasSg) {
-                judged = judgeRange(d.sg, s.sgMin, s.sgMax, d.window);
+                judged = judgeRange(d.value, s.sgMin, s.sgMax, d.resolution);
                 if (s.alsoDiamondCut) {
-                    const DimensionSg& b = dimensionSg[std::size_t(Species::Diamond)];
-                    const Judgement brilliant = judgeRange(b.sg, s.sgMin, s.sgMax, b.window);
-                    if (brilliant.closeness > judged.closeness)
+                    const Reading& b = dimensionSg[std::size_t(Species::Diamond)];
+                    const Judgement brilliant = judgeRange(b.value, s.sgMin, s.sgMax, b.resolution);
+                    if (brilliant.closeness > judged.closeness) {
                         judged = brilliant;
+                        resolutions[i] = b.resolution;
+                    }
                 }
             }
             j[std::size_t(Property::DimensionSg)] = judged;
         }
         if (input.sg)
             j[std::size_t(Property::TypedSg)] =
-                s.hasSg ? judgeRange(*input.sg, s.sgMin, s.sgMax, typedWindow)
+                s.hasSg ? judgeRange(*input.sg, s.sgMin, s.sgMax, typedResolution)
                         : unknownAt(*input.sg);
         if (hydrostatic)
             j[std::size_t(Property::HydrostaticSg)] =
-                s.hasSg ? judgeRange(hydrostatic->first, s.sgMin, s.sgMax, hydrostatic->second)
-                        : unknownAt(hydrostatic->first);
+                s.hasSg ? judgeRange(hydrostatic->value, s.sgMin, s.sgMax, hydrostatic->resolution)
+                        : unknownAt(hydrostatic->value);
         if (!input.refractiveIndices.isEmpty() || input.overTheLimit) {
             Judgement ri = unknownAt(input.refractiveIndices.value(0, refractometerLimit));
             ri.overTheLimit = input.refractiveIndices.isEmpty();
             if (s.hasRi) {
-                QList<Judgement> readings;
-                for (double reading : input.refractiveIndices)
-                    readings << judgeRange(reading, s.riMin, s.riMax, refractiveIndexWindow);
-                if (input.overTheLimit)
-                    readings << judgeOverTheLimit(s.riMin, s.riMax);
-                // The worst reading names the verdict; the closeness is their mean.
-                double closeness = 0;
-                ri = readings.first();
-                for (const Judgement& one : std::as_const(readings)) {
-                    closeness += one.closeness;
-                    if (int(one.agreement) > int(ri.agreement))
+                // The worst reading names the verdict; the closeness is their product.
+                double closeness = 1.0;
+                bool first = true;
+                const auto take = [&](const Judgement& one) {
+                    closeness *= one.closeness;
+                    if (first || int(one.agreement) > int(ri.agreement))
                         ri = one;
-                }
-                ri.closeness = closeness / double(readings.size());
+                    first = false;
+                };
+                for (double reading : input.refractiveIndices)
+                    take(judgeRange(reading, s.riMin, s.riMax, riResolution));
+                if (input.overTheLimit)
+                    take(judgeOverTheLimit(s.riMin, s.riMax));
+                ri.closeness = std::max(closeness, closenessFloor);
             }
             j[std::size_t(Property::RefractiveIndex)] = ri;
         }
-        if (birefringence)
-            j[std::size_t(Property::Birefringence)] =
-                s.hasBirefringence ? judgeRange(*birefringence, s.birefringenceMin,
-                                                s.birefringenceMax, birefringenceWindow)
-                                   : unknownAt(*birefringence);
+        if (birefringence) {
+            Judgement b = unknownAt(*birefringence);
+            if (s.hasBirefringence) {
+                b = judgeRange(*birefringence, s.birefringenceMin, s.birefringenceMax,
+                               birefringenceResolution);
+                // Two edges apart where a singly refractive stone shows one: against it.
+                if (s.birefringenceMax <= 0 && b.agreement == Agreement::Near)
+                    b.agreement = Agreement::Disagree;
+            }
+            j[std::size_t(Property::Birefringence)] = b;
+        }
         if (input.opticCharacter) {
             Judgement& o = j[std::size_t(Property::OpticCharacter)];
             if (!s.opticCharacter) {
@@ -491,7 +664,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 o.closeness = 0.5;
             } else {
                 o.agreement = Agreement::Disagree;
-                o.closeness = 0.0;
+                o.closeness = closenessFloor;
             }
             o.measured = double(int(*input.opticCharacter));
         }
@@ -500,33 +673,160 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 s.hasHardness
                     ? judgeRange(*input.hardness, s.hardnessMin, s.hardnessMax, hardnessWindow)
                     : unknownAt(*input.hardness);
-
-        double weighted = 0, total = 0;
-        for (int p = 0; p < propertyCount; ++p) {
-            if (j[std::size_t(p)].agreement == Agreement::NotJudged)
-                continue;
-            weighted += propertyWeight[std::size_t(p)] * j[std::size_t(p)].closeness;
-            total += propertyWeight[std::size_t(p)];
+        if (coloursSeen) {
+            Judgement& c = j[std::size_t(Property::Colour)];
+            c = judgeAppearance(coloursSeen, s.colours, s.colours != 0);
+            if (c.closeness >= 1.0) {
+                double& best = colourBest[colourGroup(s)];
+                best = std::max(best, colourTelling(coloursSeen, s.colours));
+            }
         }
-        c.score = total > 0 ? 100.0 * weighted / total : 0.0;
+        // A row without colours is a row without appearance data: its phenomena are not known.
+        if (phenomenaSeen)
+            j[std::size_t(Property::Phenomenon)] =
+                judgeAppearance(phenomenaSeen, s.phenomena, s.colours != 0);
+
+        // The peak and cover of the readings judged against a range. An S.G.'s density is taken
+        // per unit of its logarithm, so that S.G.s worked out with different cuts' factors compare.
+        auto& peak = densities[i];
+        auto& cover = covers[i];
+        peak.fill(1.0);
+        cover.fill(1.0);
+        const auto fit = [&](Property property, double value, double resolution, double scale) {
+            const std::size_t p = std::size_t(property);
+            double lo = 0, hi = 0;
+            if (!rangeOf(s, p, lo, hi))
+                return;
+            const RangeFit f = fitRange(value, lo, hi, quotedPrecision(p), resolution);
+            peak[p] *= f.peak * scale;
+            cover[p] *= float(f.cover);
+        };
+        if (input.dimensions) {
+            const double sg = j[std::size_t(Property::DimensionSg)].measured;
+            fit(Property::DimensionSg, sg, resolutions[i], sg);
+        }
+        if (input.sg)
+            fit(Property::TypedSg, *input.sg, typedResolution, *input.sg);
+        if (hydrostatic)
+            fit(Property::HydrostaticSg, hydrostatic->value, hydrostatic->resolution,
+                hydrostatic->value);
+        for (double reading : input.refractiveIndices)
+            fit(Property::RefractiveIndex, reading, riResolution, 1.0);
+        if (birefringence)
+            fit(Property::Birefringence, *birefringence, birefringenceResolution, 1.0);
+        if (input.hardness)
+            fit(Property::Hardness, *input.hardness, hardnessWindow, 1.0);
+        if (coloursSeen)
+            peak[std::size_t(Property::Colour)] = colourTelling(coloursSeen, s.colours);
+
+        auto& species = bySpecies[std::size_t(s.species)];
+        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
+            if (j[p].agreement == Agreement::Agree && j[p].closeness >= 1.0) {
+                species[p].sum += peak[p];
+                ++species[p].count;
+            }
+        }
     }
-    if (!usable)
-        return candidates; // nothing judged: catalogue order
-    std::sort(candidates.begin(), candidates.end(),
-              [&stones](const Candidate& a, const Candidate& b) {
-                  if (!sameScore(a.score, b.score))
-                      return a.score > b.score;
-                  const PreparedStone& x = stones[std::size_t(a.row)];
-                  const PreparedStone& y = stones[std::size_t(b.row)];
-                  if (x.originOrder != y.originOrder)
-                      return x.originOrder < y.originOrder;
-                  // Ranked stones before unranked ones, the most often met first.
-                  const int rx = x.tradeRank > 0 ? x.tradeRank : std::numeric_limits<int>::max();
-                  const int ry = y.tradeRank > 0 ? y.tradeRank : std::numeric_limits<int>::max();
-                  if (rx != ry)
-                      return rx < ry;
-                  return a.row < b.row;
-              });
+
+    // Pass 2: each reading's likelihood for each stone: how telling it is times the share of it
+    // the stone's range reaches. A stone of a species whose stones hold the reading takes their
+    // mean peak as its telling: the species' varieties share its constants, so that overlapping
+    // ranges of one species tie and colour and phenomena separate them. A stone of a species none
+    // of whose stones holds the reading has its own. Colour is taken against the best stone of the
+    // same species and origin that shows the colours: it separates a species' varieties, never
+    // one species from another nor a natural stone from its synthetic.
+    std::array<double, propertyCount>* const likelihoods = densities.get();
+    std::array<double, propertyCount> bestFit{}, bestAny{};
+    for (std::size_t i = 0; i < stones.size(); ++i) {
+        const PreparedStone& s = stones[i];
+        const auto& j = candidates[i].judgements;
+        auto& l = likelihoods[i];
+        const auto& species = bySpecies[std::size_t(s.species)];
+        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
+            if (j[p].agreement == Agreement::NotJudged)
+                continue;
+            if (j[p].agreement == Agreement::Unknown) {
+                l[p] = -1.0; // as likely as the best, times the unknown closeness
+                continue;
+            }
+            if (p == std::size_t(Property::Colour)) {
+                const double best = colourBest[colourGroup(s)];
+                l[p] = j[p].closeness * (best > 0 ? std::min(l[p] / best, 1.0) : 1.0);
+            } else if (p == std::size_t(Property::OpticCharacter) ||
+                       p == std::size_t(Property::Phenomenon) ||
+                       (p == std::size_t(Property::RefractiveIndex) &&
+                        input.refractiveIndices.isEmpty())) {
+                l[p] = j[p].closeness;
+            } else {
+                const double telling =
+                    species[p].count > 0 ? species[p].sum / species[p].count : l[p];
+                l[p] = telling * covers[i][p];
+            }
+            bestAny[p] = std::max(bestAny[p], l[p]);
+            if (j[p].agreement == Agreement::Agree && j[p].closeness >= 1.0)
+                bestFit[p] = std::max(bestFit[p], l[p]);
+        }
+    }
+
+    // Pass 3: the likelihood against the best, each property to its weight.
+    int totalWeight = 0;
+    std::array<double, propertyCount> reference{};
+    for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
+        if (candidates.empty() || candidates[0].judgements[p].agreement == Agreement::NotJudged)
+            continue;
+        totalWeight += propertyWeight[p];
+        reference[p] = bestFit[p] > 0 ? bestFit[p] : bestAny[p];
+    }
+    for (std::size_t i = 0; i < stones.size(); ++i) {
+        Candidate& c = candidates[i];
+        const auto& j = c.judgements;
+        double ratio = 1.0;
+        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
+            if (j[p].agreement == Agreement::NotJudged)
+                continue;
+            // A property the stone's catalogue row lacks is as likely as the best, halved.
+            const double likelihood = likelihoods[i][p];
+            const double one = likelihood < 0 ? unknownCloseness
+                               : reference[p] > 0
+                                   ? std::clamp(likelihood / reference[p], closenessFloor, 1.0)
+                                   : closenessFloor;
+            for (int w = 0; w < propertyWeight[p]; ++w)
+                ratio *= one;
+        }
+        c.score = totalWeight > 0 ? 100.0 * std::pow(ratio, 1.0 / totalWeight) : 0.0;
+    }
+    // Sorted by one number per stone, worked out once: the score to a millionth of a point (as
+    // sameScore compares), highest first, in bits 36-62; origin in 34-35; trade rank (ranked
+    // stones before unranked ones, the most often met first) in 26-33; the row, which also keeps
+    // catalogue order, in 0-25.
+    std::vector<std::uint64_t> keys(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const PreparedStone& s = stones[i];
+        const auto fall = std::uint64_t(100'000'000 - std::llround(candidates[i].score * 1e6));
+        const auto origin = std::uint64_t(std::clamp(s.originOrder, 0, 3));
+        const auto trade = std::uint64_t(s.tradeRank > 0 ? std::min(s.tradeRank, 0xfe) : 0xff);
+        keys[i] = (fall << 36) | (origin << 34) | (trade << 26) | std::uint64_t(i);
+    }
+    std::sort(keys.begin(), keys.end());
+    constexpr std::uint64_t rowMask = (std::uint64_t(1) << 26) - 1; // 67 million rows
+    constexpr std::uint64_t placed = ~std::uint64_t(0);
+    // The order applied in place, cycle by cycle: no second list of candidates.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start] == placed || (keys[start] & rowMask) == start)
+            continue;
+        Candidate held = std::move(candidates[start]);
+        std::size_t at = start;
+        while (true) {
+            const std::size_t from = std::size_t(keys[at] & rowMask);
+            keys[at] = placed;
+            if (from == start) {
+                candidates[at] = std::move(held);
+                break;
+            }
+            candidates[at] = std::move(candidates[from]);
+            at = from;
+        }
+    }
     return candidates;
 }
 

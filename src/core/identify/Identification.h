@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/base/ColourFamily.h"
 #include "core/base/Gemstone.h"
+#include "core/base/OpticalPhenomenon.h"
 #include "core/base/Shape.h"
 #include "core/catalogue/StoneOptics.h"
 #include "core/estimate/ShapeFactors.h"
@@ -9,17 +11,31 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 // Ranks catalogue stones against whatever the bench measured: a weight from gauge dimensions, a
-// typed or hydrostatic S.G., one or two R.I. readings, a birefringence, an optic character and a
-// hardness. Each property is judged against the stone's range with a window that reflects how it
-// is measured; a property not measured counts neither way, one the catalogue lacks counts as "not
-// known", half an agreement.
+// typed or hydrostatic S.G., one or two R.I. readings (or a spot reading), a birefringence, an
+// optic character, a hardness, the colour seen and any phenomenon. Each reading is scored by how
+// probable it is for the stone: inside the stone's range widened by the instrument's resolution it
+// fits, and it counts the more the narrower the stone's species spreads (a reading that hits a
+// narrow constant tells more than one anywhere in a wide range). A property not measured counts
+// neither way, one the catalogue lacks counts as "not known", half an agreement.
 namespace Identification {
 
 // ---- tolerance windows (each is the half-width of "agree") ---------------------------------
+
+// What a refractometer resolves: its scale is read to the third decimal with an accuracy of
+// ±0.002 (the resolution the project takes for a refractometer read to the third decimal; the
+// references at hand give none of their own beyond the white-light ±0.01 below).
+inline constexpr double refractometerResolution = 0.002;
+// A birefringence is the difference of two such readings: each may be off by the resolution.
+inline constexpr double birefringenceResolution = 2 * refractometerResolution;
+// A spot (distant-vision) reading on a cabochon is a blurred spot judged against the scale, read
+// to the second decimal like a white-light edge (Read, Gemmology, 3rd ed., "Refractive index";
+// Anderson, Gem Testing, 10th ed.): ±0.01.
+inline constexpr double spotReadingResolution = 0.01;
 
 // A standard refractometer read in white light shows a coloured, blurred shadow edge that is
 // trusted to the second decimal (Read, Gemmology, 3rd ed., ch. "Refractive index"; Anderson, Gem
@@ -53,6 +69,15 @@ inline constexpr double weightResolutionCt = 0.005;
 // Mohs hardness is tabulated in half steps (GIA Gem Reference Guide; Webster): ±0.5.
 inline constexpr double hardnessWindow = 0.5;
 
+// How telling a hit is depends on how wide the references' ranges are, and their ends are only
+// as good as the figures are quoted: R.I. to the second decimal (the white-light window above),
+// S.G. to the second decimal (GIA; Webster), a birefringence to the window of a difference read
+// on one scale, hardness in half steps.
+inline constexpr double quotedRiPrecision = refractiveIndexWindow;
+inline constexpr double quotedSgPrecision = typedSgWindow;
+inline constexpr double quotedBirefringencePrecision = birefringenceWindow;
+inline constexpr double quotedHardnessPrecision = hardnessWindow;
+
 // ---- readings that cannot be -----------------------------------------------------------------
 
 // R.I.: the refractometer's scale starts at 1.30 (Anderson, Gem Testing), and no gem material
@@ -73,6 +98,14 @@ inline constexpr double highestBirefringence = 0.30;
 // A closeness given to a property the catalogue does not know for a stone: neither agreement
 // (1.0) nor disagreement, the border of the near band.
 inline constexpr double unknownCloseness = 0.5;
+// The closeness of a colour or a phenomenon seen that the catalogue does not describe for the
+// stone: it drops the stone behind those that fit by half the weight of a reading far outside a
+// range, but never rules it out (a rare colour is still that stone).
+inline constexpr double unlistedAppearanceCloseness = 0.25;
+// No closeness goes below this: every stone stays listed, however far its figures lie.
+inline constexpr double closenessFloor = 0.01;
+// At most two colours are seen in one stone: bicolour, pleochroic or colour change.
+inline constexpr int mostColoursSeen = 2;
 
 // ---- inputs --------------------------------------------------------------------------------
 
@@ -97,11 +130,16 @@ struct Input
     std::optional<double> sg;
     std::optional<Hydrostatic> hydrostatic;
     QList<double> refractiveIndices; // none, one or two readings
+    // The one R.I. reading is a spot reading of a cabochon (distant vision), not an edge.
+    bool spotReading = false;
     // The refractometer showed no edge: the R.I. lies above its limit (with at most one reading).
     bool overTheLimit = false;
     std::optional<double> birefringence;
     std::optional<OpticCharacter> opticCharacter;
     std::optional<double> hardness;
+    // The colour families seen (at most two) and the phenomena shown.
+    QList<ColourFamily> colours;
+    QList<OpticalPhenomenon> phenomena;
     // The balance's resolution in carats, for the hydrostatic and typed S.G. windows.
     double balanceResolution = defaultBalanceResolution;
     // The stone's weight in carats when no dimensions are given: a typed S.G. then gets the
@@ -127,7 +165,9 @@ enum class InputField {
     Birefringence,
     OpticCharacter,
     Hardness,
-    BalanceResolution
+    BalanceResolution,
+    Colour,
+    SpotReading
 };
 
 struct Problem
@@ -157,21 +197,26 @@ enum class Property {
     RefractiveIndex,
     Birefringence,
     OpticCharacter,
-    Hardness
+    Hardness,
+    Colour,
+    Phenomenon
 };
-inline constexpr int propertyCount = 7;
+inline constexpr int propertyCount = 9;
 QString propertyName(Property property);
 
 // NotJudged: the property was not measured; Unknown: measured, but the stone's figure is not known.
-enum class Agreement { NotJudged, Agree, Near, Disagree, Unknown };
+enum class Agreement : std::uint8_t { NotJudged, Agree, Near, Disagree, Unknown };
 QString agreementText(Agreement agreement);
 
 struct Judgement
 {
+    // Small, as every candidate holds one per property.
     Agreement agreement = Agreement::NotJudged;
-    double closeness = 0; // 0..1
-    double measured = 0;  // the value judged (the S.G. from dimensions with this stone's factor)
     bool overTheLimit = false; // an R.I. judged as "over the limit", not as a number
+    float closeness = 0;       // 0..1
+    // The value judged (the S.G. from dimensions with this stone's factor); for the optic
+    // character its enumerator, for colour and phenomenon the set of bits seen.
+    double measured = 0;
 };
 
 struct Candidate
@@ -191,6 +236,12 @@ struct PreparedStone
     bool hasSg = false, hasRi = false, hasHardness = false, hasBirefringence = false;
     double sgMin = 0, sgMax = 0, riMin = 0, riMax = 0, hardnessMin = 0, hardnessMax = 0;
     double birefringenceMin = 0, birefringenceMax = 0;
+    // The species' index among the prepared stones' species (stones of one species share it; a
+    // stone without optical data is a species of its own).
+    int species = 0;
+    // Colours and phenomena from the optical data; no colours: not known.
+    ColourFamilySet colours = 0;
+    PhenomenonSet phenomena = 0;
     std::optional<OpticCharacter> opticCharacter;
     // The weight table's column for an S.G. from dimensions: how the stone is cut.
     Species factorSpecies = Species::Other;
@@ -204,7 +255,8 @@ struct PreparedStone
 };
 
 // The S.G. range is the one the matching uses (SgRange); R.I. and hardness come from RiMin, RiMax,
-// HMin and Hmax; the optical figures from the optics row of the same StoneID and name. An S.G.
+// HMin and Hmax; the optical figures from the optics row of the same StoneID and name; an
+// isotropic stone without a birefringence figure has none (0). An S.G.
 // from dimensions follows how a stone is cut, not what it is: diamond (a synthetic one too) and its
 // imitations made only to be cut as brilliants (cubic zirconia, YAG, GGG, strontium titanate,
 // synthetic rutile) take the diamond column, moissanite its own; zircon, synthetic spinel and
@@ -217,10 +269,14 @@ double hydrostaticWindow(double air, double water, double resolution);
 // the stone's weight, or the weight in air), else typedSgWindow.
 double typedSgTolerance(const Input& input);
 
-// Every stone, best first. A reading inside a stone's range counts in full whatever the range's
-// width; one outside it, even within the window, counts less. Equal scores go natural before
-// synthetic, then by trade rank, then catalogue order. An empty input gives every stone with
-// score 0 and nothing judged.
+// Every stone, best first. Each reading's likelihood for a stone is its closeness to the stone's
+// range (1 within the instrument's resolution of it, falling off beyond) times how telling the
+// reading is: the share the resolution covers of the spread the stone's species has around it
+// (the stones of the species whose ranges hold the reading, their ranges joined, each end good to
+// the precision the references quote). The score is the weighted geometric mean of the
+// likelihoods against the best any stone reaches for each reading, 0-100. Equal scores go natural
+// before synthetic, then by trade rank, then catalogue order. An empty input gives every stone
+// with score 0 and nothing judged.
 std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>& stones);
 
 // Two scores that tie (computed the same way from the same judgements).

@@ -43,8 +43,7 @@ QList<SpeciesGroup> StoneRanker::rankSpecies(const Identification::Input& input,
     QHash<QString, qsizetype> bySpecies;
     for (const Identification::Candidate& c : ranked(input)) {
         const Gemstone& stone = stones.at(c.row);
-        const StoneOptics* o = m_optics.find(stone.StoneID, stone.StoneName);
-        const QString species = o && !o->species.isEmpty() ? o->species : stone.StoneName;
+        const QString species = speciesOf(stone);
         const QString key = species.toLower();
         auto it = bySpecies.constFind(key);
         if (it == bySpecies.constEnd()) {
@@ -71,4 +70,38 @@ int StoneRanker::leadingTie(const QList<RankedStone>& stones)
         ++count;
     }
     return count;
+}
+
+QString StoneRanker::speciesOf(const Gemstone& stone) const
+{
+    const StoneOptics* o = m_optics.find(stone.StoneID, stone.StoneName);
+    return o && !o->species.isEmpty() ? o->species : stone.StoneName;
+}
+
+Verdict StoneRanker::verdict(const Identification::Input& input,
+                             const QList<RankedStone>& stones) const
+{
+    Verdict v;
+    if (stones.isEmpty())
+        return v;
+    v.colours = input.colours;
+    v.phenomena = input.phenomena;
+    const Gemstone& first = stones.first().stone;
+    v.species = speciesOf(first);
+    if (first.StoneName.compare(v.species, Qt::CaseInsensitive) == 0)
+        return v;
+    v.variety = first.StoneName;
+    // A colour names the variety only when the first stone is described in it.
+    const Identification::Agreement colour =
+        stones.first().candidate.judgement(Identification::Property::Colour).agreement;
+    if (!input.colours.isEmpty() && colour == Identification::Agreement::Agree)
+        return v;
+    const int tied = leadingTie(stones);
+    for (int i = 1; i < tied; ++i) {
+        if (speciesOf(stones.at(i).stone).compare(v.species, Qt::CaseInsensitive) == 0) {
+            v.variety.clear();
+            break;
+        }
+    }
+    return v;
 }

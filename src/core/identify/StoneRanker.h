@@ -28,6 +28,20 @@ struct SpeciesGroup
     double score() const { return stones.isEmpty() ? 0.0 : stones.first().candidate.score; }
 };
 
+// What Identify names the stone: the first candidate's species and variety; the species alone
+// (variety empty) when varieties of that species share the first score and no colour the first
+// one is described in was given, since constants alone cannot tell them apart. With the colours
+// and phenomena the user chose, for the record.
+struct Verdict
+{
+    QString species;
+    QString variety;
+    QList<ColourFamily> colours;
+    QList<OpticalPhenomenon> phenomena;
+
+    bool isEmpty() const { return species.isEmpty(); }
+};
+
 // Identification over one run's catalogue and optical data, the figures prepared on first use.
 class StoneRanker
 {
@@ -43,6 +57,10 @@ public:
 
     // How many stones share the first one's score (0 for an empty list).
     static int leadingTie(const QList<RankedStone>& stones);
+    // The verdict on the ranked stones for this input.
+    Verdict verdict(const Identification::Input& input, const QList<RankedStone>& stones) const;
+    // The species a stone belongs to: its optical data's, else its own name.
+    QString speciesOf(const Gemstone& stone) const;
 
     const OpticsTable& optics() const { return m_optics; }
 

@@ -19,6 +19,26 @@ const QStringList dimensionOptions{QStringLiteral("shape"), QStringLiteral("leng
                                    QStringLiteral("width"), QStringLiteral("depth"),
                                    QStringLiteral("weight")};
 
+// Keys joined for the help, wrapped by the help's own indentation.
+template <typename Enum> QString keyList(QString (*key)(Enum), const QList<Enum>& values)
+{
+    QStringList keys;
+    for (Enum value : values)
+        keys << key(value);
+    QString text;
+    int column = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString piece = keys[i] + (i + 1 < keys.size() ? QStringLiteral(", ") : QString());
+        if (column + piece.size() > 58) {
+            text = text.trimmed() + QStringLiteral("\n              ");
+            column = 0;
+        }
+        text += piece;
+        column += int(piece.size());
+    }
+    return text.trimmed();
+}
+
 } // namespace
 
 QString usageLine()
@@ -26,33 +46,60 @@ QString usageLine()
     return QStringLiteral(
         "       gemcalc identify [--shape NAME [--length L] --width W --depth D --weight CT]\n"
         "                        [--sg X] [--hydrostatic AIR,WATER] [--ri R|OTL [--ri R]]\n"
-        "                        [--biref B] [--balance CT] [--weight CT]\n"
-        "                        [--optic isotropic|uniaxial|biaxial] [--hardness H] [--top N]\n"
-        "                        [--catalogue FILE]\n");
+        "                        [--spot] [--biref B] [--balance CT] [--weight CT]\n"
+        "                        [--optic isotropic|uniaxial|biaxial|aggregate] [--hardness H]\n"
+        "                        [--colour NAME [--colour NAME]] [--phenomenon NAME]...\n"
+        "                        [--top N] [--catalogue FILE]\n");
 }
 
 QString helpParagraph()
 {
     return QStringLiteral(
-        "  identify    Ranks the catalogue against the properties given and prints the best\n"
-        "              candidates, \"candidate: NAME\", a tab and the score (0-100), best first.\n"
-        "              Dimensions and weight give an S.G. judged with each stone's own factor;\n"
-        "              --hydrostatic takes the weights in air and in water in carats. --ri OTL\n"
-        "              says the refractometer showed no edge (over its 1.81 limit); a number\n"
-        "              above 1.81 is taken as a reflectance meter's reading. --top N (default 5)\n"
-        "              sets how many are printed; stones that tie with the last one printed\n"
-        "              are printed too, and \"tie: N\" follows when N stones share the first\n"
-        "              score. At equal scores natural stones come before synthetics, then the\n"
-        "              stones the trade meets most; constants cannot tell a natural stone from\n"
-        "              its synthetic. --balance CT is the balance's resolution (default 0.01)\n"
-        "              for the hydrostatic S.G.; --weight CT without dimensions gives a typed\n"
-        "              S.G. the same tolerance as weighings of that stone would have.\n"
-        "              At least one property is needed. Readings no\n"
-        "              gem gives are refused with exit 2: R.I. outside 1.30-3.30, S.G. (typed or\n"
-        "              hydrostatic) outside 1.00-8.00, hardness outside 1-10, birefringence above\n"
-        "              0.30, an isotropic stone with a birefringence or two different R.I.s, and "
-        "a\n"
-        "              birefringence that differs from the two R.I.s' difference by over 0.005.\n");
+               "  identify    Ranks the catalogue against the properties given and prints the "
+               "best\n"
+               "              candidates, \"candidate: NAME\", a tab and the score (0-100), best "
+               "first.\n"
+               "              Dimensions and weight give an S.G. judged with each stone's own "
+               "factor;\n"
+               "              --hydrostatic takes the weights in air and in water in carats. --ri "
+               "OTL\n"
+               "              says the refractometer showed no edge (over its 1.81 limit); a "
+               "number\n"
+               "              above 1.81 is taken as a reflectance meter's reading. --top N "
+               "(default 5)\n"
+               "              sets how many are printed; stones that tie with the last one "
+               "printed\n"
+               "              are printed too, and \"tie: N\" follows when N stones share the "
+               "first\n"
+               "              score. At equal scores natural stones come before synthetics, then "
+               "the\n"
+               "              stones the trade meets most; constants cannot tell a natural stone "
+               "from\n"
+               "              its synthetic. --balance CT is the balance's resolution (default "
+               "0.01)\n"
+               "              for the hydrostatic S.G.; --weight CT without dimensions gives a "
+               "typed\n"
+               "              S.G. the same tolerance as weighings of that stone would have.\n"
+               "              --spot says the one --ri is a spot reading of a cabochon (+-0.01).\n"
+               "              --colour NAME (up to twice, any case) is the colour seen: %1.\n"
+               "              --phenomenon NAME (repeatable): %2.\n"
+               "              A stone not described in a colour or phenomenon seen drops behind "
+               "those\n"
+               "              that are, but stays listed; without a colour, varieties of one "
+               "species\n"
+               "              that tie are told apart by nothing but their trade order.\n"
+               "              At least one property is needed. Readings no\n"
+               "              gem gives are refused with exit 2: R.I. outside 1.30-3.30, S.G. "
+               "(typed or\n"
+               "              hydrostatic) outside 1.00-8.00, hardness outside 1-10, birefringence "
+               "above\n"
+               "              0.30, an isotropic stone with a birefringence or two different "
+               "R.I.s, and "
+               "a\n"
+               "              birefringence that differs from the two R.I.s' difference by over "
+               "0.005.\n")
+        .arg(keyList(colourFamilyKey, colourFamilies()),
+             keyList(opticalPhenomenonKey, opticalPhenomena()));
 }
 
 int run(const QStringList& arguments, const std::function<const Catalogue&()>& catalogue,
@@ -62,17 +109,20 @@ int run(const QStringList& arguments, const std::function<const Catalogue&()>& c
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QStringList names =
-        dimensionOptions + QStringList{"sg",       "hydrostatic", "ri",        "biref",  "optic",
-                                       "hardness", "top",         "catalogue", "balance"};
+        dimensionOptions + QStringList{"sg",      "hydrostatic", "ri",        "biref",
+                                       "optic",   "hardness",    "top",       "catalogue",
+                                       "balance", "colour",      "phenomenon"};
     for (const QString& name : names)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    parser.addOption(QCommandLineOption(QStringLiteral("spot")));
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     for (const QString& name : names) {
-        if (name != u"ri" && parser.values(name).size() > 1)
+        if (name != u"ri" && name != u"colour" && name != u"phenomenon" &&
+            parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 given more than once").arg(name));
     }
     // An unreadable catalogue is a failed run, said once, as in every other command.
@@ -167,11 +217,35 @@ int run(const QStringList& arguments, const std::function<const Catalogue&()>& c
     if (parser.isSet(QStringLiteral("optic"))) {
         const QString text = parser.value(QStringLiteral("optic"));
         const auto optic = opticCharacterFromText(text);
-        if (!optic || *optic == OpticCharacter::Aggregate)
-            return usageError(QStringLiteral("--optic: \"%1\" is not isotropic, uniaxial or "
-                                             "biaxial")
+        if (!optic)
+            return usageError(QStringLiteral("--optic: \"%1\" is not isotropic, uniaxial, "
+                                             "biaxial or aggregate")
                                   .arg(text));
         input.opticCharacter = optic;
+    }
+    input.spotReading = parser.isSet(QStringLiteral("spot"));
+    const QStringList colours = parser.values(QStringLiteral("colour"));
+    if (colours.size() > Identification::mostColoursSeen)
+        return usageError(QStringLiteral("--colour given more than twice"));
+    for (const QString& text : colours) {
+        const auto colour = colourFamilyFromKey(text);
+        if (!colour)
+            return usageError(
+                QStringLiteral("--colour: \"%1\" is not one of %2")
+                    .arg(text,
+                         colourFamilyKeys(colourFamilies()).replace(u';', QStringLiteral(", "))));
+        if (!input.colours.contains(*colour))
+            input.colours << *colour;
+    }
+    for (const QString& text : parser.values(QStringLiteral("phenomenon"))) {
+        const auto phenomenon = opticalPhenomenonFromKey(text);
+        if (!phenomenon)
+            return usageError(QStringLiteral("--phenomenon: \"%1\" is not one of %2")
+                                  .arg(text, keyList(opticalPhenomenonKey, opticalPhenomena())
+                                                 .replace(QStringLiteral("\n              "),
+                                                          QStringLiteral(" "))));
+        if (!input.phenomena.contains(*phenomenon))
+            input.phenomena << *phenomenon;
     }
     int top = 5;
     if (parser.isSet(QStringLiteral("top"))) {

@@ -2,6 +2,7 @@
 
 #include "CsvLine.h"
 #include "NumberOption.h"
+#include "core/app/AppSettings.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneEdit.h"
 #include "core/register/StoneFields.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace {
 
@@ -130,8 +132,10 @@ int Command::refused(const QString& problem)
 
 QString Command::who() const
 {
-    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    return user.isEmpty() ? QStringLiteral("gemcalc") : user;
+    // The same name the application writes: the bench name of its settings, else the account's.
+    const QSettings application(QSettings::IniFormat, QSettings::UserScope,
+                                QStringLiteral("GemGauge"), QStringLiteral("GemGauge"));
+    return AppSettings(application.fileName()).measuredBy();
 }
 
 std::optional<QString> Command::option(const Arguments& arguments, const QString& name) const

@@ -4,19 +4,23 @@
 #include "core/app/DictionarySelection.h"
 #include "core/base/Alert.h"
 #include "core/base/NumericText.h"
+#include "core/catalogue/Bibliography.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/DictionaryFilter.h"
 #include "core/catalogue/DictionaryTableModel.h"
+#include "core/catalogue/StoneOptics.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-DictionaryDetail::DictionaryDetail(const Catalogue& catalogue, DictionarySelection& selection,
-                                   AppEvents& events, QWidget* parent)
+DictionaryDetail::DictionaryDetail(const Catalogue& catalogue, const OpticsTable& optics,
+                                   DictionarySelection& selection, AppEvents& events,
+                                   QWidget* parent)
     : QWidget(parent), decimalSeparator(NumericText::localeDecimalSeparator()),
-      m_catalogue(catalogue), m_selection(selection), m_events(events)
+      m_catalogue(catalogue), m_optics(optics), m_selection(selection), m_events(events)
 {
     setObjectName(QStringLiteral("DictionaryDetail"));
 
@@ -57,6 +61,14 @@ DictionaryDetail::DictionaryDetail(const Catalogue& catalogue, DictionarySelecti
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dictionaryTableView);
+    lblSources = new QLabel(this);
+    lblSources->setObjectName(QStringLiteral("lblSources"));
+    lblSources->setWordWrap(true);
+    lblSources->setTextFormat(Qt::PlainText);
+    lblSources->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSources->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(lblSources);
+    showSources(-1);
 
     connect(&m_selection, &DictionarySelection::indexChanged, this, &DictionaryDetail::selectRow);
 }
@@ -97,9 +109,33 @@ void DictionaryDetail::selectRow(int row)
 
 void DictionaryDetail::rowSelectionChanged()
 {
+    const int row = selectedRow();
+    showSources(row);
     if (m_selectingRow)
         return;
-    const int row = selectedRow();
     if (row >= 0)
         m_selection.setGemstoneIndex(row);
+}
+
+void DictionaryDetail::showSources(int row)
+{
+    if (row < 0 || row >= m_model->gemstones().size()) {
+        lblSources->setText(tr("Select a stone to see the sources of its figures (the full list: "
+                               "Information, Sources of the Figures)."));
+        return;
+    }
+    const Gemstone& stone = m_model->gemstones().at(row);
+    const Bibliography bibliography = Bibliography::shipped();
+    // S.G., R.I. and hardness were checked against GIA and Webster for every stone; a stone with
+    // optical data names its own works too.
+    QStringList works{bibliography.work(QStringLiteral("GIA")),
+                      bibliography.work(QStringLiteral("Webster"))};
+    if (const StoneOptics* optics = m_optics.find(stone.StoneID, stone.StoneName)) {
+        for (const QString& work : bibliography.works(optics->sources)) {
+            if (!works.contains(work))
+                works << work;
+        }
+    }
+    lblSources->setText(
+        tr("Sources of %1: %2.").arg(stone.StoneName, works.join(QStringLiteral("; "))));
 }

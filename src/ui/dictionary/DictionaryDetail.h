@@ -10,17 +10,20 @@ class AppEvents;
 class Catalogue;
 class DictionarySelection;
 class DictionaryTableModel;
+class OpticsTable;
+class QLabel;
 class QTableView;
 
 // The dictionary table: identifier, name, S.G. range, R.I. and hardness of every catalogue stone,
 // narrowed by the filter panel. Selecting a row sets the dictionary selection; a change of the
-// selection selects the row here.
+// selection selects the row here. Under the table, the works the selected stone's figures come
+// from.
 class DictionaryDetail : public QWidget
 {
     Q_OBJECT
 public:
-    DictionaryDetail(const Catalogue& catalogue, DictionarySelection& selection, AppEvents& events,
-                     QWidget* parent = nullptr);
+    DictionaryDetail(const Catalogue& catalogue, const OpticsTable& optics,
+                     DictionarySelection& selection, AppEvents& events, QWidget* parent = nullptr);
 
     const QList<Gemstone>& filteredGemstones() const;
     // The selected row, -1 when none.
@@ -28,6 +31,7 @@ public:
 
     const QString decimalSeparator;
     QTableView* dictionaryTableView = nullptr;
+    QLabel* lblSources = nullptr;
 
     static constexpr int RowHeight = 21;
 
@@ -44,8 +48,10 @@ public Q_SLOTS:
 
 private:
     void rowSelectionChanged();
+    void showSources(int row);
 
     const Catalogue& m_catalogue;
+    const OpticsTable& m_optics;
     DictionarySelection& m_selection;
     AppEvents& m_events;
     DictionaryTableModel* m_model = nullptr;

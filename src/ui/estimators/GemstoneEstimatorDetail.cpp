@@ -175,7 +175,7 @@ void GemstoneEstimatorDetail::measurementEntered(DimensionType dimension, const 
     qInfo().noquote() << "Enter in Gem";
     qInfo().noquote() << dimensionTypeName(dimension);
     qInfo().noquote() << value;
-    m_dimensions.setValue(dimension, value);
+    m_dimensions.assignReading(dimension, value);
 }
 
 // ---- shape and matches ---------------------------------------------------------------------

@@ -130,5 +130,5 @@ void WeightEstimatorDetail::measurementEntered(DimensionType dimension, const QS
     qInfo().noquote() << "Enter in Weight";
     qInfo().noquote() << dimensionTypeName(dimension);
     qInfo().noquote() << value;
-    m_dimensions.setValue(dimension, value);
+    m_dimensions.assignReading(dimension, value);
 }

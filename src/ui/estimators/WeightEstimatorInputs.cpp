@@ -542,12 +542,22 @@ bool WeightEstimatorInputs::validateFields()
 {
     qInfo().noquote() << "validatefields";
     // The price is not part of a record, so it is not required; the price per carat is.
-    const bool complete =
-        RecordBuilder::hasRequiredFields(recordInput(), {txtfPricePerCarat->text()});
-    if (!complete)
+    RecordInput input = recordInput();
+    const QStringList alsoRequired{txtfPricePerCarat->text()};
+    if (RecordBuilder::hasRequiredFields(input, alsoRequired))
+        return true;
+    // Everything is there but the weight: it was never calculated, or a changed measurement
+    // cleared it. What the user has to do is Calculate, not fill in a field.
+    input.weight = QStringLiteral("0");
+    if (txtfWeight->text().isEmpty() && RecordBuilder::hasRequiredFields(input, alsoRequired))
+        showAlert(QStringLiteral("Warning"),
+                  tr("The weight is not calculated for these measurements. Press Calculate, "
+                     "then add the stone again."),
+                  AlertStyle::Warning);
+    else
         showAlert(QStringLiteral("Warning"), QStringLiteral("Please insert all value"),
                   AlertStyle::Warning);
-    return complete;
+    return false;
 }
 
 RecordPtr WeightEstimatorInputs::createRecord() const

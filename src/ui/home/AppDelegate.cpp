@@ -102,8 +102,7 @@ int AppDelegate::run()
         // A tool window of the main one, so it stays in front of it and closes with it.
         auto* gaugeWindow = new SimulatedGaugeWindow(gauge.get(), m_window.get());
         m_context->connector().setBackend(std::move(gauge));
-        gaugeWindow->move(m_window->geometry().right() - gaugeWindow->width() - 40,
-                          m_window->y() + 140);
+        gaugeWindow->placeBeside(m_window.get());
         gaugeWindow->show();
     }
     return m_app.exec();

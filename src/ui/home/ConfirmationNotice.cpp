@@ -16,7 +16,8 @@ void ConfirmationNotice::confirm(const QString& title, const QString& message)
         m_statusLine->showMessage(message, StatusLineMilliseconds);
         return;
     }
-    // Same style as the estimators' other alerts.
-    if (showCheckBoxAlert(title, message, QString::fromLatin1(DontShowAgain), AlertStyle::Warning))
+    // Something went right: the information icon, never the warning one.
+    if (showCheckBoxAlert(title, message, QString::fromLatin1(DontShowAgain),
+                          AlertStyle::Informational))
         m_settings.setSuccessAlertHidden(true);
 }

@@ -138,7 +138,7 @@ void HomeScreen::buildDictionaryScreens()
         return;
     createOnce(m_dictionaryFilterBar, this, m_context.events);
     createOnce(m_dictionaryDetail, this, std::as_const(m_context.catalogue),
-               m_context.dictionarySelection, m_context.events);
+               std::as_const(m_context.optics), m_context.dictionarySelection, m_context.events);
     connect(m_dictionaryFilterBar, &DictionaryFilterBar::filterRequested, m_dictionaryDetail,
             &DictionaryDetail::filterGemstones);
 }
@@ -805,7 +805,7 @@ void HomeScreen::enterMeasurement(DimensionType dimension, const QString& value)
         gemstoneEstimatorDetail()->measurementEntered(dimension, value);
         break;
     case Report:
-        m_context.weightDimensions.setValue(dimension, value);
+        m_context.weightDimensions.assignReading(dimension, value);
         break;
     case Identify:
         identifyInputs()->measurementEntered(dimension, value);

@@ -59,6 +59,10 @@ ReadingPanel::ReadingPanel(GaugeReading& reading, HIDDeviceConnector& connector,
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WindowShortcut);
     connect(space, &QShortcut::activated, this, &ReadingPanel::spaceAction);
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblReadingNote"));
+    lblNote->setWordWrap(true);
+    lblNote->hide();
     btnReset = new QPushButton(tr("Reset"), this);
     btnReset->setToolTip(tr("Make the gauge's current position zero"));
 
@@ -72,6 +76,7 @@ ReadingPanel::ReadingPanel(GaugeReading& reading, HIDDeviceConnector& connector,
     layout->addWidget(dropdownValues);
     layout->addWidget(btnEnter);
     layout->addWidget(hint);
+    layout->addWidget(lblNote, 1);
     layout->addStretch(1);
     layout->addWidget(btnReset);
 
@@ -124,6 +129,8 @@ void ReadingPanel::setDimensionItems(const QStringList& items)
     dropdownValues->clear();
     dropdownValues->addItems(items);
     dropdownValues->setCurrentIndex(items.isEmpty() ? -1 : 0);
+    if (!items.isEmpty())
+        lblNote->hide();
 }
 
 void ReadingPanel::showReading(const QString& text)
@@ -133,12 +140,19 @@ void ReadingPanel::showReading(const QString& text)
 
 void ReadingPanel::enterAction()
 {
+    const int count = dropdownValues->count();
+    // A shape without dimensions leaves nothing to assign to: the reading is kept, not guessed
+    // into a field the user did not choose.
+    if (count == 0) {
+        lblNote->setText(tr("Nothing to assign the reading to: choose a shape with dimensions."));
+        lblNote->show();
+        return;
+    }
+    lblNote->hide();
     Q_EMIT measurementEntered(selectedDimension(), txtfMeasurementValue->text());
     // On to the next dimension, so that a stone is measured length, width, depth without the
     // mouse; after the last the list starts again for the next stone.
-    const int count = dropdownValues->count();
-    if (count > 0)
-        dropdownValues->setCurrentIndex((dropdownValues->currentIndex() + 1) % count);
+    dropdownValues->setCurrentIndex((dropdownValues->currentIndex() + 1) % count);
 }
 
 void ReadingPanel::spaceAction()

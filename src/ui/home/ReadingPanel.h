@@ -34,7 +34,8 @@ public:
 
     void setDimensionItems(const QStringList& items);
 
-    // Hands the reading to the current tool, then selects the next dimension (wrapping).
+    // Hands the reading to the current tool, then selects the next dimension (wrapping). With an
+    // empty list it hands nothing over and says so in the panel.
     void enterAction();
     // The Space shortcut: Enter, unless the focus is in a text field other than a dimension
     // field.
@@ -47,6 +48,7 @@ public:
     QLineEdit* txtfMeasurementValue = nullptr;
     QPushButton* btnEnter = nullptr;
     QPushButton* btnReset = nullptr;
+    QLabel* lblNote = nullptr; // says why an Enter did nothing
 
 Q_SIGNALS:
     // Enter: the shown reading text (with the locale's separator) for the selected dimension.

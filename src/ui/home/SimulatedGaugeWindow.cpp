@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,4 +102,37 @@ void SimulatedGaugeWindow::addReport(const QByteArray& report)
     listReports->insertItem(0, item);
     while (listReports->count() > KeptReports)
         delete listReports->takeItem(listReports->count() - 1);
+}
+
+QRect SimulatedGaugeWindow::besideMainWindow(const QRect& mainFrame, const QSize& ownFrame,
+                                             const QSize& ownMinimum, const QRect& available)
+{
+    constexpr int gap = 8;
+    const int top =
+        std::clamp(mainFrame.top(), available.top(),
+                   std::max(available.top(), available.bottom() + 1 - ownFrame.height()));
+    if (mainFrame.right() + gap + ownFrame.width() <= available.right() + 1)
+        return {QPoint(mainFrame.right() + 1 + gap, top), ownFrame};
+    if (mainFrame.left() - gap - ownFrame.width() >= available.left())
+        return {QPoint(mainFrame.left() - gap - ownFrame.width(), top), ownFrame};
+    const QSize small(ownFrame.width(), std::min(ownFrame.height(), ownMinimum.height()));
+    return {QPoint(available.left(),
+                   std::max(available.top(), available.bottom() + 1 - small.height())),
+            small};
+}
+
+void SimulatedGaugeWindow::placeBeside(const QWidget* mainWindow)
+{
+    const QScreen* screen = mainWindow->screen();
+    if (!screen)
+        return;
+    // Before it is shown the window has no frame of its own yet: the main window's tells how
+    // much the window manager adds.
+    const QSize decoration = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
+    const QSize ownFrame = (isVisible() ? frameGeometry().size() : size() + decoration);
+    const QRect placed =
+        besideMainWindow(mainWindow->frameGeometry(), ownFrame, minimumSizeHint() + decoration,
+                         screen->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - decoration);
 }

@@ -1,7 +1,9 @@
 #include "ui/identify/IdentifyDetail.h"
 
 #include "core/base/NumericText.h"
+#include "core/catalogue/Bibliography.h"
 #include "core/catalogue/StoneOptics.h"
+#include "ui/widgets/AppearanceNames.h"
 #include "ui/widgets/RankedStonesTable.h"
 
 #include <QHBoxLayout>
@@ -12,22 +14,28 @@
 
 namespace {
 
-// Full titles of the references the optical data cites (resources/catalogue/SOURCES.md).
-QString sourceTitle(const QString& key)
-{
-    if (key == u"GIA")
-        return QStringLiteral("GIA, Gem Reference Guide, Gemological Institute of America, 1988");
-    if (key == u"Webster")
-        return QStringLiteral("R. Webster, Gems, 5th ed., rev. P. G. Read, Butterworth-Heinemann, "
-                              "1994");
-    if (key == u"ODonoghue")
-        return QStringLiteral("M. O'Donoghue (ed.), Gems, 6th ed., Butterworth-Heinemann, 2006");
-    return key;
-}
-
 QString localised(QString text)
 {
     return text.replace(u'.', NumericText::localeDecimalSeparator());
+}
+
+// The names of a set of colour families or phenomena given as bits.
+template <typename Enum> QString namesOf(unsigned bits, const QList<Enum>& all)
+{
+    QStringList names;
+    for (Enum value : all) {
+        if (bits & (1u << unsigned(value)))
+            names << AppearanceNames::name(value);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+template <typename Enum> QString namesOf(const QList<Enum>& values)
+{
+    QStringList names;
+    for (Enum value : values)
+        names << AppearanceNames::name(value);
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -48,6 +56,10 @@ IdentifyDetail::IdentifyDetail(const OpticsTable& optics, QWidget* parent)
     txtDetail->setObjectName(QStringLiteral("txtDetail"));
     txtDetail->setPlaceholderText(tr("Give the properties you measured and press Identify."));
 
+    lblVerdict = new QLabel(this);
+    lblVerdict->setObjectName(QStringLiteral("lblVerdict"));
+    lblVerdict->setWordWrap(true);
+    lblVerdict->hide();
     lblTie = new QLabel(this);
     lblTie->setObjectName(QStringLiteral("lblTie"));
     lblTie->hide();
@@ -73,6 +85,7 @@ IdentifyDetail::IdentifyDetail(const OpticsTable& optics, QWidget* parent)
     headingRow->addStretch(1);
     headingRow->addWidget(lblTie);
     layout->addLayout(headingRow);
+    layout->addWidget(lblVerdict);
     layout->addWidget(split, 1);
     layout->addWidget(lblNaturalNote);
 
@@ -80,9 +93,21 @@ IdentifyDetail::IdentifyDetail(const OpticsTable& optics, QWidget* parent)
             &IdentifyDetail::showSelected);
 }
 
-void IdentifyDetail::setCandidates(const QList<RankedStone>& stones)
+void IdentifyDetail::setCandidates(const QList<RankedStone>& stones, const Verdict& verdict)
 {
     m_stones = stones;
+    lblVerdict->setVisible(!verdict.isEmpty());
+    if (verdict.isEmpty())
+        lblVerdict->clear();
+    else if (!verdict.variety.isEmpty())
+        lblVerdict->setText(
+            tr("<b>%1</b>, a variety of %2")
+                .arg(verdict.variety.toHtmlEscaped(), verdict.species.toHtmlEscaped()));
+    else if (stones.first().stone.StoneName != verdict.species)
+        lblVerdict->setText(tr("<b>%1</b>: its varieties tie; give the colour to tell them apart")
+                                .arg(verdict.species.toHtmlEscaped()));
+    else
+        lblVerdict->setText(tr("<b>%1</b>").arg(verdict.species.toHtmlEscaped()));
     const int tied = StoneRanker::leadingTie(stones);
     lblTie->setVisible(tied > 1);
     lblTie->setText(
@@ -137,15 +162,21 @@ QString IdentifyDetail::detailText(const RankedStone& ranked) const
         row(tr("Dispersion"), localised(o->dispersion));
         row(tr("Crystal system"), o->crystalSystem);
         row(tr("Origin"), o->origin);
+        row(tr("Colours"), namesOf(o->colours));
+        row(tr("Phenomena"), o->phenomena.isEmpty() ? tr("none described") : namesOf(o->phenomena));
     }
     html += QStringLiteral("</table><h4>%1</h4><table cellspacing=4>").arg(tr("Measured"));
     for (int p = 0; p < propertyCount; ++p) {
         const Judgement& j = ranked.candidate.judgements[std::size_t(p)];
         if (j.agreement == Agreement::NotJudged)
             continue;
+        const unsigned bits = unsigned(j.measured);
         const QString value = j.overTheLimit ? tr("over the limit")
                               : Property(p) == Property::OpticCharacter
                                   ? opticCharacterText(OpticCharacter(int(j.measured)))
+                              : Property(p) == Property::Colour ? namesOf(bits, colourFamilies())
+                              : Property(p) == Property::Phenomenon
+                                  ? namesOf(bits, opticalPhenomena())
                                   : localised(QString::number(j.measured, 'f', 3));
         const QString colour = j.agreement == Agreement::Agree     ? QStringLiteral("#1b7f3b")
                                : j.agreement == Agreement::Near    ? QStringLiteral("#a06000")
@@ -156,12 +187,19 @@ QString IdentifyDetail::detailText(const RankedStone& ranked) const
                          agreementText(j.agreement));
     }
     html += QStringLiteral("</table><h4>%1</h4><ul>").arg(tr("Sources"));
+    // The catalogue's S.G., R.I. and hardness were checked against GIA and Webster; the optical
+    // row names its own works. Every title comes from the shipped bibliography.
+    const Bibliography bibliography = Bibliography::shipped();
     html += QStringLiteral("<li>%1</li>")
-                .arg(tr("S.G., R.I. and hardness: the catalogue (see SOURCES.md)"));
+                .arg(esc(tr("S.G., R.I. and hardness: %1; %2")
+                             .arg(bibliography.work(QStringLiteral("GIA")),
+                                  bibliography.work(QStringLiteral("Webster")))));
     if (o) {
-        for (const QString& key : o->sources.split(u';', Qt::SkipEmptyParts))
-            html += QStringLiteral("<li>%1</li>").arg(esc(sourceTitle(key.trimmed())));
+        for (const QString& work : bibliography.works(o->sources))
+            html += QStringLiteral("<li>%1</li>").arg(esc(work));
     }
-    html += QStringLiteral("</ul>");
+    html += QStringLiteral("</ul><p>%1</p>")
+                .arg(esc(tr("Every source, with what was taken from it: Information, Sources of "
+                            "the Figures.")));
     return html;
 }

@@ -14,6 +14,7 @@
 #include "core/catalogue/GemstoneMatching.h"
 #include "core/estimate/EstimatorAlert.h"
 #include "core/report/RecordBuilder.h"
+#include "ui/widgets/AppearanceNames.h"
 #include "ui/widgets/DimensionFields.h"
 #include "ui/widgets/FocusAwareTextField.h"
 
@@ -94,13 +95,15 @@ IdentifyInputs::IdentifyInputs(const Catalogue& catalogue, const StoneRanker& ra
           static_cast<QLineEdit*>(txtfDepth), txtfWeight, txtfSG, txtfWeightInAir,
           txtfWeightInWater, txtfBalance, txtfRI1, txtfRI2, txtfBirefringence, txtfHardness})
         connect(edit, &QLineEdit::textChanged, this, [edit] { setRefusedMark(edit, false); });
-    connect(dropdownOptic, &QComboBox::currentIndexChanged, this,
-            [this] { setRefusedMark(dropdownOptic, false); });
-    connect(chkOverTheLimit, &QCheckBox::toggled, this,
-            [this] { setRefusedMark(chkOverTheLimit, false); });
-    for (QComboBox* box : {dropdownShape, dropdownOptic})
+    for (QComboBox* box : {dropdownOptic, dropdownColour, dropdownSecondColour})
+        connect(box, &QComboBox::currentIndexChanged, this, [box] { setRefusedMark(box, false); });
+    for (QCheckBox* box : {chkOverTheLimit, chkSpot}) {
+        connect(box, &QCheckBox::toggled, this, [box] { setRefusedMark(box, false); });
+        connect(box, &QCheckBox::toggled, this, &IdentifyInputs::dropStaleResult);
+    }
+    for (QComboBox* box :
+         {dropdownShape, dropdownOptic, dropdownColour, dropdownSecondColour, dropdownPhenomenon})
         connect(box, &QComboBox::currentIndexChanged, this, &IdentifyInputs::dropStaleResult);
-    connect(chkOverTheLimit, &QCheckBox::toggled, this, &IdentifyInputs::dropStaleResult);
 }
 
 void IdentifyInputs::dropStaleResult()
@@ -109,7 +112,8 @@ void IdentifyInputs::dropStaleResult()
         return;
     m_rankedInputs.reset();
     m_result.clear();
-    Q_EMIT identified(m_result);
+    m_verdict = {};
+    Q_EMIT identified(m_result, m_verdict);
 }
 
 void IdentifyInputs::buildLayout()
@@ -167,7 +171,28 @@ void IdentifyInputs::buildLayout()
     dropdownOptic = new QComboBox(this);
     dropdownOptic->setObjectName(QStringLiteral("dropdownOptic"));
     dropdownOptic->addItems({tr("(not tested)"), QStringLiteral("isotropic"),
-                             QStringLiteral("uniaxial"), QStringLiteral("biaxial")});
+                             QStringLiteral("uniaxial"), QStringLiteral("biaxial"),
+                             QStringLiteral("aggregate")});
+    dropdownOptic->setItemData(4,
+                               tr("Stays light in every position: a polycrystalline or "
+                                  "fibrous stone (jadeite, nephrite, chalcedony)"),
+                               Qt::ToolTipRole);
+    chkSpot = new QCheckBox(tr("Spot reading (cabochon)"), this);
+    chkSpot->setObjectName(QStringLiteral("chkSpot"));
+    chkSpot->setToolTip(tr("R.I. 1 is a spot reading of a curved surface, good to the second "
+                           "decimal"));
+    dropdownColour = new QComboBox(this);
+    dropdownColour->setObjectName(QStringLiteral("dropdownColour"));
+    AppearanceNames::fillColours(dropdownColour, tr("(not given)"));
+    dropdownColour->setToolTip(tr("The colour seen: what separates the varieties of a species"));
+    dropdownSecondColour = new QComboBox(this);
+    dropdownSecondColour->setObjectName(QStringLiteral("dropdownSecondColour"));
+    AppearanceNames::fillColours(dropdownSecondColour, tr("(none)"));
+    dropdownSecondColour->setToolTip(
+        tr("A second colour: bicolour, pleochroic, or the other colour of a colour change"));
+    dropdownPhenomenon = new QComboBox(this);
+    dropdownPhenomenon->setObjectName(QStringLiteral("dropdownPhenomenon"));
+    AppearanceNames::fillPhenomena(dropdownPhenomenon, tr("(none seen)"));
     txtfHardness = field("txtfHardness", tr("Mohs hardness"));
     btnIdentify = new QPushButton(tr("Identify"), this);
     btnIdentify->setObjectName(QStringLiteral("btnIdentify"));
@@ -202,11 +227,16 @@ void IdentifyInputs::buildLayout()
     addRow(tr("Balance"), txtfBalance, tr("ct"));
     grid->addWidget(heading(tr("Optics and hardness")), row++, 0, 1, 3);
     addRow(tr("R.I. 1"), txtfRI1, QString());
+    grid->addWidget(chkSpot, row++, 1, 1, 2);
     addRow(tr("R.I. 2"), txtfRI2, QString());
     grid->addWidget(chkOverTheLimit, row++, 1, 1, 2);
     addRow(tr("Birefringence"), txtfBirefringence, QString());
     addRow(tr("Optic character"), dropdownOptic, QString());
     addRow(tr("Hardness"), txtfHardness, QString());
+    grid->addWidget(heading(tr("Appearance")), row++, 0, 1, 3);
+    addRow(tr("Colour"), dropdownColour, QString());
+    addRow(tr("Second colour"), dropdownSecondColour, QString());
+    addRow(tr("Phenomenon"), dropdownPhenomenon, QString());
     grid->addWidget(btnIdentify, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
 
@@ -261,7 +291,7 @@ void IdentifyInputs::useMeasurement(const std::optional<Shape>& shape, const QSt
 
 void IdentifyInputs::measurementEntered(DimensionType dimension, const QString& value)
 {
-    m_dimensions.setValue(dimension, value);
+    m_dimensions.assignReading(dimension, value);
 }
 
 std::optional<Identification::Input> IdentifyInputs::readInput() const
@@ -329,6 +359,15 @@ std::optional<Identification::Input> IdentifyInputs::readInput() const
         }
     }
     input.overTheLimit = chkOverTheLimit->isChecked();
+    input.spotReading = chkSpot->isChecked();
+    for (const QComboBox* box : {dropdownColour, dropdownSecondColour}) {
+        const auto colour = colourFamilyFromKey(box->currentData().toString());
+        if (colour && !input.colours.contains(*colour))
+            input.colours << *colour;
+    }
+    if (const auto phenomenon =
+            opticalPhenomenonFromKey(dropdownPhenomenon->currentData().toString()))
+        input.phenomena << *phenomenon;
     input.birefringence = number(txtfBirefringence);
     if (dropdownOptic->currentIndex() > 0)
         input.opticCharacter = opticCharacterFromText(dropdownOptic->currentText());
@@ -383,6 +422,12 @@ std::optional<Identification::Input> IdentifyInputs::readInput() const
             case InputField::BalanceResolution:
                 widgets << txtfBalance;
                 break;
+            case InputField::Colour:
+                widgets << dropdownColour << dropdownSecondColour;
+                break;
+            case InputField::SpotReading:
+                widgets << chkSpot;
+                break;
             }
         }
         if (!found.isEmpty())
@@ -401,8 +446,13 @@ std::optional<Identification::Input> IdentifyInputs::readInput() const
 
 QStringList IdentifyInputs::inputTexts() const
 {
-    QStringList texts{dropdownShape->currentText(), dropdownOptic->currentText(),
-                      chkOverTheLimit->isChecked() ? QStringLiteral("OTL") : QString()};
+    QStringList texts{dropdownShape->currentText(),
+                      dropdownOptic->currentText(),
+                      chkOverTheLimit->isChecked() ? QStringLiteral("OTL") : QString(),
+                      chkSpot->isChecked() ? QStringLiteral("spot") : QString(),
+                      dropdownColour->currentText(),
+                      dropdownSecondColour->currentText(),
+                      dropdownPhenomenon->currentText()};
     for (const QLineEdit* edit :
          {static_cast<const QLineEdit*>(txtfLength), static_cast<const QLineEdit*>(txtfWidth),
           static_cast<const QLineEdit*>(txtfDepth), static_cast<const QLineEdit*>(txtfWeight),
@@ -421,8 +471,9 @@ void IdentifyInputs::identifyAction()
     if (!input)
         return;
     m_result = m_ranker.rank(*input, candidateCount);
+    m_verdict = m_ranker.verdict(*input, m_result);
     m_rankedInputs = inputTexts();
-    Q_EMIT identified(m_result);
+    Q_EMIT identified(m_result, m_verdict);
 }
 
 void IdentifyInputs::resetValue()
@@ -431,11 +482,14 @@ void IdentifyInputs::resetValue()
     for (QLineEdit* edit : {txtfWeight, txtfSG, txtfWeightInAir, txtfWeightInWater, txtfRI1,
                             txtfRI2, txtfBirefringence, txtfHardness})
         edit->clear();
-    dropdownOptic->setCurrentIndex(0);
+    for (QComboBox* box : {dropdownOptic, dropdownColour, dropdownSecondColour, dropdownPhenomenon})
+        box->setCurrentIndex(0);
     chkOverTheLimit->setChecked(false);
+    chkSpot->setChecked(false);
     m_result.clear();
+    m_verdict = {};
     m_rankedInputs.reset();
-    Q_EMIT identified(m_result);
+    Q_EMIT identified(m_result, m_verdict);
 }
 
 Stone IdentifyInputs::registerStone(const RecordInput& input) const
@@ -475,11 +529,23 @@ Stone IdentifyInputs::registerStone(const RecordInput& input) const
         if (!edit->text().isEmpty())
             readings << QString::fromLatin1(caption) + u' ' + edit->text();
     }
+    if (chkSpot->isChecked())
+        readings << QStringLiteral("spot");
     if (dropdownOptic->currentIndex() > 0)
         readings << dropdownOptic->currentText();
+    for (ColourFamily colour : m_verdict.colours)
+        readings << colourFamilyKey(colour);
+    for (OpticalPhenomenon phenomenon : m_verdict.phenomena)
+        readings << opticalPhenomenonKey(phenomenon);
     stone.identifyReadings = readings.join(QStringLiteral("; "));
+    // The register keys its phenomenon as the catalogue does.
+    if (!m_verdict.phenomena.isEmpty())
+        stone.phenomenon =
+            StoneFields::enumFromKey<std::remove_reference_t<decltype(*stone.phenomenon)>>(
+                opticalPhenomenonKey(m_verdict.phenomena.first()));
     if (!m_result.isEmpty()) {
-        stone.species = m_result.first().stone.StoneName;
+        stone.species = m_verdict.species;
+        stone.variety = m_verdict.variety;
         stone.speciesSource = SpeciesSource::Identify;
         stone.identifyScore = m_result.first().candidate.score;
         QStringList ranking;
@@ -509,6 +575,12 @@ void IdentifyInputs::addRecord()
         return;
     }
     QList<Gemstone> stones;
+    // Varieties that tie with no colour given: the record names their species first.
+    if (m_verdict.variety.isEmpty() && m_verdict.species != m_result.first().stone.StoneName) {
+        Gemstone species;
+        species.StoneName = m_verdict.species;
+        stones << species;
+    }
     for (const RankedStone& ranked : m_result)
         stones << ranked.stone;
     RecordInput input;
@@ -524,6 +596,5 @@ void IdentifyInputs::addRecord()
     const RecordPtr record = RecordBuilder::build(input);
     Q_EMIT stoneRecorded(registerStone(input), record);
     Q_EMIT m_events.recordAdded(record);
-    showAlert(QStringLiteral("Success"), QStringLiteral("Successfully add to report"),
-              AlertStyle::Warning);
+    showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
 }

@@ -59,6 +59,9 @@ public:
     Stone registerStone(const RecordInput& input) const;
 
     const QList<RankedStone>& result() const { return m_result; }
+    // What the stone was identified as, with the colours and phenomena chosen (empty until
+    // Identify and after Clear All).
+    const Verdict& verdict() const { return m_verdict; }
     const QString decimalSeparator;
 
     QComboBox* dropdownShape = nullptr;
@@ -76,8 +79,14 @@ public:
     QLineEdit* txtfBirefringence = nullptr;
     // The refractometer showed no edge: the R.I. lies above its limit.
     QCheckBox* chkOverTheLimit = nullptr;
+    // The one R.I. is a spot reading of a cabochon.
+    QCheckBox* chkSpot = nullptr;
     QComboBox* dropdownOptic = nullptr;
     QLineEdit* txtfHardness = nullptr;
+    // The colour seen, a second one (bicolour, pleochroic, colour change), and a phenomenon.
+    QComboBox* dropdownColour = nullptr;
+    QComboBox* dropdownSecondColour = nullptr;
+    QComboBox* dropdownPhenomenon = nullptr;
     QPushButton* btnIdentify = nullptr;
     QPushButton* btnUseEstimator = nullptr;
 
@@ -91,8 +100,9 @@ Q_SIGNALS:
     void estimatorMeasurementRequested();
     // The balance resolution was typed: a number text with a dot decimal, to remember.
     void balanceResolutionEdited(const QString& text);
-    // Identify ranked the catalogue: the best candidates, best first (empty after Clear All).
-    void identified(const QList<RankedStone>& stones);
+    // Identify ranked the catalogue: the best candidates, best first, and what they name the stone
+    // (both empty after Clear All).
+    void identified(const QList<RankedStone>& stones, const Verdict& verdict);
 
 private:
     void buildLayout();
@@ -110,5 +120,6 @@ private:
     DimensionValues m_dimensions;
     DimensionFields* m_dimensionFields = nullptr;
     QList<RankedStone> m_result;
+    Verdict m_verdict;
     std::optional<QStringList> m_rankedInputs;
 };

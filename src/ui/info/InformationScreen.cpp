@@ -1,11 +1,13 @@
 #include "ui/info/InformationScreen.h"
 
+#include "core/catalogue/Bibliography.h"
 #include "ui/info/GuideViewer.h"
 
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +74,12 @@ InformationScreen::InformationScreen(QWidget* parent) : QDialog(parent)
     m_userGuideButton->setObjectName(QStringLiteral("btnUserGuide"));
     m_userGuideButton->setDefault(true);
 
+    m_sourcesButton = makeGuideButton(
+        tr("Sources of the Figures"),
+        tr("The works the catalogue's S.G., R.I., hardness and optical data come from"), this);
+    m_sourcesButton->setObjectName(QStringLiteral("btnSources"));
+    connect(m_sourcesButton, &QPushButton::clicked, this, &InformationScreen::openSources);
+
     connect(m_adminGuideButton, &QPushButton::clicked, this, [this] { openGuide(0); });
     connect(m_userGuideButton, &QPushButton::clicked, this, [this] { openGuide(1); });
 
@@ -88,6 +96,8 @@ InformationScreen::InformationScreen(QWidget* parent) : QDialog(parent)
     layout->addWidget(makeCaption(m_userGuideButton->toolTip() + QLatin1Char('.'), this));
     layout->addWidget(m_adminGuideButton);
     layout->addWidget(makeCaption(m_adminGuideButton->toolTip() + QLatin1Char('.'), this));
+    layout->addWidget(m_sourcesButton);
+    layout->addWidget(makeCaption(m_sourcesButton->toolTip() + QLatin1Char('.'), this));
     layout->addStretch(1);
     layout->addWidget(closeButtons);
     resize(460, 360);
@@ -131,4 +141,25 @@ QPushButton* InformationScreen::guideButton(int tag) const
     default:
         return nullptr;
     }
+}
+
+void InformationScreen::openSources()
+{
+    auto* viewer = new QDialog(this);
+    viewer->setObjectName(QStringLiteral("SourcesViewer"));
+    viewer->setWindowTitle(tr("Sources of the Figures"));
+    auto* text = new QTextBrowser(viewer);
+    text->setObjectName(QStringLiteral("txtSources"));
+    text->setOpenExternalLinks(true);
+    text->setMarkdown(Bibliography::shipped().text());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, viewer);
+    connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::reject);
+    auto* layout = new QVBoxLayout(viewer);
+    layout->addWidget(text, 1);
+    layout->addWidget(buttons);
+    viewer->resize(720, 640);
+    if (m_presenter)
+        m_presenter(viewer);
+    else
+        ModalPresenter::present(viewer);
 }

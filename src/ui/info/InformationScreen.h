@@ -10,7 +10,7 @@
 class QPushButton;
 
 // The information screen: opens the Admin's Guide (tag 0) or the User's Guide (tag 1), each in
-// a new guide viewer presented as a modal window.
+// a new guide viewer presented as a modal window, and the bibliography of the catalogue's figures.
 class InformationScreen : public QDialog
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ public:
 
     QPushButton* guideButton(int tag) const;
 
+    // Shows the catalogue's bibliography in a window of its own.
+    void openSources();
+
     // Replaces how this screen presents its viewers (tests record them). An empty function
     // restores ModalPresenter::present.
     void setPresenter(ModalPresenter::Presenter presenter) { m_presenter = std::move(presenter); }
@@ -34,4 +37,5 @@ private:
     ModalPresenter::Presenter m_presenter;
     QPushButton* m_adminGuideButton = nullptr;
     QPushButton* m_userGuideButton = nullptr;
+    QPushButton* m_sourcesButton = nullptr;
 };

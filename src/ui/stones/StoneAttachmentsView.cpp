@@ -26,6 +26,8 @@
 namespace {
 constexpr int thumbnailSize = 96;
 constexpr int storedNameRole = Qt::UserRole + 1;
+constexpr int originalNameRole = Qt::UserRole + 2;
+constexpr int missingPathRole = Qt::UserRole + 3;
 } // namespace
 
 StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* parent)
@@ -83,8 +85,17 @@ StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* paren
             [this](QListWidgetItem* current) { btnRemove->setEnabled(current != nullptr); });
     connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const QString path = item->data(Qt::UserRole).toString();
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             openFile(path);
+            return;
+        }
+        // A missing copy: say why nothing opens, and where it was kept.
+        showAlert(tr("Warning"),
+                  tr("%1 cannot be opened: the copy kept in the register is gone (%2). Add the "
+                     "file again, or take it off the stone.")
+                      .arg(item->data(originalNameRole).toString(),
+                           item->data(missingPathRole).toString()),
+                  AlertStyle::Warning);
     });
     setStone(Stone{});
 }
@@ -102,11 +113,13 @@ void StoneAttachmentsView::showAttachments()
     for (const StoneAttachment& attachment : m_stone.attachments) {
         auto* item = new QListWidgetItem(list);
         item->setData(storedNameRole, attachment.storedName);
+        item->setData(originalNameRole, attachment.originalName);
         const QString path = m_stones.attachmentPath(attachment);
         if (!m_stones.attachmentAvailable(attachment)) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             item->setText(tr("%1 (missing)").arg(attachment.originalName));
             item->setToolTip(tr("The copy kept in the register is gone: %1").arg(path));
+            item->setData(missingPathRole, path);
             continue;
         }
         item->setText(attachment.originalName);

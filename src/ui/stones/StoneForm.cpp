@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,10 +129,21 @@ StoneForm::StoneForm(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(btnRevert);
     buttons->addWidget(btnSave);
+    // The fields scroll on their own; Save and Revert stay in sight under them whatever the
+    // window's height.
+    auto* fields = new QWidget(this);
+    auto* fieldsColumn = new QVBoxLayout(fields);
+    fieldsColumn->addLayout(grid);
+    fieldsColumn->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("stoneFieldsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(fields);
     auto* column = new QVBoxLayout(this);
-    column->addLayout(grid);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->addWidget(scroll, 1);
     column->addLayout(buttons);
-    column->addStretch(1);
 
     setStone(Stone{});
 }

@@ -44,6 +44,17 @@ ExchangeFormat formatOf(const QString& path)
                                                                         : ExchangeFormat::Csv;
 }
 
+// "line 4: number 0001-000002 is already in the register" -> "0001-000002", the first ten.
+QString numbersOf(const QStringList& duplicateLines)
+{
+    QStringList numbers;
+    for (const QString& line : duplicateLines.mid(0, 10))
+        numbers << line.section(QStringLiteral("number "), 1).section(u' ', 0, 0);
+    if (duplicateLines.size() > 10)
+        numbers << QStringLiteral("…");
+    return numbers.join(QStringLiteral(", "));
+}
+
 QString exchangeFilter()
 {
     return QCoreApplication::translate("StonesDetail",
@@ -113,11 +124,13 @@ StonesDetail::StonesDetail(StoneRegister& stones, QWidget* parent)
     countRow->addWidget(btnSetPrefix);
     topColumn->addLayout(countRow);
     topColumn->addWidget(stonesTable, 1);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* splitter = m_splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(top);
     splitter->addWidget(tabs);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    // The list keeps a good part of the height: the detail scrolls inside its own pane.
+    splitter->setObjectName(QStringLiteral("stonesSplitter"));
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
     splitter->setChildrenCollapsible(false);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
@@ -251,15 +264,30 @@ bool StonesDetail::importStones(const QString& path)
     }
     const ImportResult result = m_stones.importFrom(file, formatOf(path), m_who);
     refresh();
+    // A number already in the register is a stone kept, not a line gone wrong: the two are
+    // counted apart, so that importing the same file twice does not read as a damaged file.
+    QStringList duplicates, unreadable;
+    for (const QString& line : result.unreadable)
+        (line.endsWith(QLatin1String(" is already in the register")) ? duplicates : unreadable)
+            << line;
     QString message = tr("%1 added to the register.").arg(stoneCount(result.imported));
-    if (const int skipped = int(result.unreadable.size()); skipped > 0) {
-        const QString lines = result.unreadable.mid(0, 10).join(QStringLiteral("; "));
-        message +=
-            u' ' + (skipped == 1 ? tr("1 line could not be read: %1").arg(lines)
-                                 : tr("%1 lines could not be read: %2").arg(skipped).arg(lines));
+    if (const int skipped = int(duplicates.size()); skipped > 0)
+        message += u' ' + (skipped == 1 ? tr("1 line skipped: its stone number is already in the "
+                                             "register (%1).")
+                                              .arg(numbersOf(duplicates))
+                                        : tr("%1 lines skipped: their stone numbers are already "
+                                             "in the register (%2).")
+                                              .arg(skipped)
+                                              .arg(numbersOf(duplicates)));
+    if (const int bad = int(unreadable.size()); bad > 0) {
+        const QString lines = unreadable.mid(0, 10).join(QStringLiteral("; "));
+        message += u' ' + (bad == 1 ? tr("1 line could not be read: %1").arg(lines)
+                                    : tr("%1 lines could not be read: %2").arg(bad).arg(lines));
     }
-    showAlert(result.unreadable.isEmpty() ? QStringLiteral("Success") : tr("Warning"), message,
-              AlertStyle::Warning);
+    if (unreadable.isEmpty())
+        showConfirmation(QStringLiteral("Success"), message);
+    else
+        showAlert(tr("Warning"), message, AlertStyle::Warning);
     return result.imported > 0;
 }
 
@@ -281,10 +309,34 @@ void StonesDetail::runQuery()
     showCount();
 }
 
+void StonesDetail::closeStoneOutsideList()
+{
+    const QString shown = form->stone().number;
+    if (shown.isEmpty() || m_model->rowOfNumber(shown) >= 0)
+        return;
+    // The list may not have fetched the stone's row yet: ask the register whether the stone
+    // still answers the search.
+    StoneQuery own = m_query;
+    own.text = (own.text + u' ' + shown).trimmed();
+    for (const StoneRow& row : m_stones.search(own, 0, 20)) {
+        if (row.number == shown)
+            return;
+    }
+    // A detail beside a list that no longer holds its stone reads as the stone of the selected
+    // row; it goes, after its edits are saved or given up.
+    if (!leaveShownStone())
+        return;
+    form->setStone(Stone{});
+    attachments->setStone(Stone{});
+    historyTable->setRowCount(0);
+}
+
 void StonesDetail::fitColumns()
 {
-    // The number and time columns as wide as their text, which is known beforehand (the rows
-    // are fetched as they are shown, so the view cannot measure them all).
+    // Every column as wide as the rows in view need (the others are fetched as they are
+    // scrolled to, so the view cannot measure them all); the number and time columns as wide as
+    // their text, which is known beforehand.
+    stonesTable->resizeColumnsToContents();
     const QFontMetrics metrics(stonesTable->font());
     QHeaderView* header = stonesTable->horizontalHeader();
     const auto fit = [&](StoneColumn column, const QString& sample) {
@@ -293,6 +345,20 @@ void StonesDetail::fitColumns()
     };
     fit(StoneColumn::Number, QStringLiteral("0000-000000"));
     fit(StoneColumn::Created, QStringLiteral("0000-00-00 00:00"));
+}
+
+void StonesDetail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stones.isOpen())
+        fitColumns();
+    // The first time it is shown the list takes nearly half the height, a dozen rows at the
+    // usual window size; the user's own split is kept after that.
+    if (!m_splitSet && m_splitter->height() > 0) {
+        m_splitSet = true;
+        const int list = m_splitter->height() * 9 / 20;
+        m_splitter->setSizes({list, m_splitter->height() - list});
+    }
 }
 
 void StonesDetail::showCount()
@@ -319,6 +385,10 @@ void StonesDetail::setFilter(const StoneFilter& filter)
 {
     m_query.filter = filter;
     runQuery();
+    // A number scanned into the search opens its stone whatever the list shows; a filter only
+    // narrows the list, and the stone it leaves out goes from the detail too.
+    if (m_stones.isOpen())
+        closeStoneOutsideList();
 }
 
 void StonesDetail::refresh()

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -80,8 +81,15 @@ Q_SIGNALS:
     // A stone was changed and committed.
     void stoneChanged(const QString& number);
 
+protected:
+    // The columns are fitted again once the list has its real height, to the rows it shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void runQuery();
+    // Empties the detail when its stone no longer answers the search and filter (after the
+    // unsaved edits are saved or given up; kept when the user cancels).
+    void closeStoneOutsideList();
     bool saveStone();
     // Selects the stone's row again after the list was counted anew (it was near nearRow).
     void reselect(const QString& number, int nearRow);
@@ -94,4 +102,6 @@ private:
     StoneQuery m_query;
     QString m_who;
     bool m_restoringRow = false;
+    QSplitter* m_splitter = nullptr;
+    bool m_splitSet = false;
 };

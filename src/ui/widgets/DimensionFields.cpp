@@ -4,10 +4,14 @@
 #include "ui/widgets/FocusAwareTextField.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+// Long enough to be seen while looking back from the gauge, short enough not to linger.
+constexpr int flashMilliseconds = 1500;
 
 // Rewriting the same text would move the caret of the field being typed in.
 void setTextIfChanged(QLineEdit* field, const QString& text)
@@ -36,7 +40,46 @@ DimensionFields::DimensionFields(DimensionValues& values, FocusAwareTextField* l
                 [this, field, dimension] { m_values.setValue(dimension, field->text()); });
         field->setFocusAwareDelegate(this);
         field->setSpaceTakesReading(true);
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(flashMilliseconds);
+        connect(timer, &QTimer::timeout, this, [this, slot] { endFlash(slot); });
+        m_flashTimers[std::size_t(slot)] = timer;
     }
+    connect(&values, &DimensionValues::readingAssigned, this, &DimensionFields::flash);
+}
+
+bool DimensionFields::isFlashing(DimensionType dimension) const
+{
+    return m_flashTimers[std::size_t(dimension)]->isActive();
+}
+
+void DimensionFields::flash(DimensionType dimension)
+{
+    const auto slot = std::size_t(dimension);
+    FocusAwareTextField* field = m_fields[slot];
+    if (!m_flashTimers[slot]->isActive()) {
+        m_ownPalette[slot] = field->testAttribute(Qt::WA_SetPalette);
+        m_restPalettes[slot] = field->palette();
+        QPalette lit = field->palette();
+        const QColor base = lit.color(QPalette::Base);
+        const QColor mark = lit.color(QPalette::Highlight);
+        // Halfway between the field's own background and the selection colour: visible, and the
+        // text stays readable on light and dark themes alike.
+        lit.setColor(QPalette::Base,
+                     QColor((base.red() + mark.red()) / 2, (base.green() + mark.green()) / 2,
+                            (base.blue() + mark.blue()) / 2));
+        field->setPalette(lit);
+    }
+    m_flashTimers[slot]->start();
+}
+
+void DimensionFields::endFlash(int slot)
+{
+    FocusAwareTextField* field = m_fields[std::size_t(slot)];
+    // A field that had no palette of its own goes back to following its parent's.
+    field->setPalette(m_ownPalette[std::size_t(slot)] ? m_restPalettes[std::size_t(slot)]
+                                                      : QPalette());
 }
 
 int DimensionFields::slotOf(const QLineEdit* field) const

@@ -33,7 +33,12 @@ FocusAwareTextFieldDelegate* FocusAwareTextField::focusAwareDelegate() const
 
 void FocusAwareTextField::focusInEvent(QFocusEvent* event)
 {
-    if (FocusAwareTextFieldDelegate* delegate = focusAwareDelegate())
+    // Only the user's own move into the field counts: focus handed back when the window is
+    // activated again or a popup closes must not re-point the reading at a dimension the user
+    // has already moved past.
+    const bool restored =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (FocusAwareTextFieldDelegate* delegate = focusAwareDelegate(); delegate && !restored)
         delegate->textFieldDidGainFocus(this);
     QLineEdit::focusInEvent(event);
 }

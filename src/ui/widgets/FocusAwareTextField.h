@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-// A line edit that tells its delegate when it gains focus, before the usual focus handling runs.
+// A line edit that tells its delegate when the user moves focus into it (click, Tab, a shortcut or
+// the program), before the usual focus handling runs; focus restored by window activation or a
+// closing popup is not told.
 class FocusAwareTextField : public QLineEdit
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/widgets/MessageBoxAlert.h"
 
 #include "core/base/Alert.h"
+#include "ui/widgets/FittedMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,13 +34,13 @@ void prepare(QMessageBox& box, const QString& title, const QString& message, Ale
 void installMessageBoxAlerts()
 {
     setAlertPresenter([](const QString& title, const QString& message, AlertStyle style) {
-        QMessageBox box(QApplication::activeWindow());
+        FittedMessageBox box(QApplication::activeWindow());
         prepare(box, title, message, style);
         box.exec();
     });
     setCheckBoxAlertPresenter([](const QString& title, const QString& message,
                                  const QString& checkBoxText, AlertStyle style) {
-        QMessageBox box(QApplication::activeWindow());
+        FittedMessageBox box(QApplication::activeWindow());
         prepare(box, title, message, style);
         // The message box owns the check box.
         auto* check = new QCheckBox(checkBoxText);

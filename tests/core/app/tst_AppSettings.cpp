@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void lockLeftEmptyByAKilledWriterIsRemoved();
     void lockThatCannotBeJudgedDoesNotFreezeTheWrite_data();
     void lockThatCannotBeJudgedDoesNotFreezeTheWrite();
+    void measuredByIsTheBenchElseTheAccount();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -234,6 +237,35 @@ void tst_AppSettings::lockThatCannotBeJudgedDoesNotFreezeTheWrite()
     // The rewritten file is the owner's alone.
     QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
+}
+
+// Without USER and with a home folder named otherwise (a service, cron, sudo -H), the register
+// still names the account that measured.
+void tst_AppSettings::measuredByIsTheBenchElseTheAccount()
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    QVERIFY(id.waitForFinished(10000));
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    QVERIFY(!account.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GemGauge.ini"));
+    const QByteArray user = qgetenv("USER"), logname = qgetenv("LOGNAME");
+    qunsetenv("USER");
+    qunsetenv("LOGNAME");
+    qputenv("USERNAME", "someone-else");
+    const QString withoutBench = AppSettings(path).measuredBy();
+    qputenv("USER", user);
+    qputenv("LOGNAME", logname);
+    qunsetenv("USERNAME");
+    QCOMPARE(withoutBench, account);
+
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QString::fromLatin1(AppSettings::MeasuredByKey), QStringLiteral(" Bench 2 "));
+    }
+    QCOMPARE(AppSettings(path).measuredBy(), QStringLiteral("Bench 2"));
 }
 
 QTEST_GUILESS_MAIN(tst_AppSettings)

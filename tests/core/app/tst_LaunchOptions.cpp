@@ -9,6 +9,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void helpNamesEveryOption();
+    void noDisplayLine_data();
+    void noDisplayLine();
 };
 
 void tst_LaunchOptions::parse_data()
@@ -63,10 +65,65 @@ void tst_LaunchOptions::helpNamesEveryOption()
 {
     const QString help = LaunchOptions::helpText();
     QVERIFY2(help.startsWith(QStringLiteral("Usage: gemgauge [options]")), qPrintable(help));
-    for (const char* option :
-         {"--help", "--list-devices", "--watch", "--simulated-gauge", "--no-record-book"})
+    for (const char* option : {"--help", "--version", "--list-devices", "--watch",
+                               "--simulated-gauge", "--no-record-book"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(!help.contains(QStringLiteral("platform")));
+}
+
+void tst_LaunchOptions::noDisplayLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("nothing set") << QStringList{} << ""
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("xcb, no DISPLAY") << QStringList{} << "xcb"
+                                     << ""
+                                     << "" << true;
+    QTest::newRow("xcb with options, no DISPLAY") << QStringList{} << "xcb:nograb"
+                                                  << ""
+                                                  << "" << true;
+    QTest::newRow("wayland, no socket") << QStringList{} << "wayland"
+                                        << ""
+                                        << "" << true;
+    QTest::newRow("DISPLAY set") << QStringList{} << ""
+                                 << ":0"
+                                 << "" << false;
+    QTest::newRow("Wayland session") << QStringList{} << ""
+                                     << ""
+                                     << "wayland-0" << false;
+    QTest::newRow("offscreen") << QStringList{} << "offscreen"
+                               << ""
+                               << "" << false;
+    // The command line's -platform wins over the variable, both ways.
+    QTest::newRow("-platform offscreen over xcb") << QStringList{"-platform", "offscreen"} << "xcb"
+                                                  << ""
+                                                  << "" << false;
+    QTest::newRow("-platform xcb over offscreen") << QStringList{"-platform", "xcb"} << "offscreen"
+                                                  << ""
+                                                  << "" << true;
+}
+
+void tst_LaunchOptions::noDisplayLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, refused);
+    arguments.prepend(QStringLiteral("gemgauge"));
+    const QString line = LaunchOptions::parse(arguments).noDisplayLine(platform, display, wayland);
+    QCOMPARE(!line.isEmpty(), refused);
+    if (refused) {
+        QVERIFY(line.contains(QStringLiteral("no display")));
+        QVERIFY(line.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")));
+        QVERIFY(!line.contains(u'\n'));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_LaunchOptions)

@@ -25,6 +25,13 @@ Input readings(QList<double> ri, std::optional<double> sg = {},
     return input;
 }
 
+Input seen(Input input, QList<ColourFamily> colours, QList<OpticalPhenomenon> phenomena = {})
+{
+    input.colours = colours;
+    input.phenomena = phenomena;
+    return input;
+}
+
 Gemstone stone(const QString& id, const QString& name, const QString& sg, const QString& riMin,
                const QString& riMax)
 {
@@ -49,6 +56,13 @@ private Q_SLOTS:
     void initTestCase();
     void textbookStones_data();
     void textbookStones();
+    void textbookVarieties_data();
+    void textbookVarieties();
+    void withoutAColourCorundumRecordsCorundum();
+    void overlappingRangesTie();
+    void narrowConstantsTellMore();
+    void impliedBirefringenceCountsAgainstSinglyRefractive();
+    void colourNeverRulesOut();
     void diamondByDimensionsAlone();
     void contradictoryInputsStillRank();
     void overTheLimitMatchesOnlyStonesAboveIt();
@@ -56,8 +70,8 @@ private Q_SLOTS:
     void hydrostaticWindowFollowsTheBalance_data();
     void hydrostaticWindowFollowsTheBalance();
     void typedSgGetsTheWeighingsTolerance();
-    void insideTheRangeOutranksOutside_data();
-    void insideTheRangeOutranksOutside();
+    void aWideRangeHoldingTheReadingBeatsANarrowOneFarOff_data();
+    void aWideRangeHoldingTheReadingBeatsANarrowOneFarOff();
     void pyropeAheadOfHessonite_data();
     void pyropeAheadOfHessonite();
     void equalScoresGoNaturalThenByTrade();
@@ -165,6 +179,189 @@ void tst_Identification::textbookStones()
     QVERIFY2(top.contains(species),
              qPrintable(top.join(", ") +
                         " / first: " + m_catalogue.gemstones().at(ranked.front().row).StoneName));
+}
+
+void tst_Identification::textbookVarieties_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("first");
+
+    // Constants as the references print them (GIA; Webster): each variety shares its species'
+    // R.I. and S.G., and only the colour or phenomenon names it.
+    using C = ColourFamily;
+    using P = OpticalPhenomenon;
+    const auto uni = OpticCharacter::Uniaxial;
+    const auto bi = OpticCharacter::Biaxial;
+    const auto iso = OpticCharacter::Isotropic;
+    const Input corundum = readings({1.762, 1.770}, 4.00, uni);
+    QTest::newRow("ruby") << seen(corundum, {C::Red}) << "Ruby";
+    QTest::newRow("blue sapphire") << seen(corundum, {C::Blue}) << "Sapphire";
+    QTest::newRow("padparadscha") << seen(corundum, {C::Pink, C::Orange})
+                                  << "Padparadscha Sapphire";
+    QTest::newRow("star sapphire") << seen(corundum, {C::Blue}, {P::Asterism}) << "Star Sapphire";
+    QTest::newRow("star ruby") << seen(corundum, {C::Red}, {P::Asterism}) << "Star Ruby";
+    const Input beryl = readings({1.577, 1.583}, 2.72, uni);
+    QTest::newRow("emerald") << seen(beryl, {C::Green}) << "Emerald";
+    QTest::newRow("aquamarine") << seen(readings({1.570, 1.575}, 2.69, uni), {C::Blue})
+                                << "Aquamarine";
+    QTest::newRow("morganite") << seen(readings({1.585, 1.594}, 2.80, uni), {C::Pink})
+                               << "Morganite";
+    const Input quartz = readings({1.544, 1.553}, 2.65, uni);
+    QTest::newRow("amethyst") << seen(quartz, {C::Violet}) << "Amethyst";
+    QTest::newRow("citrine") << seen(quartz, {C::Yellow}) << "Citrine";
+    const Input grossular = readings({1.742}, 3.60, iso);
+    QTest::newRow("tsavorite") << seen(grossular, {C::Green}) << "Tsavorite";
+    QTest::newRow("hessonite") << seen(grossular, {C::Orange}) << "Hessonite";
+    QTest::newRow("tanzanite") << seen(readings({1.691, 1.700}, 3.35, bi), {C::Blue, C::Violet})
+                               << "Tanzanite";
+    const Input chrysoberyl = readings({1.746, 1.755}, 3.73, bi);
+    QTest::newRow("alexandrite") << seen(chrysoberyl, {C::Green, C::Red}, {P::ColourChange})
+                                 << "Alexandrite";
+    QTest::newRow("cat's-eye chrysoberyl")
+        << seen(chrysoberyl, {C::Yellow}, {P::Chatoyancy}) << "Cat's Eye Chrysoberyl";
+    // A cabochon: one spot reading, and the polariscope stays light.
+    Input jadeite = seen(readings({1.66}, 3.34, OpticCharacter::Aggregate), {C::Green});
+    jadeite.spotReading = true;
+    QTest::newRow("jadeite by spot R.I.") << jadeite << "Jadeite";
+    // Spinel's own constant; isotropic, as taaffeite (1.717-1.730, red to purple) was told from
+    // spinel by its double refraction.
+    QTest::newRow("spinel, one R.I. 1.718 and red")
+        << seen(readings({1.718}, {}, iso), {C::Red}) << "Spinel";
+    // An oval 8 x 6 x 4 mm of 1.04 ct (S.G. 2.65 with the coloured-stone factor) and quartz's
+    // own R.I.: quartz ahead of scapolite (1.536-1.596, birefringence 0.004-0.037).
+    Input oval = seen(readings({1.544, 1.553}), {C::Colourless});
+    oval.dimensions = DimensionMeasurement{ShapeType::Oval, 8.0f, 6.0f, 4.0f, 1.04f};
+    QTest::newRow("quartz, S.G. from dimensions") << oval << "Rock Crystal";
+}
+
+void tst_Identification::textbookVarieties()
+{
+    QFETCH(Input, input);
+    QFETCH(QString, first);
+    QVERIFY(inputProblem(input).isEmpty());
+    const std::vector<Candidate> ranked = rank(input, m_prepared);
+    QStringList top;
+    for (std::size_t i = 0; i < 5; ++i)
+        top << m_catalogue.gemstones().at(ranked[i].row).StoneName +
+                   QStringLiteral(" %1").arg(ranked[i].score, 0, 'f', 1);
+    QVERIFY2(m_catalogue.gemstones().at(ranked.front().row).StoneName == first,
+             qPrintable(top.join(", ")));
+    QVERIFY(ranked.front().score <= 100.0);
+}
+
+void tst_Identification::withoutAColourCorundumRecordsCorundum()
+{
+    // Ruby's constants and nothing else: its varieties tie, and the verdict is the species.
+    const StoneRanker ranker(m_catalogue, m_optics);
+    const Input corundum = readings({1.762, 1.770}, 4.00, OpticCharacter::Uniaxial);
+    const QList<RankedStone> ranked = ranker.rank(corundum, 10);
+    QVERIFY(StoneRanker::leadingTie(ranked) >= 3);
+    // The common variety first, the rare ones after it.
+    QCOMPARE(ranked.first().stone.StoneName, QStringLiteral("Sapphire"));
+    const Verdict plain = ranker.verdict(corundum, ranked);
+    QCOMPARE(plain.species, QStringLiteral("Corundum"));
+    QCOMPARE(plain.variety, QString());
+    QVERIFY(plain.colours.isEmpty());
+
+    // A colour names the variety, and the verdict carries the colour for the record.
+    const Input red = seen(corundum, {ColourFamily::Red});
+    const Verdict ruby = ranker.verdict(red, ranker.rank(red, 10));
+    QCOMPARE(ruby.species, QStringLiteral("Corundum"));
+    QCOMPARE(ruby.variety, QStringLiteral("Ruby"));
+    QCOMPARE(ruby.colours, QList<ColourFamily>{ColourFamily::Red});
+
+    // A colour none of the varieties is described in names none of them.
+    const Input grey = seen(corundum, {ColourFamily::Grey, ColourFamily::Red});
+    const QList<RankedStone> greyRanked = ranker.rank(grey, 10);
+    QCOMPARE(greyRanked.first().candidate.judgement(Property::Colour).agreement,
+             Agreement::Disagree);
+    QCOMPARE(ranker.verdict(grey, greyRanked).variety, QString());
+
+    // A stone that is its own species has no variety.
+    const Input spinel = readings({1.718}, 3.60, OpticCharacter::Isotropic);
+    const Verdict own = ranker.verdict(spinel, ranker.rank(spinel, 10));
+    QCOMPARE(own.species, QStringLiteral("Spinel"));
+    QCOMPARE(own.variety, QString());
+    QVERIFY(ranker.verdict(corundum, {}).isEmpty());
+}
+
+void tst_Identification::overlappingRangesTie()
+{
+    // R.I. 1.746 lies inside pyrope's (1.714-1.756), Malaya garnet's (1.742-1.780) and
+    // rhodolite's (1.745-1.770) ranges: garnets all, they tie however wide each range.
+    const std::vector<Candidate> ranked =
+        rank(readings({1.746}, {}, OpticCharacter::Isotropic), m_prepared);
+    const auto scoreOf = [&](const QString& name) {
+        for (const Candidate& c : ranked) {
+            if (m_catalogue.gemstones().at(c.row).StoneName == name)
+                return c.score;
+        }
+        return -1.0;
+    };
+    QVERIFY(sameScore(scoreOf("Pyrope"), scoreOf("Malaya Garnet")));
+    QVERIFY(sameScore(scoreOf("Pyrope"), scoreOf("Rhodolite")));
+    QVERIFY(sameScore(scoreOf("Pyrope"), ranked.front().score));
+    QCOMPARE(speciesOf(ranked.front()), QStringLiteral("Garnet"));
+}
+
+void tst_Identification::narrowConstantsTellMore()
+{
+    // Both ranges hold the reading; the narrow one is the likelier stone.
+    const QList<Gemstone> stones{stone("1", "Wide", "2.50-2.90", "1.500", "1.600"),
+                                 stone("2", "Narrow", "2.64-2.66", "1.543", "1.546")};
+    const OpticsTable none{QHash<QString, StoneOptics>{}};
+    const std::vector<Candidate> ranked = rank(readings({1.544}, 2.65), prepare(stones, none));
+    QCOMPARE(ranked[0].row, 1);
+    QCOMPARE(ranked[0].score, 100.0);
+    QVERIFY(ranked[1].score < 50);
+    QVERIFY(ranked[1].disagreements().isEmpty());
+
+    // The shipped catalogue: one R.I. of 1.718 (no colour) puts spinel ahead of the garnets
+    // that also hold it, and S.G. 3.18 no longer ranks dravite (3.03-3.18) first.
+    const std::vector<Candidate> one =
+        rank(readings({1.718}, {}, OpticCharacter::Isotropic), m_prepared);
+    QCOMPARE(speciesOf(one.front()), QStringLiteral("Spinel"));
+    const std::vector<Candidate> sg = rank(readings({}, 3.18), m_prepared);
+    QVERIFY(m_catalogue.gemstones().at(sg.front().row).StoneName != u"Dravite");
+}
+
+void tst_Identification::impliedBirefringenceCountsAgainstSinglyRefractive()
+{
+    // Two edges 0.008 apart: no singly refractive stone agrees, and the score shows it.
+    const std::vector<Candidate> ranked = rank(readings({1.790, 1.798}), m_prepared);
+    int seen = 0;
+    for (const Candidate& c : ranked) {
+        const QString name = m_catalogue.gemstones().at(c.row).StoneName;
+        if (name != u"Almandine" && name != u"Glass")
+            continue;
+        ++seen;
+        QCOMPARE(c.judgement(Property::Birefringence).agreement, Agreement::Disagree);
+        QVERIFY(c.disagreements().contains(QStringLiteral("Birefringence")));
+        QVERIFY2(c.score < 60, qPrintable(name + QString::number(c.score)));
+    }
+    QCOMPARE(seen, 2);
+}
+
+void tst_Identification::colourNeverRulesOut()
+{
+    // Ruby's constants seen green: no corundum is described in green but sapphire, so sapphire
+    // leads; ruby drops behind it yet stays listed with a score.
+    const Input green =
+        seen(readings({1.762, 1.770}, 4.00, OpticCharacter::Uniaxial), {ColourFamily::Green});
+    const std::vector<Candidate> ranked = rank(green, m_prepared);
+    QCOMPARE(m_catalogue.gemstones().at(ranked.front().row).StoneName, QStringLiteral("Sapphire"));
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (m_catalogue.gemstones().at(ranked[i].row).StoneName != u"Ruby")
+            continue;
+        QVERIFY(ranked[i].score > 0);
+        QVERIFY(ranked[i].score < ranked.front().score);
+        QCOMPARE(ranked[i].judgement(Property::Colour).agreement, Agreement::Disagree);
+        // Still ahead of stones whose constants miss: a colour is no constant.
+        QCOMPARE(speciesOf(ranked[i]), QStringLiteral("Corundum"));
+        QVERIFY(i < 10);
+        return;
+    }
+    QFAIL("ruby not listed");
 }
 
 void tst_Identification::diamondByDimensionsAlone()
@@ -354,12 +551,12 @@ void tst_Identification::typedSgGetsTheWeighingsTolerance()
     QVERIFY(weightOnly.isEmpty());
 }
 
-void tst_Identification::insideTheRangeOutranksOutside_data()
+void tst_Identification::aWideRangeHoldingTheReadingBeatsANarrowOneFarOff_data()
 {
     QTest::addColumn<Input>("input");
 
-    // "Wide" holds each reading; "Narrow" misses it by less than the property's window. The
-    // narrow stone used to win on the specificity of its range.
+    // "Wide" holds each reading; "Narrow" misses it by several times the instrument's
+    // resolution. However telling a hit on its narrow range would be, a miss is a miss.
     Input sg;
     sg.sg = 3.00;
     QTest::newRow("typed S.G.") << sg;
@@ -375,23 +572,23 @@ void tst_Identification::insideTheRangeOutranksOutside_data()
     QTest::newRow("all three") << all;
 }
 
-void tst_Identification::insideTheRangeOutranksOutside()
+void tst_Identification::aWideRangeHoldingTheReadingBeatsANarrowOneFarOff()
 {
     QFETCH(Input, input);
-    Gemstone narrow = stone("1", "Narrow", "1.505-1.51", "1.605", "1.606");
-    Gemstone wide = stone("2", "Wide", "1.00-4.00", "1.30", "2.00");
-    narrow.HardnessMin = narrow.HardnessMax = QStringLiteral("7.25");
-    wide.HardnessMin = QStringLiteral("1");
-    wide.HardnessMax = QStringLiteral("10");
+    Gemstone narrow = stone("1", "Narrow", "1.505-1.51", "1.620", "1.621");
+    Gemstone wide = stone("2", "Wide", "2.00-4.00", "1.50", "1.70");
+    narrow.HardnessMin = narrow.HardnessMax = QStringLiteral("9");
+    wide.HardnessMin = QStringLiteral("5");
+    wide.HardnessMax = QStringLiteral("9");
     if (input.sg || input.hydrostatic)
-        narrow.SgRange = QStringLiteral("3.005-3.006");
+        narrow.SgRange = QStringLiteral("3.20-3.21");
     const OpticsTable none{QHash<QString, StoneOptics>{}};
     // Catalogue order favours the narrow stone: only the judgement can put the wide one first.
     const std::vector<Candidate> ranked = rank(input, prepare({narrow, wide}, none));
     QCOMPARE(ranked[0].row, 1);
     QCOMPARE(ranked[0].score, 100.0);
     QVERIFY(ranked[1].score < ranked[0].score);
-    QVERIFY(ranked[1].disagreements().isEmpty()); // outside, yet within the window
+    QVERIFY(!ranked[1].disagreements().isEmpty());
 }
 
 void tst_Identification::pyropeAheadOfHessonite_data()
@@ -700,15 +897,33 @@ void tst_Identification::tradeColumn()
     QCOMPARE(rows.value("2").tradeRank, 0);
     QCOMPARE(rows.value("3").tradeRank, 0);
 
-    // The shipped column: diamond first, synthetics and imitations without a rank.
+    // Fourteen: the colours and phenomena too; an unknown key leaves its cell empty.
+    const QHash<QString, StoneOptics> described = OpticsTable::parse(
+        "StoneID,StoneName,Species,BirefMin,BirefMax,OpticCharacter,OpticSign,Dispersion,"
+        "CrystalSystem,Origin,Sources,Trade,Colours,Phenomena\n"
+        "1,A,S,,,biaxial,,,,natural,GIA,10,Green;RED,colour_change\n"
+        "2,B,S,,,biaxial,,,,natural,GIA,10,green;mauve,shimmer\n");
+    QCOMPARE(described.value("1").colours,
+             (QList<ColourFamily>{ColourFamily::Green, ColourFamily::Red}));
+    QCOMPARE(described.value("1").phenomena,
+             QList<OpticalPhenomenon>{OpticalPhenomenon::ColourChange});
+    QCOMPARE(described.value("1").tradeRank, 10);
+    QVERIFY(described.value("2").colours.isEmpty());
+    QVERIFY(described.value("2").phenomena.isEmpty());
+
+    // The shipped column ranks every stone: diamond first, and a rare variety after its common
+    // one.
     const auto rankOf = [&](const char* id) { return m_optics.rows().value(id).tradeRank; };
-    QCOMPARE(rankOf("1"), 1);  // Diamond
-    QCOMPARE(rankOf("15"), 2); // Sapphire
-    QCOMPARE(rankOf("13"), 3); // Ruby
+    QCOMPARE(rankOf("1"), 1);                   // Diamond
+    QCOMPARE(rankOf("15"), 2);                  // Sapphire
+    QCOMPARE(rankOf("13"), 3);                  // Ruby
+    for (const char* rare : {"14", "16", "17"}) // star ruby, star sapphire, padparadscha
+        QVERIFY(rankOf(rare) > rankOf("13"));
+    QVERIFY(rankOf("29") > rankOf("28")); // alexandrite after chrysoberyl
     for (const StoneOptics& o : m_optics.rows()) {
-        QVERIFY(o.tradeRank >= 0);
-        if (o.origin == u"synthetic" || o.origin == u"imitation")
-            QCOMPARE(o.tradeRank, 0);
+        QVERIFY2(o.tradeRank > 0, qPrintable(o.stoneName));
+        // Every stone is described in at least one colour.
+        QVERIFY2(!o.colours.isEmpty(), qPrintable(o.stoneName));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -405,6 +406,12 @@ void tst_DictionaryScreens::tableAndComboFollowEachOther()
     QCOMPARE(menu->dropDownGemstone->currentText(), fixture().at(index).StoneName);
     QCOMPARE((QStringList{menu->txtfSG->text(), menu->txtfRI->text(), menu->txtfHardness->text()}),
              values);
+    // The works the chosen stone's figures come from, by their titles.
+    const QString sources = table->lblSources->text();
+    QVERIFY2(
+        sources.startsWith(QStringLiteral("Sources of %1: ").arg(fixture().at(index).StoneName)),
+        qPrintable(sources));
+    QVERIFY2(sources.contains(QStringLiteral("Gem Reference Guide")), qPrintable(sources));
 }
 
 void tst_DictionaryScreens::indexOutsideListShowsNothingFromOutside()

@@ -708,8 +708,13 @@ void tst_WeightEstimatorScreens::recordChecks()
     QTest::mouseClick(report, Qt::LeftButton);
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, passes ? QStringLiteral("Success") : QStringLiteral("Warning"));
-    QCOMPARE(alerts.last().message, passes ? QStringLiteral("Successfully add to report")
-                                           : QStringLiteral("Please insert all value"));
+    // Only a missing weight asks for Calculate; any other missing input for all values.
+    const QString refusal = emptied == 4 ? QStringLiteral("The weight is not calculated for these "
+                                                          "measurements. Press Calculate, then "
+                                                          "add the stone again.")
+                                         : QStringLiteral("Please insert all value");
+    QCOMPARE(alerts.last().message,
+             passes ? QStringLiteral("Successfully add to report") : refusal);
     QCOMPARE(m_home->reportScreen()->recordList().size(), passes ? 1 : 0);
     QCOMPARE(m_posted.size(), passes ? 1 : 0);
     // The fields keep their values either way.
@@ -885,7 +890,7 @@ void tst_WeightEstimatorScreens::measureRoundDiamondWithGaugeAndReport()
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, QStringLiteral("Success"));
     QCOMPARE(alerts.last().message, QStringLiteral("Successfully add to report"));
-    QCOMPARE(alerts.last().style, AlertStyle::Warning);
+    QCOMPARE(alerts.last().style, AlertStyle::Informational);
 
     const QList<RecordPtr>& list = m_home->reportScreen()->recordList();
     QCOMPARE(list.size(), 1);
@@ -958,12 +963,12 @@ void tst_WeightEstimatorScreens::changedInputEmptiesResults()
     AlertRecorder alerts;
     QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
     QCOMPARE(alerts.count(), 1);
-    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(alerts.last().message.contains(QStringLiteral("Press Calculate")));
     m_home->openTool(HomeScreen::Report);
     settle();
     QTest::mouseClick(m_menu->btnAdd, Qt::LeftButton);
     QCOMPARE(alerts.count(), 2);
-    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(alerts.last().message.contains(QStringLiteral("Press Calculate")));
     QVERIFY(m_posted.isEmpty());
     QVERIFY(m_home->reportScreen()->recordList().isEmpty());
     m_home->openTool(HomeScreen::WeightEstimator);
@@ -992,7 +997,7 @@ void tst_WeightEstimatorScreens::reshapedDiamondIsNotReportedWithItsOldWeight()
 
     AlertRecorder alerts;
     QTest::mouseClick(m_home->gaugeStatusPanel()->btnReport, Qt::LeftButton);
-    QCOMPARE(alerts.last().message, QStringLiteral("Please insert all value"));
+    QVERIFY(alerts.last().message.contains(QStringLiteral("Press Calculate")));
     QVERIFY(m_posted.isEmpty());
 
     QTest::mouseClick(m_menu->btnCalculate, Qt::LeftButton);

@@ -16,15 +16,16 @@ struct CheckBoxAlerts
         QString title;
         QString message;
         QString checkBoxText;
+        AlertStyle style;
     };
 
     CheckBoxAlerts()
     {
-        m_previous = setCheckBoxAlertPresenter(
-            [this](const QString& title, const QString& message, const QString& box, AlertStyle) {
-                shown.append({title, message, box});
-                return tick;
-            });
+        m_previous = setCheckBoxAlertPresenter([this](const QString& title, const QString& message,
+                                                      const QString& box, AlertStyle style) {
+            shown.append({title, message, box, style});
+            return tick;
+        });
     }
     ~CheckBoxAlerts() { setCheckBoxAlertPresenter(std::move(m_previous)); }
 
@@ -56,6 +57,7 @@ void tst_ConfirmationNotice::alertUntilTickedThenStatusLine()
     QCOMPARE(alerts.shown.last().title, QStringLiteral("Success"));
     QCOMPARE(alerts.shown.last().message, QStringLiteral("Successfully add to report"));
     QCOMPARE(alerts.shown.last().checkBoxText, QStringLiteral("Don't show this again"));
+    QCOMPARE(alerts.shown.last().style, AlertStyle::Informational);
     QVERIFY(statusLine.currentMessage().isEmpty());
 
     // Closed without the tick: the alert comes again.
@@ -120,11 +122,16 @@ void tst_ConfirmationNotice::windowRoutesConfirmations()
     }
     // Without the window, a plain alert again (the seam is handed back).
     QStringList plain;
-    const AlertPresenter previous = setAlertPresenter(
-        [&plain](const QString& title, const QString&, AlertStyle) { plain << title; });
+    QList<AlertStyle> styles;
+    const AlertPresenter previous =
+        setAlertPresenter([&](const QString& title, const QString&, AlertStyle style) {
+            plain << title;
+            styles << style;
+        });
     showConfirmation(QStringLiteral("Success"), QStringLiteral("Successfully add to report"));
     setAlertPresenter(previous);
     QCOMPARE(plain, QStringList{QStringLiteral("Success")});
+    QCOMPARE(styles, QList<AlertStyle>{AlertStyle::Informational});
 }
 
 QTEST_MAIN(tst_ConfirmationNotice)

@@ -10,10 +10,12 @@
 #include "ui/home/HomeScreen.h"
 #include "ui/home/ReadingPanel.h"
 #include "ui/home/WindowController.h"
+#include "ui/widgets/DimensionFields.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,6 +29,8 @@ class tst_MeasuringFlow : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void readingGoesWhereAssignToSaysAfterSwitchingWindows_data();
+    void readingGoesWhereAssignToSaysAfterSwitchingWindows();
     void threeReadingsThreeEnters_data();
     void threeReadingsThreeEnters();
     void spaceEntersOutsideTextFields();
@@ -96,6 +100,78 @@ void tst_MeasuringFlow::chooseStoneAndShape(const QString& stone, const QString&
     m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText(shape));
     settle();
     QCOMPARE(m_menu->selectedShape()->name, shape);
+}
+
+void tst_MeasuringFlow::readingGoesWhereAssignToSaysAfterSwitchingWindows_data()
+{
+    QTest::addColumn<bool>("throughPopup");
+    QTest::newRow("another window, then back") << false;
+    QTest::newRow("a popup opened and closed") << true;
+}
+
+// The user clicks into a dimension, takes a reading, and between Measure and Enter the window
+// loses and regains the focus (another program, the gauge's own window, a popup): the focus the
+// window gives back to that field must not move "Assign to" back to it.
+void tst_MeasuringFlow::readingGoesWhereAssignToSaysAfterSwitchingWindows()
+{
+    QFETCH(bool, throughPopup);
+    chooseStoneAndShape(QStringLiteral("Spinel"), QStringLiteral("Oval"));
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    const auto leaveAndComeBack = [&] {
+        if (throughPopup) {
+            QMenu menu(m_window.get());
+            menu.addAction(QStringLiteral("Copy"));
+            menu.popup(m_detail->txtfWidth->mapToGlobal(QPoint(4, 4)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            menu.close();
+        } else {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        }
+        settle();
+    };
+
+    // A click into Min Dia. is the user's choice: "Assign to" follows it.
+    QTest::mouseClick(m_detail->txtfWidth, Qt::LeftButton);
+    QVERIFY(m_detail->txtfWidth->hasFocus());
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Min Dia."));
+    measure(600, "6.00");
+    leaveAndComeBack();
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Min Dia."));
+    m_panel->btnEnter->click();
+    QCOMPARE(m_detail->txtfWidth->text(), QStringLiteral("6.00"));
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Depth"));
+    // The field the reading went to lights up for a moment, in both views; the others do not.
+    const auto* detailFields = m_detail->findChild<DimensionFields*>();
+    const auto* menuFields = m_menu->findChild<DimensionFields*>();
+    QVERIFY(detailFields && menuFields);
+    QVERIFY(detailFields->isFlashing(DimensionType::width));
+    QVERIFY(menuFields->isFlashing(DimensionType::width));
+    QVERIFY(!detailFields->isFlashing(DimensionType::depth));
+    QVERIFY(!detailFields->isFlashing(DimensionType::length));
+
+    // Second reading: the focus comes back to Min Dia. but the reading is the depth.
+    measure(400, "4.00");
+    leaveAndComeBack();
+    QVERIFY(m_detail->txtfWidth->hasFocus());
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Depth"));
+    m_panel->btnEnter->click();
+    QCOMPARE(m_detail->txtfWidth->text(), QStringLiteral("6.00"));
+    QCOMPARE(m_detail->txtfDepth->text(), QStringLiteral("4.00"));
+    QCOMPARE(m_menu->txtfDepth->text(), QStringLiteral("4.00"));
+
+    QVERIFY(detailFields->isFlashing(DimensionType::depth));
+    QVERIFY(menuFields->isFlashing(DimensionType::depth));
+    QTRY_VERIFY_WITH_TIMEOUT(!detailFields->isFlashing(DimensionType::depth), 5000);
+    QVERIFY(!m_detail->txtfDepth->testAttribute(Qt::WA_SetPalette));
+
+    // A Tab into a field is the user's choice again.
+    QTest::keyClick(m_detail->txtfWidth, Qt::Key_Backtab);
+    QCOMPARE(m_panel->dropdownValues->currentText(), QStringLiteral("Max Dia."));
 }
 
 void tst_MeasuringFlow::threeReadingsThreeEnters_data()

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void showsReadingWithLocaleSeparator();
     void enterMapsSelectionToDimension_data();
     void enterMapsSelectionToDimension();
+    void enterWithNothingToAssignToSaysSo_data();
+    void enterWithNothingToAssignToSaysSo();
     void enterKeyActsLikeEnterButton();
     void selectDimensionPicksTheShapesEntry_data();
     void selectDimensionPicksTheShapesEntry();
@@ -129,8 +131,6 @@ void tst_ReadingPanel::enterMapsSelectionToDimension_data()
                                  << DimensionType::depth;
     QTest::newRow("Round nothing selected")
         << "Round" << QStringList{"Diameter", "Depth"} << -1 << DimensionType::length;
-    QTest::newRow("unknown shape") << "Trillion" << QStringList{} << -1 << DimensionType::length;
-    QTest::newRow("no shape") << "" << QStringList{} << -1 << DimensionType::length;
 }
 
 void tst_ReadingPanel::enterMapsSelectionToDimension()
@@ -141,11 +141,9 @@ void tst_ReadingPanel::enterMapsSelectionToDimension()
     QFETCH(DimensionType, dimension);
 
     Panel panel;
-    if (list.isEmpty())
-        QTest::ignoreMessage(QtInfoMsg, "unsupportabe shape");
     panel.view.setSelectedShape(shapeNamed(shape));
     QCOMPARE(items(panel.view.dropdownValues), list);
-    QCOMPARE(panel.view.dropdownValues->currentIndex(), list.isEmpty() ? -1 : 0);
+    QCOMPARE(panel.view.dropdownValues->currentIndex(), 0);
 
     panel.view.dropdownValues->setCurrentIndex(selected);
     panel.reading.setText(QStringLiteral("3.21"));
@@ -154,6 +152,38 @@ void tst_ReadingPanel::enterMapsSelectionToDimension()
     QCOMPARE(entries(panel.entered).size(), 1);
     QCOMPARE(entries(panel.entered).first().dimension, dimension);
     QCOMPARE(entries(panel.entered).first().value, QStringLiteral("3.21"));
+}
+
+void tst_ReadingPanel::enterWithNothingToAssignToSaysSo_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("unknown shape") << "Trillion";
+    QTest::newRow("no shape") << "";
+}
+
+void tst_ReadingPanel::enterWithNothingToAssignToSaysSo()
+{
+    QFETCH(QString, shape);
+    Panel panel;
+    panel.view.show();
+    QTest::ignoreMessage(QtInfoMsg, "unsupportabe shape");
+    panel.view.setSelectedShape(shapeNamed(shape));
+    QCOMPARE(panel.view.dropdownValues->count(), 0);
+    panel.reading.setText(QStringLiteral("3.21"));
+
+    // Neither the button, the key nor Space hands the reading to a dimension nobody chose.
+    panel.view.enterAction();
+    QTest::keyClick(&panel.view, Qt::Key_Return);
+    panel.view.spaceAction();
+    QCOMPARE(panel.entered.count(), 0);
+    QVERIFY(panel.view.lblNote->isVisible());
+    QVERIFY(panel.view.lblNote->text().contains(QStringLiteral("Nothing to assign")));
+
+    // A shape with dimensions takes the note away and Enter works again.
+    panel.view.setSelectedShape(Shape{1, "Cushion", "Cushion"});
+    QVERIFY(!panel.view.lblNote->isVisible());
+    panel.view.enterAction();
+    QCOMPARE(panel.entered.count(), 1);
 }
 
 void tst_ReadingPanel::enterKeyActsLikeEnterButton()

@@ -10,6 +10,8 @@
 #include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/RankedStonesTable.h"
 
+#include "core/register/Stone.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -55,6 +57,10 @@ private Q_SLOTS:
     void pyropeWithTheBalance_data();
     void pyropeWithTheBalance();
     void tiesAreShownAsTies();
+    void enterWithoutDimensionsKeepsTheInputs();
+    void recordIsConfirmedAsSuccess();
+    void colourNamesTheVarietyAndRecordKeepsIt();
+    void spotReadingOfAnAggregate();
 
 private:
     std::unique_ptr<AppContext> m_context;
@@ -363,6 +369,133 @@ void tst_IdentifyScreens::tiesAreShownAsTies()
     Q_EMIT m_context->events.clearAllRequested();
     QVERIFY(m_detail->lblTie->isHidden());
     QVERIFY(m_detail->lblNaturalNote->isHidden());
+}
+
+// "(no dimensions)" leaves "Assign to" empty: Enter must not guess the length.
+void tst_IdentifyScreens::enterWithoutDimensionsKeepsTheInputs()
+{
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Round"));
+    typeInto(m_menu->txtfWidth, "6.5");
+    typeInto(m_menu->txtfDepth, "3.9");
+    m_menu->dropdownShape->setCurrentIndex(0);
+    settle();
+    ReadingPanel* panel = m_home->readingPanel();
+    QCOMPARE(panel->dropdownValues->count(), 0);
+    QVERIFY(!m_menu->txtfLength->isEnabled() || m_menu->txtfLength->text().isEmpty());
+    const QString length = m_menu->txtfLength->text();
+    const qsizetype candidates = m_detail->candidates().size();
+
+    m_gauge->setPosition(777);
+    m_gauge->measure();
+    QTRY_COMPARE(panel->txtfMeasurementValue->text(), QStringLiteral("7.77"));
+    QTest::mouseClick(panel->btnEnter, Qt::LeftButton);
+    QCOMPARE(m_menu->txtfLength->text(), length);
+    QCOMPARE(m_menu->txtfWidth->text(), QStringLiteral("6.5"));
+    QCOMPARE(m_detail->candidates().size(), candidates);
+    QVERIFY(panel->lblNote->isVisible());
+}
+
+void tst_IdentifyScreens::recordIsConfirmedAsSuccess()
+{
+    m_menu->dropdownShape->setCurrentIndex(m_menu->dropdownShape->findText("Round"));
+    typeInto(m_menu->txtfWidth, "6.5");
+    typeInto(m_menu->txtfDepth, "3.9");
+    typeInto(m_menu->txtfWeight, "0.75");
+    typeInto(m_menu->txtfRI1, "1.544");
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QVERIFY(!m_detail->candidates().isEmpty());
+    QSignalSpy added(&m_context->events, &AppEvents::recordAdded);
+    Q_EMIT m_context->events.identifyRecordRequested();
+    QCOMPARE(added.size(), 1);
+    // The same confirmation as the estimators': information, not a warning.
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QCOMPARE(alerts.last().style, AlertStyle::Informational);
+}
+
+void tst_IdentifyScreens::colourNamesTheVarietyAndRecordKeepsIt()
+{
+    // Corundum's constants without a colour: its varieties tie and the stone is "Corundum".
+    typeInto(m_menu->txtfRI1, "1.762");
+    typeInto(m_menu->txtfRI2, "1.770");
+    typeInto(m_menu->txtfSG, "4.00");
+    m_menu->dropdownOptic->setCurrentIndex(m_menu->dropdownOptic->findText("uniaxial"));
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(m_menu->verdict().species, QStringLiteral("Corundum"));
+    QCOMPARE(m_menu->verdict().variety, QString());
+    QVERIFY(!m_detail->lblVerdict->isHidden());
+    QVERIFY(m_detail->lblVerdict->text().contains(QStringLiteral("Corundum")));
+    Stone stone;
+    QString reportName;
+    int recorded = 0;
+    connect(m_menu, &IdentifyInputs::stoneRecorded, this,
+            [&](const Stone& s, const RecordPtr& record) {
+                stone = s;
+                reportName = record->stoneName().value_or(QString());
+                ++recorded;
+            });
+    m_menu->addRecord();
+    QCOMPARE(recorded, 1);
+    QCOMPARE(stone.species, QStringLiteral("Corundum"));
+    QCOMPARE(stone.variety, QString());
+    QVERIFY2(reportName.startsWith(u"Corundum"), qPrintable(reportName));
+
+    // Red names the variety; choosing it empties the candidates first.
+    m_menu->dropdownColour->setCurrentIndex(m_menu->dropdownColour->findData("red"));
+    QVERIFY(m_detail->candidates().isEmpty());
+    QVERIFY(m_detail->lblVerdict->isHidden());
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(m_detail->candidates().first().stone.StoneName, QStringLiteral("Ruby"));
+    QCOMPARE(m_menu->verdict().colours, QList<ColourFamily>{ColourFamily::Red});
+    m_menu->addRecord();
+    QCOMPARE(recorded, 2);
+    QCOMPARE(stone.species, QStringLiteral("Corundum"));
+    QCOMPARE(stone.variety, QStringLiteral("Ruby"));
+    QVERIFY(stone.identifyReadings.contains(QStringLiteral("red")));
+
+    // A colour-change chrysoberyl: alexandrite, and the register's phenomenon.
+    Q_EMIT m_context->events.clearAllRequested();
+    QVERIFY(m_menu->verdict().isEmpty());
+    typeInto(m_menu->txtfRI1, "1.746");
+    typeInto(m_menu->txtfRI2, "1.755");
+    typeInto(m_menu->txtfSG, "3.73");
+    m_menu->dropdownColour->setCurrentIndex(m_menu->dropdownColour->findData("green"));
+    m_menu->dropdownSecondColour->setCurrentIndex(m_menu->dropdownSecondColour->findData("red"));
+    m_menu->dropdownPhenomenon->setCurrentIndex(
+        m_menu->dropdownPhenomenon->findData("colour_change"));
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(m_menu->verdict().variety, QStringLiteral("Alexandrite"));
+    m_menu->addRecord();
+    QCOMPARE(recorded, 3);
+    QCOMPARE(stone.species, QStringLiteral("Chrysoberyl"));
+    QCOMPARE(stone.variety, QStringLiteral("Alexandrite"));
+    QCOMPARE(stone.phenomenon, std::optional<Phenomenon>(Phenomenon::ColourChange));
+    // Three "Successfully add to report" notices and no warning.
+    QCOMPARE(alerts.count(), 3);
+    for (const auto& alert : alerts.alerts())
+        QCOMPARE(alert.message, QStringLiteral("Successfully add to report"));
+}
+
+void tst_IdentifyScreens::spotReadingOfAnAggregate()
+{
+    // A green cabochon: one spot reading, light in every position, S.G. 3.34.
+    typeInto(m_menu->txtfRI1, "1.66");
+    m_menu->chkSpot->setChecked(true);
+    typeInto(m_menu->txtfSG, "3.34");
+    m_menu->dropdownOptic->setCurrentIndex(m_menu->dropdownOptic->findText("aggregate"));
+    m_menu->dropdownColour->setCurrentIndex(m_menu->dropdownColour->findData("green"));
+    AlertRecorder alerts;
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(m_detail->candidates().first().stone.StoneName, QStringLiteral("Jadeite"));
+
+    // A spot reading is one reading: a second is refused, and the box is marked.
+    typeInto(m_menu->txtfRI2, "1.67");
+    QTest::mouseClick(m_menu->btnIdentify, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().message, QStringLiteral("A spot reading gives one R.I."));
+    QVERIFY(IdentifyInputs::isMarkedRefused(m_menu->chkSpot));
 }
 
 QTEST_MAIN(tst_IdentifyScreens)

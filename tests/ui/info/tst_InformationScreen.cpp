@@ -5,6 +5,7 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 // Records the windows an information screen presents instead of showing them.
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void unknownTagOpensEmptyViewer();
     void eachOpeningGivesItsOwnViewer();
     void defaultPresenterShowsModalWindowDeletedOnClose();
+    void sourcesButtonShowsTheBibliography();
 };
 
 void tst_InformationScreen::title()
@@ -135,6 +137,25 @@ void tst_InformationScreen::defaultPresenterShowsModalWindowDeletedOnClose()
     // Escape and the window's close button both end in reject().
     viewer->reject();
     QTRY_VERIFY(viewer.isNull());
+}
+
+// The works the catalogue's figures come from can be read in the application itself.
+void tst_InformationScreen::sourcesButtonShowsTheBibliography()
+{
+    InformationScreen screen;
+    PresenterRecorder recorder(screen);
+    auto* button = screen.findChild<QPushButton*>(QStringLiteral("btnSources"));
+    QVERIFY(button);
+    button->click();
+    QCOMPARE(recorder.windows.size(), 1);
+    auto* text = recorder.windows.first()->findChild<QTextBrowser*>(QStringLiteral("txtSources"));
+    QVERIFY(text);
+    const QString shown = text->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("Gem Reference Guide")), qPrintable(shown.left(200)));
+    QVERIFY(shown.contains(QStringLiteral("Gemmology")));
+    // Rendered, not shown as Markdown source.
+    QVERIFY(!shown.contains(QStringLiteral("|---|")));
+    delete recorder.windows.first();
 }
 
 QTEST_MAIN(tst_InformationScreen)

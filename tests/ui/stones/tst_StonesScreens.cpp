@@ -284,6 +284,7 @@ void tst_StonesScreens::filtersNarrowTheList()
     QFETCH(QString, from);
     QFETCH(QStringList, expected);
     openStones();
+    QVERIFY(m_detail->openNumber(m_sapphire));
     StonesSideMenu* menu = m_home->stonesSideMenu();
     menu->txtfSpecies->setText(species);
     if (!shape.isEmpty())
@@ -297,6 +298,10 @@ void tst_StonesScreens::filtersNarrowTheList()
     QTest::mouseClick(menu->btnApply, Qt::LeftButton);
     QCOMPARE(alerts.count(), 0);
     QCOMPARE(listedSpecies(), expected);
+    // The open stone stays only while the list still holds it.
+    const bool kept = expected.contains(QStringLiteral("Sapphire"));
+    QCOMPARE(m_detail->shownStone().number, kept ? m_sapphire : QString());
+    QCOMPARE(m_detail->historyTable->rowCount() > 0, kept);
 
     QTest::mouseClick(menu->btnClearFilters, Qt::LeftButton);
     QCOMPARE(listedSpecies(), (QStringList{"Ruby", "Sapphire", "Spinel"}));
@@ -548,6 +553,17 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     QCOMPARE(view->list->count(), 1);
     QVERIFY(view->list->item(0)->text().contains(QStringLiteral("missing")));
 
+    // Opening it says why nothing opens, instead of doing nothing.
+    QStringList opened;
+    view->openFile = [&opened](const QString& path) { opened << path; };
+    Q_EMIT view->list->itemActivated(view->list->item(0));
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.startsWith(QStringLiteral("sapphire front.png cannot be "
+                                                             "opened")),
+             qPrintable(alerts.last().message));
+    alerts.clear();
+
     // A file that cannot be read is named, and the stone keeps what it had.
     view->chooseFiles = [this] { return QStringList{m_dir->filePath(QStringLiteral("gone.jpg"))}; };
     QTest::mouseClick(view->btnAdd, Qt::LeftButton);
@@ -700,14 +716,33 @@ void tst_StonesScreens::exportSelectedAndImportNamesTakenNumbers()
     QVERIFY(written.contains(m_ruby) && written.contains(m_spinel));
     QVERIFY(!written.contains(m_sapphire));
 
-    // The same stones again: their numbers are taken, and the message names the lines.
+    // The same stones again: their numbers are taken. That is said as such, with the numbers,
+    // not as lines that could not be read.
     alerts.clear();
     m_detail->chooseImportPath = [path] { return path; };
     QTest::mouseClick(m_home->stonesSideMenu()->btnImport, Qt::LeftButton);
     QCOMPARE(alerts.count(), 1);
-    QVERIFY2(alerts.last().message.contains(QStringLiteral("2 lines could not be read")),
-             qPrintable(alerts.last().message));
+    QString message = alerts.last().message;
+    QVERIFY2(message.contains(QStringLiteral("2 lines skipped: their stone numbers are already in "
+                                             "the register")),
+             qPrintable(message));
+    QVERIFY(message.contains(m_ruby) && message.contains(m_spinel));
+    QVERIFY2(!message.contains(QStringLiteral("could not be read")), qPrintable(message));
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
     QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
+
+    // With a damaged line beside them, both are told, each with its own count.
+    file.close();
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("{\"number\": \n");
+    file.close();
+    alerts.clear();
+    QTest::mouseClick(m_home->stonesSideMenu()->btnImport, Qt::LeftButton);
+    message = alerts.last().message;
+    QCOMPARE(alerts.last().title, QStringLiteral("Warning"));
+    QVERIFY2(message.contains(QStringLiteral("2 lines skipped")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("1 line could not be read: line 3")),
+             qPrintable(message));
 }
 
 void tst_StonesScreens::closedRegisterLeavesTheToolsWorking()
