@@ -622,9 +622,11 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
         const auto families = colourFamiliesFromKeys(text);
         if (!families) {
             if (problem)
-                *problem = QStringLiteral("%1: \"%2\" is not one of %3")
-                               .arg(key(field), text,
-                                    colourFamilyKeys(colourFamilies()).replace(u';', u", "));
+                *problem =
+                    QStringLiteral("%1: \"%2\" is not one of %3")
+                        .arg(
+                            key(field), text,
+                            colourFamilyKeys(colourFamilies()).replace(u';', QStringLiteral(", ")));
             return false;
         }
         stone.colourFamilies = *families;
