@@ -132,6 +132,10 @@ void tst_GemcalcStones::addShowSearch()
                                "Sapphire",
                                "--colour",
                                "cornflower blue",
+                               "--colour-family",
+                               "Blue",
+                               "--colour-family",
+                               "VIOLET",
                                "--length-mm",
                                "8.12",
                                "--length-source",
@@ -157,7 +161,7 @@ void tst_GemcalcStones::addShowSearch()
     for (const char* line :
          {"\nmeasured_by: ana\n", "\nlength_mm: 8.12\n", "\nlength_source: gauge\n",
           "\nwidth_mm: \n", "\nscale_weight_ct: 2.047\n", "\ntreatment: heated\n",
-          "\ncolour: cornflower blue\n"})
+          "\ncolour: cornflower blue\n", "\ncolour_family: blue;violet\n"})
         QVERIFY2(shown.out.contains(QLatin1String(line)), line);
     QVERIFY(shown.out.contains(QStringLiteral("\nhistory: ")));
     QVERIFY(shown.out.contains(QStringLiteral("\tana\tnumber\t\t") + number));
@@ -199,6 +203,11 @@ void tst_GemcalcStones::addErrors_data()
     QTest::newRow("unknown choice")
         << QStringList{"add", "--treatment", "boiled"} << 2
         << "gemcalc: --treatment: \"boiled\" is not one of its choices\n";
+    QTest::newRow("unknown colour family")
+        << QStringList{"add", "--colour-family", "red", "--colour-family", "Mauve"} << 2
+        << "gemcalc: --colour-family: \"red;Mauve\" is not one of colourless, white, grey, "
+           "black, brown, red, orange, yellow, green, blue, violet, purple, pink, "
+           "multicoloured\n";
     QTest::newRow("set by the register") << QStringList{"add", "--created", "2026-01-01"} << 2
                                          << "gemcalc: unknown option '--created'\n";
     QTest::newRow("twice") << QStringList{"add", "--species", "a", "--species", "b"} << 2
@@ -581,6 +590,11 @@ void tst_GemcalcStones::twoProcessesEditOneStoneFromAStaleCopy()
     // From the version shown, it goes through.
     const Run fresh = gemcalc({"edit", number, "--colour", "orange", "--if-version", "3"});
     QCOMPARE(fresh.out, QStringLiteral("version: 4\n"));
+    // Colour families joined by ';' in one option, any case.
+    QCOMPARE(gemcalc({"edit", number, "--colour-family", "Orange;PINK"}).out,
+             QStringLiteral("version: 5\n"));
+    QVERIFY(
+        gemcalc({"show", number}).out.contains(QStringLiteral("\ncolour_family: orange;pink\n")));
 }
 
 void tst_GemcalcStones::editErrors_data()

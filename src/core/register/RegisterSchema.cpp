@@ -19,6 +19,10 @@ const QList<RegisterSchemaStep>& RegisterSchema::steps()
          "stale edit is seen",
          {QStringLiteral("ALTER TABLE stones ADD COLUMN version INTEGER NOT NULL DEFAULT 1"),
           QStringLiteral("ALTER TABLE stone_history ADD COLUMN version INTEGER")}},
+        {3,
+         "the colour families of a stone beside its colour (keys joined by ';'; none for the "
+         "stones already there)",
+         {QStringLiteral("ALTER TABLE stones ADD COLUMN colour_family TEXT")}},
     };
     return list;
 }

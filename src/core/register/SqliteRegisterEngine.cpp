@@ -112,9 +112,9 @@ QStringList indexTexts(const Stone& stone)
 {
     QStringList other{stone.measuredBy,     stone.identifyReadings, stone.treatmentNote,
                       stone.fluorescenceLw, stone.fluorescenceSw,   stone.currency};
-    for (StoneField field :
-         {StoneField::Shape, StoneField::CuttingStyle, StoneField::Transparency,
-          StoneField::Phenomenon, StoneField::Treatment, StoneField::OpticCharacter})
+    for (StoneField field : {StoneField::Shape, StoneField::CuttingStyle, StoneField::ColourFamily,
+                             StoneField::Transparency, StoneField::Phenomenon,
+                             StoneField::Treatment, StoneField::OpticCharacter})
         other << StoneFields::text(stone, field).replace(QLatin1Char('_'), QLatin1Char(' '));
     for (const StoneAttachment& attachment : stone.attachments)
         other << attachment.originalName;

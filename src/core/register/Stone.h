@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/ColourFamily.h"
 #include "core/base/Shape.h"
 
 #include <QDateTime>
@@ -108,6 +109,9 @@ struct Stone
     QString identifyReadings;            // the readings Identify was given, as it printed them
 
     QString colour;
+    // The families the colour belongs to (at most a few: bicolour, colour change), in the order
+    // given.
+    QList<ColourFamily> colourFamilies;
     std::optional<Transparency> transparency;
     std::optional<Phenomenon> phenomenon;
     std::optional<Treatment> treatment;

@@ -33,6 +33,7 @@ constexpr std::array<const char*, stoneFieldCount> fieldKeys{
     "identify_score",
     "identify_readings",
     "colour",
+    "colour_family",
     "transparency",
     "phenomenon",
     "treatment",
@@ -522,6 +523,8 @@ QString text(const Stone& stone, StoneField field)
         return optionalKey(stone.cuttingStyle);
     case StoneField::SpeciesSource:
         return enumKey(stone.speciesSource);
+    case StoneField::ColourFamily:
+        return colourFamilyKeys(stone.colourFamilies);
     case StoneField::Transparency:
         return optionalKey(stone.transparency);
     case StoneField::Phenomenon:
@@ -610,6 +613,20 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
         return setEnum(stone.cuttingStyle, field, text, problem);
     case StoneField::SpeciesSource:
         return setRequiredEnum(stone.speciesSource, field, text, problem);
+    case StoneField::ColourFamily: {
+        const auto families = colourFamiliesFromKeys(text);
+        if (!families) {
+            if (problem)
+                *problem =
+                    QStringLiteral("%1: \"%2\" is not one of %3")
+                        .arg(
+                            key(field), text,
+                            colourFamilyKeys(colourFamilies()).replace(u';', QStringLiteral(", ")));
+            return false;
+        }
+        stone.colourFamilies = *families;
+        return true;
+    }
     case StoneField::Transparency:
         return setEnum(stone.transparency, field, text, problem);
     case StoneField::Phenomenon:

@@ -33,6 +33,7 @@ enum class StoneField {
     IdentifyScore,
     IdentifyReadings,
     Colour,
+    ColourFamily,
     Transparency,
     Phenomenon,
     Treatment,

@@ -45,6 +45,7 @@ QString name(StoneField field)
         QT_TRANSLATE_NOOP("StoneNames", "Identify score"),
         QT_TRANSLATE_NOOP("StoneNames", "Readings identified"),
         QT_TRANSLATE_NOOP("StoneNames", "Colour"),
+        QT_TRANSLATE_NOOP("StoneNames", "Colour family"),
         QT_TRANSLATE_NOOP("StoneNames", "Transparency"),
         QT_TRANSLATE_NOOP("StoneNames", "Phenomenon"),
         QT_TRANSLATE_NOOP("StoneNames", "Treatment"),

@@ -159,7 +159,7 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
     for (const auto& [name, value] : arguments.options) {
         if (!known.contains(name))
             return QStringLiteral("unknown option '--%1'").arg(name);
-        if (seen.contains(name) && name != u"attach")
+        if (seen.contains(name) && name != u"attach" && name != u"colour-family")
             return QStringLiteral("--%1 given more than once").arg(name);
         seen << name;
     }
@@ -292,9 +292,14 @@ QString Command::readFields(const Arguments& arguments, Stone& stone, QList<Ston
             if (!NumberOption::read(name, value, problem, zero))
                 return problem;
         }
-        if (!StoneFields::setText(stone, *field, value, &problem))
+        // --colour-family may be given again for a second colour: the values add up.
+        QString text = value;
+        if (*field == StoneField::ColourFamily && set.contains(*field))
+            text = StoneFields::text(stone, *field) + u';' + value;
+        if (!StoneFields::setText(stone, *field, text, &problem))
             return QStringLiteral("--") + problem.replace(StoneFields::key(*field), name);
-        set << *field;
+        if (!set.contains(*field))
+            set << *field;
     }
     return QString();
 }
@@ -577,7 +582,10 @@ QString helpParagraph()
         R"(  stones      The stone register (the application's own register.sqlite, or --register
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
-              numbers follow the number rule, choices are given by key; prints "number: N".
+              numbers follow the number rule, choices are given by key; --colour-family NAME
+              (again, or NAME;NAME, for a second colour; any case) is one of colourless, white,
+              grey, black, brown, red, orange, yellow, green, blue, violet, purple, pink,
+              multicoloured; prints "number: N".
               --attach FILE copies a photo or certificate in with the stone. edit NUMBER sets
               the fields given the same way and prints "version: N", the stone's new version;
               with --if-version N the edit is from that version: fields others changed since

@@ -538,6 +538,7 @@ Stone IdentifyInputs::registerStone(const RecordInput& input) const
     for (OpticalPhenomenon phenomenon : m_verdict.phenomena)
         readings << opticalPhenomenonKey(phenomenon);
     stone.identifyReadings = readings.join(QStringLiteral("; "));
+    stone.colourFamilies = m_verdict.colours;
     // The register keys its phenomenon as the catalogue does.
     if (!m_verdict.phenomena.isEmpty())
         stone.phenomenon =

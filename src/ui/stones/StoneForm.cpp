@@ -4,6 +4,7 @@
 #include "core/base/Shape.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneNames.h"
+#include "ui/widgets/AppearanceNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -73,6 +74,7 @@ StoneForm::StoneForm(QWidget* parent)
     addEditor(stoneForm, StoneField::Species, Kind::Text);
     addEditor(stoneForm, StoneField::Variety, Kind::Text);
     addEditor(stoneForm, StoneField::Colour, Kind::Text);
+    addEditor(stoneForm, StoneField::ColourFamily, Kind::Colours);
     addEditor(stoneForm, StoneField::Transparency, Kind::Choice);
     addEditor(stoneForm, StoneField::Phenomenon, Kind::Choice);
     addEditor(stoneForm, StoneField::Treatment, Kind::Choice);
@@ -170,6 +172,21 @@ QWidget* StoneForm::addEditor(QFormLayout* form, StoneField field, Kind kind)
         editor = new QPlainTextEdit(this);
         editor->setMaximumHeight(70);
         break;
+    case Kind::Colours: {
+        editor = new QWidget(this);
+        auto* row = new QHBoxLayout(editor);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < 2; ++i) {
+            auto* box = new QComboBox(editor);
+            box->setObjectName(QStringLiteral("stoneField_colour_family_%1").arg(i + 1));
+            AppearanceNames::fillColours(box, tr("—"));
+            row->addWidget(box, 1);
+            m_colourBoxes << box;
+        }
+        m_colourBoxes.last()->setToolTip(tr("A second colour: bicolour, pleochroic or colour "
+                                            "change"));
+        break;
+    }
     }
     editor->setObjectName(QStringLiteral("stoneField_") + StoneFields::key(field));
     m_editors.insert(field, editor);
@@ -242,6 +259,15 @@ void StoneForm::setStone(const Stone& stone)
 
 void StoneForm::setFieldText(StoneField field, const QString& text)
 {
+    if (m_kinds.value(field) == Kind::Colours) {
+        const QStringList keys = text.split(u';', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < m_colourBoxes.size(); ++i) {
+            QComboBox* box = m_colourBoxes.at(i);
+            box->setCurrentIndex(
+                i < keys.size() ? std::max(0, box->findData(keys.at(i).trimmed().toLower())) : 0);
+        }
+        return;
+    }
     QWidget* editor = m_editors.value(field);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(text);
@@ -255,6 +281,15 @@ void StoneForm::setFieldText(StoneField field, const QString& text)
 
 QString StoneForm::fieldText(StoneField field) const
 {
+    if (m_kinds.value(field) == Kind::Colours) {
+        QStringList keys;
+        for (const QComboBox* box : m_colourBoxes) {
+            const QString key = box->currentData().toString();
+            if (!key.isEmpty() && !keys.contains(key))
+                keys << key;
+        }
+        return keys.join(u';');
+    }
     QWidget* editor = m_editors.value(field);
     if (const auto* line = qobject_cast<const QLineEdit*>(editor))
         return line->text();
@@ -286,6 +321,9 @@ std::optional<Stone> StoneForm::editedStone(QString* problem) const
         if (it.value() == Kind::Shown)
             continue;
         QString text = fieldText(field).trimmed();
+        // The choosers show two families: a stone recorded with more keeps them unless edited.
+        if (it.value() == Kind::Colours && text == m_shownTexts.value(field))
+            continue;
         if (it.value() == Kind::Number) {
             // Only the locale's separator is read; the other one would be a misreading.
             const QString other =

@@ -44,13 +44,15 @@ Q_SIGNALS:
     void saveRequested();
 
 private:
-    enum class Kind { Text, Number, Choice, Shown, LongText };
+    // Colours: the stone's colour families in two choosers (bicolour, colour change).
+    enum class Kind { Text, Number, Choice, Shown, LongText, Colours };
     QWidget* addEditor(class QFormLayout* form, StoneField field, Kind kind);
     void fillChoices(class QComboBox* box, StoneField field);
 
     Stone m_stone;
     QString m_decimalSeparator;
     QMap<StoneField, QWidget*> m_editors;
+    QList<class QComboBox*> m_colourBoxes;
     QMap<StoneField, Kind> m_kinds;
     QMap<StoneField, QString> m_shownTexts;
     QLabel* m_verdict = nullptr;

@@ -22,6 +22,7 @@ inline Stone everyFieldStone()
     stone.identifyScore = 0.875;
     stone.identifyReadings = QStringLiteral("RI 1.762-1.770; SG 4.00");
     stone.colour = QStringLiteral("pinkish orange");
+    stone.colourFamilies = {ColourFamily::Pink, ColourFamily::Orange};
     stone.transparency = Transparency::SemiTransparent;
     stone.phenomenon = Phenomenon::Asterism;
     stone.treatment = Treatment::Heated;

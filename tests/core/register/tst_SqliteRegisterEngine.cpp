@@ -413,12 +413,14 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         QCOMPARE(sapphire->variety, QStringLiteral("Sapphire"));
         QCOMPARE(sapphire->scaleWeightMct, std::optional<qint64>(1234));
         QCOMPARE(sapphire->attachments.size(), 1);
+        QVERIFY(sapphire->colourFamilies.isEmpty());
         QCOMPARE(stones->history(sapphire->number).size(), 2);
         QCOMPARE(stones->search({QStringLiteral("sapphire"), {}, {}, {}}, 0, 10).size(), 1);
 
         // And it goes on: an edit from the stone as read, a stale one beside it, a new stone.
         Stone edited = *sapphire;
         edited.colour = QStringLiteral("violet blue");
+        edited.colourFamilies = {ColourFamily::Violet, ColourFamily::Blue};
         QVERIFY2(stones->update(StoneEdit::between(*sapphire, edited), QStringLiteral("ana")),
                  qPrintable(stones->lastError()));
         edited = *sapphire;
@@ -427,6 +429,9 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         const Stone now = *stones->get(sapphire->number);
         QCOMPARE(now.version, 3);
         QCOMPARE(now.colour, QStringLiteral("violet blue"));
+        QCOMPARE(now.colourFamilies,
+                 (QList<ColourFamily>{ColourFamily::Violet, ColourFamily::Blue}));
+        QCOMPARE(stones->search({QStringLiteral("violet"), {}, {}, {}}, 0, 10).size(), 1);
         QCOMPARE(now.comments, QStringLiteral("re-cut"));
         Stone added;
         QVERIFY(stones->add(added, QStringLiteral("ana")));

@@ -87,8 +87,8 @@ void tst_StoneExchange::headerIsTheDocumentedOne()
         QByteArray("number,created,changed,measured_by,length_mm,length_source,width_mm,"
                    "width_source,depth_mm,depth_source,min_diameter_mm,min_diameter_source,"
                    "max_diameter_mm,max_diameter_source,shape,cutting_style,species,variety,"
-                   "species_source,identify_score,identify_readings,colour,transparency,"
-                   "phenomenon,treatment,treatment_note,ri_low,ri_high,birefringence,"
+                   "species_source,identify_score,identify_readings,colour,colour_family,"
+                   "transparency,phenomenon,treatment,treatment_note,ri_low,ri_high,birefringence,"
                    "optic_character,sg,sg_method,hardness,fluorescence_lw,fluorescence_sw,"
                    "estimated_weight_ct,refined_low_ct,refined_high_ct,scale_weight_ct,"
                    "price_per_carat_minor,price_total_minor,currency,comments,attachments\r\n"));
@@ -260,6 +260,13 @@ void tst_StoneExchange::fieldTexts_data()
                             << "biaxial_positive" << true << "biaxial_positive";
     QTest::newRow("choice, display name") << "treatment"
                                           << "Heated" << false << "";
+    QTest::newRow("colour families, any case, in the order given")
+        << "colour_family"
+        << "Green; RED" << true << "green;red";
+    QTest::newRow("colour families, none") << "colour_family"
+                                           << "" << true << "";
+    QTest::newRow("colour families, one unknown") << "colour_family"
+                                                  << "red;mauve" << false << "";
     QTest::newRow("source may not be empty") << "length_source"
                                              << "" << true << "typed";
     QTest::newRow("attachments") << "attachments"

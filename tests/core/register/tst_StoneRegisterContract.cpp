@@ -285,6 +285,7 @@ void tst_StoneRegisterContract::historyKeepsEveryEdit()
     QVERIFY(stones->update(s, QStringLiteral("ben")));
     QVERIFY(s.changed >= added);
     s.colour = QStringLiteral("pinkish red");
+    s.colourFamilies = {ColourFamily::Pink, ColourFamily::Red};
     s.treatment = Treatment::Heated;
     s.scaleWeightMct = 1234;
     QVERIFY(stones->update(s, QStringLiteral("cy")));
@@ -310,6 +311,7 @@ void tst_StoneRegisterContract::historyKeepsEveryEdit()
                        QStringLiteral("ana|number||") + s.number,
                        QStringLiteral("ben|colour||red"),
                        QStringLiteral("cy|colour|red|pinkish red"),
+                       QStringLiteral("cy|colour_family||pink;red"),
                        QStringLiteral("cy|treatment||heated"),
                        QStringLiteral("cy|scale_weight_ct||1.234"),
                        QStringLiteral("ed|species|Spinel|"),

@@ -439,6 +439,7 @@ void tst_IdentifyScreens::colourNamesTheVarietyAndRecordKeepsIt()
     QCOMPARE(recorded, 1);
     QCOMPARE(stone.species, QStringLiteral("Corundum"));
     QCOMPARE(stone.variety, QString());
+    QVERIFY(stone.colourFamilies.isEmpty());
     QVERIFY2(reportName.startsWith(u"Corundum"), qPrintable(reportName));
 
     // Red names the variety; choosing it empties the candidates first.
@@ -453,6 +454,7 @@ void tst_IdentifyScreens::colourNamesTheVarietyAndRecordKeepsIt()
     QCOMPARE(stone.species, QStringLiteral("Corundum"));
     QCOMPARE(stone.variety, QStringLiteral("Ruby"));
     QVERIFY(stone.identifyReadings.contains(QStringLiteral("red")));
+    QCOMPARE(stone.colourFamilies, QList<ColourFamily>{ColourFamily::Red});
 
     // A colour-change chrysoberyl: alexandrite, and the register's phenomenon.
     Q_EMIT m_context->events.clearAllRequested();
@@ -471,6 +473,7 @@ void tst_IdentifyScreens::colourNamesTheVarietyAndRecordKeepsIt()
     QCOMPARE(stone.species, QStringLiteral("Chrysoberyl"));
     QCOMPARE(stone.variety, QStringLiteral("Alexandrite"));
     QCOMPARE(stone.phenomenon, std::optional<Phenomenon>(Phenomenon::ColourChange));
+    QCOMPARE(stone.colourFamilies, (QList<ColourFamily>{ColourFamily::Green, ColourFamily::Red}));
     // Three "Successfully add to report" notices and no warning.
     QCOMPARE(alerts.count(), 3);
     for (const auto& alert : alerts.alerts())

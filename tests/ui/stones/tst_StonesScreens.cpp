@@ -357,6 +357,13 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
     m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
     m_detail->form->setFieldText(StoneField::DepthMm, QStringLiteral("3.6"));
+    // The colour families in their two choosers, as a user picks them.
+    for (const auto& [name, key] : {std::pair{"stoneField_colour_family_1", "red"},
+                                    std::pair{"stoneField_colour_family_2", "pink"}}) {
+        auto* box = m_detail->form->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY(box);
+        box->setCurrentIndex(box->findData(QLatin1String(key)));
+    }
     QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
     QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
 
@@ -367,6 +374,7 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     // A dimension edited by hand is a typed one.
     QCOMPARE(kept->depth.source, MeasureSource::Typed);
     QCOMPARE(kept->species, QStringLiteral("Ruby"));
+    QCOMPARE(kept->colourFamilies, (QList<ColourFamily>{ColourFamily::Red, ColourFamily::Pink}));
 
     // The History tab shows the change, newest first, with before and after.
     QTableWidget* history = m_detail->historyTable;
