@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -31,14 +32,19 @@ void addStonesUntilKilled(HomeScreen& screens)
     GaugeStatusPanel* status = screens.gaugeStatusPanel();
     // One stone per turn of the event loop, as fast as the screens allow, until killed.
     auto* pump = new QTimer(&screens);
-    QObject::connect(pump, &QTimer::timeout, &screens, [&screens, status] {
+    auto announced = std::make_shared<qsizetype>(0);
+    QObject::connect(pump, &QTimer::timeout, &screens, [&screens, status, announced] {
         status->btnReport->click();
+        // A record gets its number once the register's worker has committed the stone: each is
+        // said then, in order.
         const QList<RecordPtr>& records = screens.reportScreen()->recordList();
-        if (records.isEmpty() || !records.last()->registerNumber()) {
-            KillDrillChild::say(QStringLiteral("FAILED no number"));
-            return;
+        while (*announced < records.size() && records.at(*announced)->registerNumber()) {
+            KillDrillChild::say(QStringLiteral("STONE ") +
+                                *records.at(*announced)->registerNumber());
+            ++*announced;
         }
-        KillDrillChild::say(QStringLiteral("STONE ") + *records.last()->registerNumber());
+        if (records.size() - *announced > 1000)
+            KillDrillChild::say(QStringLiteral("FAILED no number"));
     });
     pump->start(0);
 }

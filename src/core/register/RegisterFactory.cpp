@@ -4,6 +4,7 @@
 #include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/SqliteRegisterEngine.h"
+#include "core/register/SqliteRegisterWatch.h"
 
 #include "core/report/RecordBook.h"
 
@@ -16,6 +17,21 @@ namespace {
 RegisterFactory::Opened refused(RegisterFactory::Problem problem, const QString& message)
 {
     return {RegisterFactory::closed(message), problem, message};
+}
+
+bool isPostgresql(const QString& location)
+{
+    // libpq's two spellings of a server's address; neither is ever a file here.
+    static const QRegularExpression postgresql(QStringLiteral("^postgres(ql)?:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return postgresql.match(location).hasMatch();
+}
+
+bool isServer(const QString& location)
+{
+    // Any address of a server ("scheme://…"): a file of that name is never what was meant.
+    static const QRegularExpression server(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    return isPostgresql(location) || server.match(location).hasMatch();
 }
 
 // Brought to this version's layout; read only when it is past it or cannot be written.
@@ -38,16 +54,11 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
 {
     if (location.isEmpty())
         return refused(Problem::CannotOpen, QStringLiteral("no register location was given"));
-    // libpq's two spellings of a server's address; neither is ever a file here.
-    static const QRegularExpression postgresql(QStringLiteral("^postgres(ql)?:"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (postgresql.match(location).hasMatch())
+    if (isPostgresql(location))
         return refused(Problem::UnsupportedEngine,
                        QStringLiteral("This version cannot open a register on a PostgreSQL "
                                       "server"));
-    // Any other address of a server ("scheme://…"): a file of that name is never what was meant.
-    static const QRegularExpression server(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
-    if (server.match(location).hasMatch())
+    if (isServer(location))
         return refused(Problem::UnsupportedEngine,
                        QStringLiteral("This version cannot open a register at %1").arg(location));
 
@@ -75,6 +86,14 @@ RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
                                       "over: %1")
                            .arg(problem));
     return open(location);
+}
+
+std::unique_ptr<RegisterWatch> RegisterFactory::watch(const QString& location)
+{
+    if (location.isEmpty() || isServer(location))
+        return nullptr;
+    auto watch = std::make_unique<SqliteRegisterWatch>(location);
+    return watch->isOpen() ? std::move(watch) : nullptr;
 }
 
 std::unique_ptr<StoneRegister> RegisterFactory::closed(const QString& reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/RegisterWatch.h"
 #include "core/register/StoneRegister.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
     // an earlier version is carried into it (see SqliteRegisterCarryOver); when that fails the
     // register stays closed rather than starting empty, so no number is issued twice.
     static Opened openDefault(bool simulatedGauge);
+    // A watch on the register at the location, on the calling thread: nullptr when its engine
+    // cannot be watched or nothing is there.
+    static std::unique_ptr<RegisterWatch> watch(const QString& location);
     // A register that is not open: every call fails, lastError() gives the reason.
     static std::unique_ptr<StoneRegister> closed(const QString& reason);
 };

@@ -49,19 +49,22 @@ StoneRegister& AppContext::stones()
 
 bool AppContext::openStoneRegister(const QString& location)
 {
-    return adoptStoneRegister(RegisterFactory::open(location));
+    return adoptStoneRegister(RegisterFactory::open(location), location);
 }
 
 bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
 {
-    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge));
+    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge),
+                              RegisterFactory::defaultLocation(simulatedGauge));
 }
 
-bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened)
+bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened, const QString& location)
 {
     m_stones = std::move(opened.stones);
-    if (opened.isOpen())
+    if (opened.isOpen()) {
+        m_client->open(location);
         return true;
+    }
     qWarning().noquote() << "stone register not opened:" << opened.message;
     return false;
 }

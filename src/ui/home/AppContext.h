@@ -8,6 +8,7 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/catalogue/StoneOptics.h"
 #include "core/identify/StoneRanker.h"
+#include "core/register/RegisterClient.h"
 #include "core/register/RegisterFactory.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
@@ -67,6 +68,10 @@ public:
     bool openStoneRegister(const QString& location);
     // The same for the application's own register (RegisterFactory::openDefault).
     bool openDefaultStoneRegister(bool simulatedGauge);
+    // The same register reached from a worker thread: what may take long (adding from a tool,
+    // import, export, the list's pages) goes through it, and its changed() is the register's one
+    // change notification. Opened with stones(), on the same location.
+    RegisterClient& registerClient() { return *m_client; }
 
     // Optical data beside the catalogue, and identification over both.
     OpticsTable optics;
@@ -81,9 +86,10 @@ public:
 
 private:
     void connectGauge();
-    bool adoptStoneRegister(RegisterFactory::Opened opened);
+    bool adoptStoneRegister(RegisterFactory::Opened opened, const QString& location);
 
     std::unique_ptr<StoneRegister> m_stones;
+    std::unique_ptr<RegisterClient> m_client = std::make_unique<RegisterClient>();
     // Declared last, so it closes the gauge before the objects it feeds are destroyed.
     std::unique_ptr<HIDDeviceConnector> m_connector;
 };

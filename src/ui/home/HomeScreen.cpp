@@ -3,6 +3,7 @@
 #include "core/app/AppSettings.h"
 #include "core/base/Alert.h"
 #include "core/base/NumericText.h"
+#include "core/register/RegisterClient.h"
 #include "core/register/StoneRegister.h"
 
 #include "device/HIDDeviceConnector.h"
@@ -83,6 +84,7 @@ HomeScreen::HomeScreen(AppContext& context, QWidget* parent) : QWidget(parent), 
     ViewEmbedder::embed(this, m_statusContainer, gaugeStatusPanel(), nullptr);
     wireScreens();
     wireSettings();
+    wireRegister();
 
     // The report screen must exist from the start so that it receives every record; the user
     // first sees the weight estimator.
@@ -210,7 +212,7 @@ void HomeScreen::buildStonesScreens()
         return;
     createOnce(m_stoneSearchBar, this);
     createOnce(m_stonesSideMenu, this);
-    createOnce(m_stonesDetail, this, m_context.stones());
+    createOnce(m_stonesDetail, this, m_context.stones(), m_context.registerClient());
     m_stonesDetail->setMeasuredBy(m_context.settings.measuredBy());
     connect(m_stoneSearchBar, &StoneSearchBar::searchSubmitted, m_stonesDetail,
             &StonesDetail::submitSearch);
@@ -227,8 +229,7 @@ void HomeScreen::buildStonesScreens()
 
 void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
 {
-    StoneRegister& stones = m_context.stones();
-    if (!stones.isOpen())
+    if (!m_context.stones().isOpen())
         return;
     // A dimension the tool holds came from the gauge while it was connected, else it was typed.
     const MeasureSource source =
@@ -240,14 +241,29 @@ void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
     }
     const QString who = m_context.settings.measuredBy();
     stone.measuredBy = who;
-    if (!stones.add(stone, who)) {
-        // The report still gets its row: the register is kept beside it, never in its way.
-        qWarning().noquote() << "stone not entered in the register:" << stones.lastError();
-        return;
-    }
-    record->setRegisterNumber(stone.number);
-    if (m_stonesDetail)
-        m_stonesDetail->refresh();
+    m_entering.insert(m_context.registerClient().add(stone, who), record);
+}
+
+void HomeScreen::wireRegister()
+{
+    RegisterClient& client = m_context.registerClient();
+    connect(&client, &RegisterClient::stoneAdded, this,
+            [this](RegisterClient::Request request, const Stone& stone) {
+                if (const RecordPtr record = m_entering.take(request))
+                    record->setRegisterNumber(stone.number);
+            });
+    connect(&client, &RegisterClient::failed, this,
+            [this](RegisterClient::Request request, const QString& message) {
+                if (!m_entering.remove(request))
+                    return;
+                // The report still has its row: the register is kept beside it, never in its way.
+                qWarning().noquote() << "stone not entered in the register:" << message;
+                showAlert(tr("Warning"),
+                          tr("The stone is in the report but could not be entered in the stone "
+                             "register: %1")
+                              .arg(message),
+                          AlertStyle::Warning);
+            });
 }
 
 void HomeScreen::addSelectedStonesToReport()

@@ -3,6 +3,7 @@
 #include "core/base/DimensionType.h"
 #include "core/report/Record.h"
 
+#include <QHash>
 #include <QWidget>
 
 class AppContext;
@@ -100,8 +101,10 @@ private:
     void buildDictionaryScreens();
     void buildGemstoneScreens();
     void buildStonesScreens();
-    // A stone a tool put into the report enters the register; the record keeps its number.
+    // A stone a tool put into the report enters the register, on the register's worker; the
+    // record gets its number when it has entered, and the user hears when it could not.
     void enterStone(Stone stone, const RecordPtr& record);
+    void wireRegister();
     void addSelectedStonesToReport();
     void updateTabOrder();
 
@@ -161,4 +164,7 @@ private:
     StoneSearchBar* m_stoneSearchBar = nullptr;
     StonesSideMenu* m_stonesSideMenu = nullptr;
     StonesDetail* m_stonesDetail = nullptr;
+    // Stones on their way into the register, by request, with the record that waits for the
+    // number.
+    QHash<quint64, RecordPtr> m_entering;
 };

@@ -1,7 +1,7 @@
 #include "ui/stones/StonesDetail.h"
 
 #include "core/base/Alert.h"
-#include "core/base/BoundedFile.h"
+#include "core/register/RegisterClient.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
 #include "core/register/StoneNames.h"
@@ -9,7 +9,7 @@
 #include "ui/stones/StoneForm.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -21,8 +21,9 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPersistentModelIndex>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -64,8 +65,8 @@ QString exchangeFilter()
 
 } // namespace
 
-StonesDetail::StonesDetail(StoneRegister& stones, QWidget* parent)
-    : QWidget(parent), m_stones(stones)
+StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidget* parent)
+    : QWidget(parent), m_stones(stones), m_client(client)
 {
     setObjectName(QStringLiteral("StonesDetail"));
     m_model = new StoneListModel(stones, this);
@@ -202,6 +203,34 @@ StonesDetail::StonesDetail(StoneRegister& stones, QWidget* parent)
     chooseImportPath = [this] {
         return QFileDialog::getOpenFileName(this, tr("Import Stones"), QString(), exchangeFilter());
     };
+    showProgress = [this, dialog = QPointer<QProgressDialog>()](int percent) mutable {
+        if (!dialog) {
+            dialog = new QProgressDialog(tr("Working on the stone register…"), tr("Cancel"), 0, 100,
+                                         this);
+            dialog->setWindowTitle(tr("Stones"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setMinimumDuration(500);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            connect(dialog, &QProgressDialog::canceled, this, &StonesDetail::cancelLongWork);
+        }
+        dialog->setValue(percent);
+        if (percent >= 100)
+            dialog->close();
+    };
+    connect(&m_client, &RegisterClient::changed, this, &StonesDetail::registerChanged);
+    connect(&m_client, &RegisterClient::stoneArrived, this,
+            [this](RegisterClient::Request request, const Stone& stone, bool found) {
+                if (request != m_reloading)
+                    return;
+                m_reloading = 0;
+                // Read again only when still shown, still unedited and changed by someone.
+                if (!found || stone.number != form->stone().number || form->hasUnsavedEdits() ||
+                    stone == form->stone())
+                    return;
+                form->setStone(stone);
+                attachments->setStone(stone);
+                showHistory(stone.number);
+            });
     resolveConflict = [this](const StoneConflict& conflict) {
         return StoneConflictDialog::ask(conflict, this);
     };
@@ -253,13 +282,13 @@ bool StonesDetail::exportStones(const QString& path)
         numbers << m_model->data(index, StoneListModel::numberRole).toString();
     // Written whole before "Success" is said: a file still in the buffers, or half written on a
     // full disk, would be neither.
-    QSaveFile file(path);
-    // The user's alone whatever the umask: the register names clients and prices.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        !m_stones.exportTo(file, formatOf(path), numbers) || !file.commit()) {
-        showAlert(tr("Warning"), tr("The stones could not be written to %1.").arg(path),
-                  AlertStyle::Warning);
+    QString failure;
+    bool cancelled = false;
+    if (!waitFor(m_client.exportFile(path, formatOf(path), numbers), &failure, &cancelled)) {
+        if (!cancelled)
+            showAlert(tr("Warning"),
+                      tr("The stones could not be written to %1: %2").arg(path, failure),
+                      AlertStyle::Warning);
         return false;
     }
     showConfirmation(QStringLiteral("Success"),
@@ -273,14 +302,28 @@ bool StonesDetail::importStones(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const BoundedFile::Stream file = BoundedFile::openOnce(path);
-    if (!file.ok()) {
-        showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, file.error),
+    ImportResult result;
+    const auto take =
+        connect(&m_client, &RegisterClient::imported, this,
+                [&result](RegisterClient::Request, const ImportResult& read) { result = read; });
+    QString failure;
+    bool cancelled = false;
+    const bool answered =
+        waitFor(m_client.importFile(path, formatOf(path), m_who), &failure, &cancelled);
+    disconnect(take);
+    if (!answered) {
+        if (!cancelled)
+            showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, failure),
+                      AlertStyle::Warning);
+        refresh();
+        return false;
+    }
+    refresh();
+    if (!result.error.isEmpty()) {
+        showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, result.error),
                   AlertStyle::Warning);
         return false;
     }
-    const ImportResult result = m_stones.importFrom(*file.device, formatOf(path), m_who);
-    refresh();
     // A number already in the register is a stone kept, not a line gone wrong: the two are
     // counted apart, so that importing the same file twice does not read as a damaged file.
     QStringList duplicates, unreadable;
@@ -308,6 +351,61 @@ bool StonesDetail::importStones(const QString& path)
     else
         showAlert(tr("Warning"), message, AlertStyle::Warning);
     return result.imported > 0;
+}
+
+bool StonesDetail::waitFor(quint64 request, QString* failure, bool* cancelled)
+{
+    // The worker does the work; this loop keeps the window's events turning meanwhile, and the
+    // progress dialog's Cancel reaches the worker. The screen outlives the loop (it is modal).
+    m_longWork = request;
+    QEventLoop loop;
+    bool answered = false;
+    const auto done = [&](RegisterClient::Request r) {
+        if (r != request)
+            return;
+        answered = true;
+        loop.quit();
+    };
+    const QList<QMetaObject::Connection> connections{
+        connect(&m_client, &RegisterClient::imported, &loop,
+                [&](RegisterClient::Request r, const ImportResult&) { done(r); }),
+        connect(&m_client, &RegisterClient::exported, &loop,
+                [&](RegisterClient::Request r, int) { done(r); }),
+        connect(&m_client, &RegisterClient::failed, &loop,
+                [&](RegisterClient::Request r, const QString& message, bool stopped) {
+                    if (r != request)
+                        return;
+                    *failure = message;
+                    *cancelled = stopped;
+                    loop.quit();
+                }),
+        connect(&m_client, &RegisterClient::progress, this,
+                [this, request](RegisterClient::Request r, int percent) {
+                    if (r == request && showProgress && percent < 100)
+                        showProgress(percent);
+                })};
+    loop.exec();
+    for (const QMetaObject::Connection& connection : connections)
+        disconnect(connection);
+    m_longWork = 0;
+    if (showProgress)
+        showProgress(100);
+    return answered;
+}
+
+void StonesDetail::cancelLongWork()
+{
+    if (m_longWork)
+        m_client.cancel(m_longWork);
+}
+
+void StonesDetail::registerChanged()
+{
+    if (!m_stones.isOpen())
+        return;
+    refresh();
+    if (!form->stone().number.isEmpty() && !form->hasUnsavedEdits())
+        m_reloading = m_client.get(form->stone().number);
 }
 
 void StonesDetail::setMeasuredBy(const QString& who)

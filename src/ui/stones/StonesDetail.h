@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class RegisterClient;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -28,8 +29,10 @@ class StonesDetail : public QWidget
 {
     Q_OBJECT
 public:
-    // The register must outlive the screen. Nothing is read from it until the screen is built.
-    explicit StonesDetail(StoneRegister& stones, QWidget* parent = nullptr);
+    // The register and its client (the same register on its worker) must outlive the screen.
+    // Nothing is read from it until the screen is built. The list follows the client's changed():
+    // a change by anyone (another window too) is shown within a second.
+    StonesDetail(StoneRegister& stones, RegisterClient& client, QWidget* parent = nullptr);
     ~StonesDetail() override;
 
     // Who edits: written into the history of every change made here.
@@ -49,6 +52,10 @@ public:
     // Seams for the file panels; tests replace them. Empty when cancelled.
     std::function<QString()> chooseExportPath;
     std::function<QString()> chooseImportPath;
+    // How far an import or export has gone (0..100; 100 when it ended); the default shows a
+    // progress dialog whose Cancel calls cancelLongWork().
+    std::function<void(int percent)> showProgress;
+    void cancelLongWork();
     // Another stone is about to be shown while the form holds edits of this one.
     enum class UnsavedEdits { Save, Discard, Cancel };
     std::function<UnsavedEdits(const QString& number)> askUnsavedEdits;
@@ -86,6 +93,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Someone changed the register: the list is read again, and the shown stone too when the
+    // form holds no edits of it.
+    void registerChanged();
+    // Waits, with the window's events turning, until the client answers the request (progress
+    // shown meanwhile); true when it was answered, false when it failed or was cancelled, with
+    // the reason in failure.
+    bool waitFor(quint64 request, QString* failure, bool* cancelled);
     void runQuery();
     // Empties the detail when its stone no longer answers the search and filter (after the
     // unsaved edits are saved or given up; kept when the user cancels).
@@ -98,6 +112,9 @@ private:
     void fitColumns();
 
     StoneRegister& m_stones;
+    RegisterClient& m_client;
+    quint64 m_longWork = 0;
+    quint64 m_reloading = 0;
     StoneListModel* m_model = nullptr;
     StoneQuery m_query;
     QString m_who;

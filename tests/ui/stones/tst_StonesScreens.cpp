@@ -516,7 +516,7 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
     menu->addRecord();
 
     const RecordPtr record = m_home->reportScreen()->recordList().last();
-    QVERIFY(record->registerNumber());
+    QTRY_VERIFY(record->registerNumber()); // entered on the register's worker
     const std::optional<Stone> stone = m_context->stones().get(*record->registerNumber());
     QVERIFY(stone);
     QCOMPARE(stone->species, QStringLiteral("Garnet"));

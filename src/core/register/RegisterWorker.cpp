@@ -1,0 +1,55 @@
+#include "core/register/RegisterWorker.h"
+
+#include "core/register/RegisterFactory.h"
+
+#include <QTimer>
+
+RegisterWorker::RegisterWorker(int pollMs)
+    : m_stones(RegisterFactory::closed(QStringLiteral("the register is not open"))),
+      m_pollMs(pollMs)
+{
+}
+
+RegisterWorker::~RegisterWorker() = default;
+
+bool RegisterWorker::open(const QString& location, QString* message)
+{
+    close();
+    RegisterFactory::Opened opened = RegisterFactory::open(location);
+    m_stones = std::move(opened.stones);
+    if (!opened.isOpen()) {
+        if (message)
+            *message = opened.message;
+        return false;
+    }
+    m_watch = RegisterFactory::watch(location);
+    if (m_watch) {
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            connect(m_timer, &QTimer::timeout, this, &RegisterWorker::poll);
+        }
+        m_timer->start(m_pollMs);
+    }
+    return true;
+}
+
+void RegisterWorker::close()
+{
+    if (m_timer)
+        m_timer->stop();
+    m_watch.reset();
+    m_stones = RegisterFactory::closed(QStringLiteral("the register is not open"));
+}
+
+void RegisterWorker::noteOwnChange()
+{
+    if (m_watch)
+        m_watch->changedSinceLastAsked();
+    Q_EMIT changed();
+}
+
+void RegisterWorker::poll()
+{
+    if (m_watch && m_watch->changedSinceLastAsked())
+        Q_EMIT changed();
+}

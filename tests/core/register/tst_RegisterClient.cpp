@@ -1,0 +1,208 @@
+#include "core/register/RegisterClient.h"
+#include "core/register/RegisterFactory.h"
+#include "core/register/StoneExchange.h"
+
+#include "StoneFixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Counts the turns of the event loop of the test's (the window's) thread while it waits.
+struct LoopTurns
+{
+    LoopTurns()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++turns; });
+        timer.start();
+    }
+    QTimer timer;
+    int turns = 0;
+};
+
+Stone plainStone(int i)
+{
+    Stone stone;
+    stone.species = i % 2 ? QStringLiteral("Corundum") : QStringLiteral("Beryl");
+    stone.colour = QStringLiteral("blue %1").arg(i % 97);
+    stone.shape = ShapeType::Oval;
+    stone.scaleWeightMct = 500 + i % 4000;
+    return stone;
+}
+
+QString writeCsv(const QTemporaryDir& dir, int stones)
+{
+    QFile file(dir.filePath(QStringLiteral("stones.csv")));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray text = StoneExchange::csvHeader();
+    for (int i = 0; i < stones; ++i)
+        text += StoneExchange::csvLine(plainStone(i));
+    file.write(text);
+    return file.fileName();
+}
+
+} // namespace
+
+class TestRegisterClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void largeImportAndSearchLeaveTheLoopTurning();
+    void cancelledExportLeavesNoFile();
+    void changeByAnotherConnectionIsAnnounced();
+    void readOfAClosedRegisterFails();
+};
+
+// Stones through the CSV import, then searches over them: every call returns at once and the
+// thread that called keeps turning its events until the answer comes. 20,000 stones keep the
+// test short; bench_register measures the longest pause of the loop at 100,000 and 1,000,000.
+void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
+{
+    constexpr int stones = 20000;
+    QTemporaryDir dir;
+    const QString csv = writeCsv(dir, stones);
+    QVERIFY(!csv.isEmpty());
+    RegisterClient client;
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(dir.filePath(QStringLiteral("register.sqlite")));
+    QVERIFY(opened.wait(10000));
+    QVERIFY(opened.first().at(0).toBool());
+
+    QSignalSpy imported(&client, &RegisterClient::imported);
+    QSignalSpy progress(&client, &RegisterClient::progress);
+    LoopTurns loop;
+    const RegisterClient::Request request =
+        client.importFile(csv, ExchangeFormat::Csv, QStringLiteral("Åsa"));
+    QVERIFY(imported.isEmpty()); // queued, not done
+    QVERIFY(imported.wait(120000));
+    QCOMPARE(imported.first().at(0).value<RegisterClient::Request>(), request);
+    const auto result = imported.first().at(1).value<ImportResult>();
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.imported, stones);
+    QVERIFY(progress.size() > 5);
+    QCOMPARE(progress.last().at(1).toInt(), 100);
+    // The import takes seconds; a loop frozen meanwhile would have turned once or twice.
+    QVERIFY2(loop.turns > 20, qPrintable(QString::number(loop.turns)));
+
+    QSignalSpy counted(&client, &RegisterClient::counted);
+    QSignalSpy rows(&client, &RegisterClient::rowsArrived);
+    StoneQuery query;
+    query.text = QStringLiteral("blue 42");
+    query.sortBy = StoneColumn::Weight;
+    client.count(query, stones + 1);
+    client.search(query, 0, 256);
+    QVERIFY(counted.isEmpty() && rows.isEmpty());
+    QVERIFY(rows.wait(60000));
+    QCOMPARE(counted.size(), 1);
+    const int found = counted.first().at(1).toInt();
+    QCOMPARE(found, stones / 97 + (42 < stones % 97 ? 1 : 0));
+    const auto page = rows.first().at(1).value<QList<StoneRow>>();
+    QCOMPARE(page.size(), std::min(found, 256));
+    QVERIFY(std::is_sorted(page.cbegin(), page.cend(), [](const StoneRow& a, const StoneRow& b) {
+        return a.weightMct < b.weightMct;
+    }));
+}
+
+void TestRegisterClient::cancelledExportLeavesNoFile()
+{
+    QTemporaryDir dir;
+    RegisterClient client;
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(dir.filePath(QStringLiteral("register.sqlite")));
+    QVERIFY(opened.wait(10000));
+    {
+        auto direct = RegisterFactory::open(dir.filePath(QStringLiteral("register.sqlite")));
+        QList<Stone> stones;
+        for (int i = 0; i < 5000; ++i)
+            stones << plainStone(i);
+        QVERIFY(direct.stones->addAll(stones, QStringLiteral("Åsa")));
+    }
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    QSignalSpy failed(&client, &RegisterClient::failed);
+    QSignalSpy exported(&client, &RegisterClient::exported);
+    RegisterClient::Request request = 0;
+    connect(&client, &RegisterClient::progress, &client,
+            [&](RegisterClient::Request r, int) { client.cancel(r); });
+    request = client.exportFile(path, ExchangeFormat::Csv, {});
+    QVERIFY(failed.wait(30000));
+    QCOMPARE(failed.first().at(0).value<RegisterClient::Request>(), request);
+    QVERIFY(failed.first().at(2).toBool());
+    QVERIFY(exported.isEmpty());
+    QVERIFY(!QFile::exists(path));
+
+    // Without cancelling: the whole file.
+    disconnect(&client, &RegisterClient::progress, &client, nullptr);
+    client.exportFile(path, ExchangeFormat::JsonLines, {});
+    QVERIFY(exported.wait(30000));
+    QCOMPARE(exported.first().at(1).toInt(), 5000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 5000);
+}
+
+// Two windows (here two connections, as two processes would have) on one file: a change made
+// through either is announced to both within a second.
+void TestRegisterClient::changeByAnotherConnectionIsAnnounced()
+{
+    QTemporaryDir dir;
+    const QString location = dir.filePath(QStringLiteral("register.sqlite"));
+    RegisterClient first;
+    RegisterClient second;
+    for (RegisterClient* client : {&first, &second}) {
+        QSignalSpy opened(client, &RegisterClient::opened);
+        client->open(location);
+        QVERIFY(opened.wait(10000));
+        QVERIFY(opened.first().at(0).toBool());
+    }
+    QSignalSpy firstChanged(&first, &RegisterClient::changed);
+    QSignalSpy secondChanged(&second, &RegisterClient::changed);
+    // Quiet while nothing changes.
+    QTest::qWait(800);
+    QVERIFY(firstChanged.isEmpty() && secondChanged.isEmpty());
+
+    QSignalSpy added(&first, &RegisterClient::stoneAdded);
+    first.add(everyFieldStone(), QStringLiteral("Åsa"));
+    QVERIFY(added.wait(5000));
+    QElapsedTimer since;
+    since.start();
+    QVERIFY(secondChanged.wait(1000));
+    QVERIFY(since.elapsed() <= 1000);
+    QVERIFY(!firstChanged.isEmpty());
+
+    // A third party: a register opened directly on the file, as another program would.
+    firstChanged.clear();
+    secondChanged.clear();
+    auto other = RegisterFactory::open(location);
+    Stone stone = plainStone(1);
+    QVERIFY(other.stones->add(stone, QStringLiteral("Bo")));
+    QVERIFY(firstChanged.wait(1000));
+    QVERIFY(secondChanged.size() == 1 || secondChanged.wait(1000));
+}
+
+void TestRegisterClient::readOfAClosedRegisterFails()
+{
+    QTemporaryDir dir;
+    RegisterClient client;
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(QStringLiteral("postgresql://lab/stones"));
+    QVERIFY(opened.wait(10000));
+    QVERIFY(!opened.first().at(0).toBool());
+    QSignalSpy failed(&client, &RegisterClient::failed);
+    QSignalSpy counted(&client, &RegisterClient::counted);
+    QSignalSpy rows(&client, &RegisterClient::rowsArrived);
+    client.count(StoneQuery(), 100);
+    client.search(StoneQuery(), 0, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 5000);
+    QVERIFY(counted.isEmpty() && rows.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestRegisterClient)
+#include "tst_RegisterClient.moc"
