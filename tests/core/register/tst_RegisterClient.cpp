@@ -63,7 +63,7 @@ private Q_SLOTS:
 
 // Stones through the CSV import, then searches over them: every call returns at once and the
 // thread that called keeps turning its events until the answer comes. 20,000 stones keep the
-// test short; bench_register measures the longest pause of the loop at 100,000 and 1,000,000.
+// test short: the work is off the caller's thread whatever the size.
 void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
 {
     constexpr int stones = 20000;
