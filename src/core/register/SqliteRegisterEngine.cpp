@@ -122,6 +122,18 @@ QStringList indexTexts(const Stone& stone)
             stone.colour, stone.comments, other.join(QLatin1Char(' '))};
 }
 
+// The stone's columns in the order columnFields() gives, then its version and the weight a
+// list sorts by: what an insert and an update both write.
+void bindColumns(QSqlQuery& query, const Stone& stone)
+{
+    static const QList<StoneField> fields = columnFields();
+    for (StoneField field : fields)
+        query.addBindValue(columnValue(stone, field));
+    query.addBindValue(stone.version);
+    const auto weight = stone.weightMct();
+    query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
+}
+
 } // namespace
 
 SqliteRegisterEngine::SqliteRegisterEngine()
@@ -340,11 +352,7 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
         QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
             .arg(columnNames(), placeholders(int(fields.size()) + 2));
     QSqlQuery& query = prepared(statement);
-    for (StoneField field : fields)
-        query.addBindValue(columnValue(stone, field));
-    query.addBindValue(stone.version);
-    const auto weight = stone.weightMct();
-    query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
+    bindColumns(query, stone);
     if (!exec(query))
         return std::nullopt;
     const qint64 id = query.lastInsertId().toLongLong();
@@ -369,11 +377,7 @@ bool SqliteRegisterEngine::updateStone(qint64 id, const Stone& stone, qint64 fro
             .arg(sets.join(QLatin1Char(',')));
     }();
     QSqlQuery& query = prepared(statement);
-    for (StoneField field : fields)
-        query.addBindValue(columnValue(stone, field));
-    query.addBindValue(stone.version);
-    const auto weight = stone.weightMct();
-    query.addBindValue(weight ? QVariant(*weight) : QVariant(QMetaType::fromType<qint64>()));
+    bindColumns(query, stone);
     query.addBindValue(id);
     query.addBindValue(fromVersion);
     if (!exec(query))
