@@ -385,6 +385,8 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
     });
     QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
     QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
+}
+
 void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp_data()
 {
     // One file per earlier step, made by the program of that step and kept (see fixtures/): a
