@@ -549,6 +549,8 @@ void tst_GemcalcStones::twoProcessesCreateOneRegister()
         }
         QCOMPARE(gemcalc({"list"}, fresh).out.count(QLatin1Char('\n')), 3);
     }
+}
+
 void tst_GemcalcStones::twoProcessesEditOneStoneFromAStaleCopy()
 {
     QCOMPARE(gemcalc({"add", "--species", "Spinel", "--colour", "red"}).code, 0);
