@@ -620,7 +620,7 @@ void tst_GemcalcStones::editErrors_data()
         << "gemcalc: stones: number 2026-999999 is not in the register\n";
     QTest::newRow("readings that cannot be")
         << QStringList{"edit", "N", "--ri-low", "1.80"} << 1
-        << "gemcalc: stones: R.I. low must not be more than R.I. high.\n";
+        << "gemcalc: stones: The low R.I. must not be above the high R.I.\n";
 }
 
 void tst_GemcalcStones::editErrors()

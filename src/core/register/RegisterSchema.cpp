@@ -65,6 +65,13 @@ RegisterResult RegisterSchema::bringUp(RegisterEngine& engine)
         };
         if (!engine.begin())
             return failed();
+        // Another program may have taken the step while this one waited for the write: the step
+        // read again under the write lock decides.
+        if (engine.setting(stepSetting).toInt() >= step.number) {
+            if (!engine.commit())
+                return failed();
+            continue;
+        }
         for (const QString& statement : std::as_const(statements)) {
             if (!engine.runStatement(statement))
                 return failed();

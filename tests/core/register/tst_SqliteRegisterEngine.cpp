@@ -477,7 +477,8 @@ void tst_SqliteRegisterEngine::aFullDiskIsTyped()
         QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages)));
     }
     Stone large;
-    large.comments = QString(200000, QLatin1Char('x'));
+    // Within the field's bound, beyond the pages the file may have.
+    large.comments = QString(60000, QLatin1Char('x'));
     QVERIFY(!stones->add(large, QStringLiteral("ana")));
     QCOMPARE(stones->lastProblem(), RegisterProblem::DiskFull);
     QVERIFY(stones->lastError().contains(QStringLiteral("full")));
