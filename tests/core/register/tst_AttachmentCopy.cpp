@@ -1,5 +1,6 @@
 // Copies of attached files: written whole or not at all (a full disk, made here with a file size
 // limit), a damaged copy replaced, never a copy that does not hold what its name says.
+#include "FileSizeCap.h"
 #include "core/register/AttachmentCopy.h"
 
 #include <QCryptographicHash>
@@ -8,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -32,30 +31,6 @@ QByteArray photo()
         bytes += char(i * 7 % 251);
     return bytes;
 }
-
-// Writes beyond the limit fail with EFBIG as on a full disk (the signal that would end the
-// process is ignored while it is set).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -96,7 +71,7 @@ void tst_AttachmentCopy::copiesWhole()
 void tst_AttachmentCopy::fullDiskLeavesNoCopy()
 {
     {
-        const FileSizeLimit limit(100000);
+        const FileSizeCap limit(100000);
         const QString problem = AttachmentCopy::store(m_source, m_target, sha256(photo()));
         QVERIFY2(problem.startsWith(QStringLiteral("front.jpg could not be copied")),
                  qPrintable(problem));
