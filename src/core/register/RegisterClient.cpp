@@ -199,42 +199,40 @@ RegisterClient::Request RegisterClient::get(const QString& number)
     });
 }
 
-RegisterClient::Request RegisterClient::add(const Stone& stone, const QString& who)
+RegisterClient::Request
+RegisterClient::writeStone(const Stone& stone, std::function<bool(StoneRegister&, Stone&)> write,
+                           void (RegisterClient::*done)(RegisterClient::Request, const Stone&))
 {
     const Request request = m_next + 1;
     RegisterWorker* worker = m_worker;
-    return post([this, worker, request, given = stone, who](StoneRegister& stones) {
+    return post([this, worker, request, given = stone, write = std::move(write),
+                 done](StoneRegister& stones) {
         Stone stone = given;
-        const bool ok = stones.add(stone, who);
+        const bool ok = write(stones, stone);
         const QString error = ok ? QString() : stones.lastError();
         if (ok)
             worker->noteOwnChange();
-        return std::function<void()>([this, request, ok, stone, error] {
+        return std::function<void()>([this, request, ok, stone, error, done] {
             if (ok)
-                Q_EMIT stoneAdded(request, stone);
+                Q_EMIT(this->*done)(request, stone);
             else
                 Q_EMIT failed(request, error, false);
         });
     });
 }
 
+RegisterClient::Request RegisterClient::add(const Stone& stone, const QString& who)
+{
+    return writeStone(
+        stone, [who](StoneRegister& stones, Stone& s) { return stones.add(s, who); },
+        &RegisterClient::stoneAdded);
+}
+
 RegisterClient::Request RegisterClient::save(const Stone& stone, const QString& who)
 {
-    const Request request = m_next + 1;
-    RegisterWorker* worker = m_worker;
-    return post([this, worker, request, given = stone, who](StoneRegister& stones) {
-        Stone stone = given;
-        const bool ok = stones.update(stone, who);
-        const QString error = ok ? QString() : stones.lastError();
-        if (ok)
-            worker->noteOwnChange();
-        return std::function<void()>([this, request, ok, stone, error] {
-            if (ok)
-                Q_EMIT stoneSaved(request, stone);
-            else
-                Q_EMIT failed(request, error, false);
-        });
-    });
+    return writeStone(
+        stone, [who](StoneRegister& stones, Stone& s) { return stones.update(s, who); },
+        &RegisterClient::stoneSaved);
 }
 
 RegisterClient::Request RegisterClient::importFile(const QString& path, ExchangeFormat format,

@@ -84,6 +84,10 @@ Q_SIGNALS:
 private:
     // Runs work(register) on the worker; its returned function runs here afterwards.
     Request post(std::function<std::function<void()>(StoneRegister&)> work);
+    // Writes the stone on the worker with write(register, stone); done() with the stone as
+    // stored when it succeeded, failed() with the reason when not.
+    Request writeStone(const Stone& stone, std::function<bool(StoneRegister&, Stone&)> write,
+                       void (RegisterClient::*done)(RegisterClient::Request, const Stone&));
     std::shared_ptr<std::atomic_bool> cancelFlag(Request request);
     static std::function<void(int)> progressTo(QPointer<RegisterClient> self, Request request);
 
