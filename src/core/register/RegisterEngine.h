@@ -82,9 +82,18 @@ public:
     // Counts no further than atMost when given; nothing when the count failed.
     virtual std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost) = 0;
 
-    // History rows are only ever added; oldest first.
+    // History rows are only ever added; oldest first. A row carries its change set's id.
     virtual bool insertChange(StoneId stone, const StoneChange& change) = 0;
     virtual QList<StoneChange> selectHistory(const QString& number) = 0;
+
+    // A new change set (its id is ignored); the id it was given.
+    virtual std::optional<qint64> insertChangeSet(const ChangeSet& set) = 0;
+    // The set with undoneBy filled in; nothing when unknown (error() empty) or the read failed.
+    virtual std::optional<ChangeSet> selectChangeSet(qint64 id) = 0;
+    // See StoneRegister::lastUndoable.
+    virtual std::optional<ChangeSet> selectLastUndoable(const QString& who) = 0;
+    // The history rows of the set in the order written, each with its stone's number.
+    virtual QList<StoneChange> selectChangeSetRows(qint64 id) = 0;
 
     // After the stone's last one.
     virtual bool insertAttachment(StoneId stone, const StoneAttachment& attachment) = 0;

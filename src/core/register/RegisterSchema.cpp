@@ -23,6 +23,27 @@ const QList<RegisterSchemaStep>& RegisterSchema::steps()
          "the colour families of a stone beside its colour (keys joined by ';'; none for the "
          "stones already there)",
          {QStringLiteral("ALTER TABLE stones ADD COLUMN colour_family TEXT")}},
+        {4,
+         "change sets: every user's action one set (who, when, what), its id on each history row "
+         "it wrote, so that it can be undone as one; the rows already there get one set per "
+         "time and user (the rows of one edit or one import share both)",
+         // The update of the rows already there meets the history's append-only guard: an
+         // engine that has one lifts it around these statements in a form of its own.
+         {QStringLiteral("CREATE TABLE change_sets (id INTEGER PRIMARY KEY, at TEXT NOT NULL, "
+                         "who TEXT NOT NULL, action TEXT NOT NULL, undoes INTEGER REFERENCES "
+                         "change_sets(id))"),
+          QStringLiteral("CREATE INDEX change_sets_by_who ON change_sets (who, id)"),
+          QStringLiteral("CREATE INDEX change_sets_by_undoes ON change_sets (undoes)"),
+          QStringLiteral("ALTER TABLE stone_history ADD COLUMN change_set INTEGER REFERENCES "
+                         "change_sets(id)"),
+          QStringLiteral("CREATE INDEX stone_history_by_change_set ON stone_history "
+                         "(change_set)"),
+          QStringLiteral("INSERT INTO change_sets (id, at, who, action) SELECT min(id), at, who, "
+                         "'earlier' FROM stone_history GROUP BY at, who"),
+          QStringLiteral("CREATE INDEX change_sets_by_time ON change_sets (at, who)"),
+          QStringLiteral("UPDATE stone_history SET change_set = (SELECT c.id FROM change_sets c "
+                         "WHERE c.at = stone_history.at AND c.who = stone_history.who)"),
+          QStringLiteral("DROP INDEX change_sets_by_time")}},
     };
     return list;
 }
@@ -30,6 +51,15 @@ const QList<RegisterSchemaStep>& RegisterSchema::steps()
 int RegisterSchema::latest()
 {
     return steps().constLast().number;
+}
+
+QStringList RegisterSchema::portable(int step)
+{
+    for (const RegisterSchemaStep& known : steps()) {
+        if (known.number == step)
+            return known.portable;
+    }
+    return {};
 }
 
 RegisterResult RegisterSchema::bringUp(RegisterEngine& engine)

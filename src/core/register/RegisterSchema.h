@@ -31,6 +31,8 @@ public:
     static const QList<RegisterSchemaStep>& steps();
     // The last step this program knows.
     static int latest();
+    // The portable statements of the step of that number.
+    static QStringList portable(int step);
 
     // Takes the engine's register to the latest step. NewerLayout (not an error: the register
     // can be read) when it is past it; ReadOnly when it is not at the latest step and cannot be

@@ -239,11 +239,6 @@ bool SqliteRegisterEngine::runStatement(const QString& statement)
     return exec(statement);
 }
 
-QStringList SqliteRegisterEngine::stepForm(int step) const
-{
-    return step == 1 ? firstStep() : QStringList();
-}
-
 QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
 {
     const auto found = m_prepared.find(statement);
@@ -488,11 +483,21 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
     return !readFailed(query);
 }
 
+namespace {
+
+// A history row as historyRows() reads it.
+const QString historyColumns =
+    QStringLiteral("s.number, h.at, h.who, h.field, h.old_value, h.new_value, "
+                   "coalesce(h.version, 0), coalesce(h.change_set, 0)");
+
+} // namespace
+
 bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& change)
 {
     QSqlQuery& query =
         prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
-                                "old_value, new_value, version) VALUES (?,?,?,?,?,?,?)"));
+                                "old_value, new_value, version, change_set) VALUES "
+                                "(?,?,?,?,?,?,?,?)"));
     query.addBindValue(stoneId);
     query.addBindValue(SqliteRegisterSearch::utcText(change.when));
     query.addBindValue(change.who);
@@ -500,6 +505,8 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
     query.addBindValue(change.oldValue);
     query.addBindValue(change.newValue);
     query.addBindValue(change.version);
+    query.addBindValue(change.changeSet > 0 ? QVariant(change.changeSet)
+                                            : QVariant(QMetaType::fromType<qint64>()));
     return exec(query);
 }
 
@@ -507,28 +514,101 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value, "
-                                 "coalesce(h.version, 0) FROM "
-                                 "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
-                                 "s.number=? ORDER BY h.id"));
+    query.prepare(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
+                                 "h.stone_id WHERE s.number=? ORDER BY h.id")
+                      .arg(historyColumns));
     query.addBindValue(number);
+    return historyRows(query);
+}
+
+QList<StoneChange> SqliteRegisterEngine::selectChangeSetRows(qint64 id)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
+                                 "h.stone_id WHERE h.change_set=? ORDER BY h.id")
+                      .arg(historyColumns));
+    query.addBindValue(id);
+    return historyRows(query);
+}
+
+QList<StoneChange> SqliteRegisterEngine::historyRows(QSqlQuery& query)
+{
     QList<StoneChange> changes;
     if (!exec(query))
         return changes;
     while (query.next()) {
         StoneChange change;
-        change.number = number;
-        change.when = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs);
-        change.who = query.value(1).toString();
-        change.field = query.value(2).toString();
-        change.oldValue = query.value(3).toString();
-        change.newValue = query.value(4).toString();
-        change.version = query.value(5).toLongLong();
+        change.number = query.value(0).toString();
+        change.when = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
+        change.who = query.value(2).toString();
+        change.field = query.value(3).toString();
+        change.oldValue = query.value(4).toString();
+        change.newValue = query.value(5).toString();
+        change.version = query.value(6).toLongLong();
+        change.changeSet = query.value(7).toLongLong();
         changes.append(change);
     }
     if (readFailed(query))
         return {};
     return changes;
+}
+
+std::optional<qint64> SqliteRegisterEngine::insertChangeSet(const ChangeSet& set)
+{
+    QSqlQuery& query = prepared(QStringLiteral("INSERT INTO change_sets (at, who, action, undoes) "
+                                               "VALUES (?,?,?,?)"));
+    query.addBindValue(SqliteRegisterSearch::utcText(set.when));
+    query.addBindValue(set.who);
+    query.addBindValue(set.action);
+    query.addBindValue(set.undoes ? QVariant(*set.undoes)
+                                  : QVariant(QMetaType::fromType<qint64>()));
+    if (!exec(query))
+        return std::nullopt;
+    return query.lastInsertId().toLongLong();
+}
+
+std::optional<ChangeSet> SqliteRegisterEngine::changeSetRead(QSqlQuery& query)
+{
+    m_error.clear();
+    if (!exec(query))
+        return std::nullopt;
+    std::optional<ChangeSet> set;
+    if (query.next()) {
+        set = ChangeSet{query.value(0).toLongLong(),
+                        QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs),
+                        query.value(2).toString(),
+                        query.value(3).toString(),
+                        std::nullopt,
+                        std::nullopt};
+        if (!query.value(4).isNull())
+            set->undoes = query.value(4).toLongLong();
+        if (!query.value(5).isNull())
+            set->undoneBy = query.value(5).toLongLong();
+    }
+    if (readFailed(query))
+        set.reset();
+    query.finish();
+    return set;
+}
+
+std::optional<ChangeSet> SqliteRegisterEngine::selectChangeSet(qint64 id)
+{
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT c.id, c.at, c.who, c.action, c.undoes, (SELECT min(u.id) FROM change_sets u "
+        "WHERE u.undoes = c.id) FROM change_sets c WHERE c.id=?"));
+    query.addBindValue(id);
+    return changeSetRead(query);
+}
+
+std::optional<ChangeSet> SqliteRegisterEngine::selectLastUndoable(const QString& who)
+{
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT c.id, c.at, c.who, c.action, c.undoes, NULL FROM change_sets c WHERE c.who=? "
+        "AND c.action NOT IN ('undo', 'earlier') AND NOT EXISTS (SELECT 1 FROM change_sets u "
+        "WHERE u.undoes = c.id) ORDER BY c.id DESC LIMIT 1"));
+    query.addBindValue(who);
+    return changeSetRead(query);
 }
 
 bool SqliteRegisterEngine::insertAttachment(qint64 stoneId, const StoneAttachment& attachment)

@@ -60,6 +60,10 @@ public:
 
     bool insertChange(StoneId stone, const StoneChange& change) override;
     QList<StoneChange> selectHistory(const QString& number) override;
+    std::optional<qint64> insertChangeSet(const ChangeSet& set) override;
+    std::optional<ChangeSet> selectChangeSet(qint64 id) override;
+    std::optional<ChangeSet> selectLastUndoable(const QString& who) override;
+    QList<StoneChange> selectChangeSetRows(qint64 id) override;
 
     bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
     bool deleteAttachment(StoneId stone, const QString& storedName) override;
@@ -77,6 +81,10 @@ public:
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
 
 private:
+    // The rows of a prepared history query (historyColumns).
+    QList<StoneChange> historyRows(QSqlQuery& query);
+    // The change set of a prepared query, if it found one.
+    std::optional<ChangeSet> changeSetRead(QSqlQuery& query);
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
     // True, with the error kept, when the rows stopped short because the reading failed.

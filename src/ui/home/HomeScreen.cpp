@@ -225,6 +225,8 @@ void HomeScreen::buildStonesScreens()
             [detail] { detail->exportStones(detail->chooseExportPath()); });
     connect(m_stonesSideMenu, &StonesSideMenu::importRequested, detail,
             [detail] { detail->importStones(detail->chooseImportPath()); });
+    connect(m_stonesSideMenu, &StonesSideMenu::undoRequested, detail,
+            &StonesDetail::undoLastChange);
 }
 
 void HomeScreen::enterStone(Stone stone, const RecordPtr& record)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/RegisterClient.h"
 #include "core/register/Stone.h"
 #include "core/register/StoneRegister.h"
 #include "ui/stones/StoneConflictDialog.h"
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QLabel;
-class RegisterClient;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -42,8 +42,9 @@ public:
     // number and Enter); any other text searches.
     void submitSearch(const QString& text);
     void setFilter(const StoneFilter& filter);
-    // Shows the stone in the details; false when the register has no such number.
-    bool openNumber(const QString& number);
+    // Shows the stone in the details once the register's worker has read it (stoneShown());
+    // nothing happens when the register has no such number.
+    void openNumber(const QString& number);
     // The stones selected in the list, in list order.
     QList<Stone> selectedStones() const;
     // Counts and fetches again (a stone was added or imported elsewhere).
@@ -71,6 +72,9 @@ public:
     bool exportStones(const QString& path);
     // Adds the stones of a CSV or JSON Lines file; lines that cannot be read are named.
     bool importStones(const QString& path);
+    // Takes back the user's last saved change of the register (Ctrl+Z): on the worker; what
+    // came of it is said when it is done.
+    void undoLastChange();
 
     const StoneQuery& query() const { return m_query; }
     const Stone& shownStone() const;
@@ -87,6 +91,8 @@ public:
 Q_SIGNALS:
     // A stone was changed and committed.
     void stoneChanged(const QString& number);
+    // The stone was read and is shown in the details.
+    void stoneShown(const QString& number);
 
 protected:
     // The columns are fitted again once the list has its real height, to the rows it shows.
@@ -105,16 +111,37 @@ private:
     // unsaved edits are saved or given up; kept when the user cancels).
     void closeStoneOutsideList();
     bool saveStone();
-    // Selects the stone's row again after the list was counted anew (it was near nearRow).
+    // The edit written by the worker, the window's events turning meanwhile (a bounded wait).
+    // written receives the stone as stored.
+    RegisterResult writeEdit(const StoneEdit& edit, Stone* written);
+    // Selects the stone's row again after the list was counted anew (it was near nearRow), once
+    // its page has arrived.
     void reselect(const QString& number, int nearRow);
+    void reselectArrived();
+    void showStone(const Stone& stone);
+    // Reads the stone's history on the worker and shows it.
     void showHistory(const QString& number);
+    void fillHistory(const QList<StoneChange>& changes);
     void showCount();
     void fitColumns();
+    void undoFinished(const UndoAnswer& answer);
 
     StoneRegister& m_stones;
     RegisterClient& m_client;
     quint64 m_longWork = 0;
     quint64 m_reloading = 0;
+    quint64 m_undoing = 0;
+    // The stone asked for to be shown; whether the shown one is to be left (its edits saved or
+    // given up) when it arrives.
+    quint64 m_opening = 0;
+    bool m_leaveOnArrival = false;
+    // The latest history and list check asked for: older answers are dropped.
+    quint64 m_historyAsked = 0;
+    quint64 m_checkAsked = 0;
+    // The stone whose row is selected again when its page arrives.
+    QString m_reselect;
+    int m_reselectNear = -1;
+    bool m_fitOnArrival = false;
     StoneListModel* m_model = nullptr;
     StoneQuery m_query;
     QString m_who;

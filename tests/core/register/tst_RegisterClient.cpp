@@ -61,12 +61,12 @@ private Q_SLOTS:
     void readOfAClosedRegisterFails();
 };
 
-// Stones through the CSV import, then searches over them: every call returns at once and the
-// thread that called keeps turning its events until the answer comes. 20,000 stones keep the
-// test short: the work is off the caller's thread whatever the size.
+// 100,000 stones through the CSV import, then searches over them: every call returns at once
+// and the thread that called keeps turning its events until the answer comes. (How long the
+// thread is held at most, over a million stones, is measured in bench_register.)
 void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
 {
-    constexpr int stones = 20000;
+    constexpr int stones = 100000;
     QTemporaryDir dir;
     const QString csv = writeCsv(dir, stones);
     QVERIFY(!csv.isEmpty());
@@ -109,6 +109,17 @@ void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
     QVERIFY(std::is_sorted(page.cbegin(), page.cend(), [](const StoneRow& a, const StoneRow& b) {
         return a.weightMct < b.weightMct;
     }));
+
+    // A word every stone has, counted to the end and sorted: the longest read there is, and
+    // the loop turns throughout.
+    LoopTurns searching;
+    query.text = QStringLiteral("blue");
+    client.count(query, stones + 1);
+    client.search(query, stones - 256, 256);
+    QVERIFY(rows.wait(60000));
+    QCOMPARE(counted.last().at(1).toInt(), stones);
+    QCOMPARE(rows.last().at(1).value<QList<StoneRow>>().size(), 256);
+    QVERIFY2(searching.turns > 0, qPrintable(QString::number(searching.turns)));
 }
 
 void TestRegisterClient::cancelledExportLeavesNoFile()

@@ -416,8 +416,19 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         QCOMPARE(sapphire->scaleWeightMct, std::optional<qint64>(1234));
         QCOMPARE(sapphire->attachments.size(), 1);
         QVERIFY(sapphire->colourFamilies.isEmpty());
-        QCOMPARE(stones->history(sapphire->number).size(), 2);
+        const QList<StoneChange> earlier = stones->history(sapphire->number);
+        QCOMPARE(earlier.size(), 2);
         QCOMPARE(stones->search({QStringLiteral("sapphire"), {}, {}, {}}, 0, 10).size(), 1);
+        // Rows from before change sets are given one each (they were written apart), which no
+        // undo takes back.
+        QVERIFY(earlier.at(0).changeSet > 0);
+        QVERIFY(earlier.at(1).changeSet > earlier.at(0).changeSet);
+        const auto first = stones->changeSet(earlier.at(0).changeSet);
+        QVERIFY(first);
+        QCOMPARE(first->action, QString(ChangeSet::actionEarlier));
+        QCOMPARE(first->who, QStringLiteral("ana"));
+        QCOMPARE(first->when, earlier.at(0).when);
+        QVERIFY(!stones->lastUndoable(QStringLiteral("ana")));
 
         // And it goes on: an edit from the stone as read, a stale one beside it, a new stone.
         Stone edited = *sapphire;
@@ -435,6 +446,10 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
                  (QList<ColourFamily>{ColourFamily::Violet, ColourFamily::Blue}));
         QCOMPARE(stones->search({QStringLiteral("violet"), {}, {}, {}}, 0, 10).size(), 1);
         QCOMPARE(now.comments, QStringLiteral("re-cut"));
+        const auto edit = stones->lastUndoable(QStringLiteral("ana"));
+        QVERIFY(edit && edit->id > earlier.at(1).changeSet);
+        QVERIFY(stones->undo(edit->id, QStringLiteral("ana")));
+        QCOMPARE(stones->get(sapphire->number)->colour, sapphire->colour);
         Stone added;
         QVERIFY(stones->add(added, QStringLiteral("ana")));
         QCOMPARE(added.number, QStringLiteral("2026-000003"));

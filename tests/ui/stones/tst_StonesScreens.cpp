@@ -15,6 +15,7 @@
 #include "ui/stones/StonesDetail.h"
 #include "ui/stones/StonesSideMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -36,12 +37,6 @@
 #include <memory>
 
 namespace {
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 void type(QLineEdit* edit, const QString& text)
 {
@@ -80,6 +75,7 @@ private Q_SLOTS:
     void editIsKeptWithItsHistory();
     void aSaveMeetingAnotherEditOffersBothValues_data();
     void aSaveMeetingAnotherEditOffersBothValues();
+    void undoTakesBackTheLastSave();
     void selectedStonesGoToTheReport();
     void toolRecordEntersTheRegister();
     void attachmentThatDisappearsShowsAsMissing();
@@ -91,9 +87,15 @@ private Q_SLOTS:
     void closedRegisterLeavesTheToolsWorking();
 
 private:
+    // Events handled and every answer the register's worker owes given: each call is answered
+    // in the order asked, so an answer to a call made after the others is the last. Four
+    // times: an answer may ask again (a count asks for the pages the view paints).
+    void settle();
+    // Opens the stone and waits until it is shown.
+    void open(const QString& number);
     QString add(const QString& species, const QString& colour, const QString& comments,
                 qint64 weightMct, ShapeType shape, Treatment treatment);
-    QStringList listedSpecies() const;
+    QStringList listedSpecies();
     void openStones();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -149,6 +151,27 @@ QString tst_StonesScreens::add(const QString& species, const QString& colour,
     return stone.number;
 }
 
+void tst_StonesScreens::settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+        if (!m_context)
+            continue;
+        const auto answered = std::make_shared<bool>(false);
+        m_context->registerClient().run<int>([](StoneRegister&) { return 0; },
+                                             [answered](int) { *answered = true; });
+        QVERIFY(QTest::qWaitFor([&] { return *answered; }, 10000));
+    }
+    QCoreApplication::processEvents();
+}
+
+void tst_StonesScreens::open(const QString& number)
+{
+    m_detail->openNumber(number);
+    settle();
+    QCOMPARE(m_detail->shownStone().number, number);
+}
+
 void tst_StonesScreens::openStones()
 {
     m_home->openTool(HomeScreen::Stones);
@@ -157,10 +180,15 @@ void tst_StonesScreens::openStones()
     QCOMPARE(m_home->currentDetail(), m_detail);
 }
 
-QStringList tst_StonesScreens::listedSpecies() const
+QStringList tst_StonesScreens::listedSpecies()
 {
+    settle();
     QStringList species;
     const QAbstractItemModel* model = m_detail->stonesTable->model();
+    // Rows not painted yet are asked for here.
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->index(row, 0).data();
+    settle();
     for (int row = 0; row < model->rowCount(); ++row)
         species << model->index(row, int(StoneColumn::Species)).data().toString();
     species.sort();
@@ -284,7 +312,7 @@ void tst_StonesScreens::filtersNarrowTheList()
     QFETCH(QString, from);
     QFETCH(QStringList, expected);
     openStones();
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_sapphire);
     StonesSideMenu* menu = m_home->stonesSideMenu();
     menu->txtfSpecies->setText(species);
     if (!shape.isEmpty())
@@ -337,7 +365,7 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe()
     QFETCH(QString, text);
     QFETCH(QString, message);
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     m_detail->form->setFieldText(StoneField::RiHigh, QStringLiteral("1.770"));
     m_detail->form->setFieldText(StoneField(field), text);
     AlertRecorder alerts;
@@ -352,7 +380,7 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe()
 void tst_StonesScreens::editIsKeptWithItsHistory()
 {
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     AlertRecorder alerts;
     m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
     m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
@@ -366,6 +394,7 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     }
     QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
     QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
+    settle();
 
     const std::optional<Stone> kept = m_context->stones().get(m_ruby);
     QCOMPARE(kept->colour, QStringLiteral("pinkish red"));
@@ -384,6 +413,7 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     QVERIFY2(rows.contains(QStringLiteral("red>pinkish red")), qPrintable(rows.join(u'|')));
     QCOMPARE(history->item(0, 1)->text(), m_context->settings.measuredBy());
     // The list shows the new colour without a new search.
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     QStringList colours;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -407,7 +437,7 @@ void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues()
     QFETCH(std::optional<ConflictChoice>, choice);
     QFETCH(QString, colour);
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     AlertRecorder alerts;
     m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
     m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
@@ -460,9 +490,62 @@ void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues()
     QCOMPARE(m_detail->form->stone(), kept);
 }
 
+void tst_StonesScreens::undoTakesBackTheLastSave()
+{
+    openStones();
+    open(m_ruby);
+    AlertRecorder alerts;
+    const auto save = [&](const QString& colour) {
+        m_detail->form->setFieldText(StoneField::Colour, colour);
+        QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+        settle();
+        QCOMPARE(m_context->stones().get(m_ruby)->colour, colour);
+    };
+    save(QStringLiteral("pinkish red"));
+
+    // Ctrl+Z: written as a change of its own; the form and the history follow.
+    auto* undo = m_detail->findChild<QAction*>(QStringLiteral("actionUndoStoneChange"));
+    QVERIFY(undo);
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    undo->trigger();
+    settle();
+    QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("red"));
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QVERIFY2(alerts.last().message.contains(m_ruby), qPrintable(alerts.last().message));
+    QCOMPARE(m_detail->form->fieldText(StoneField::Colour), QStringLiteral("red"));
+    QCOMPARE(m_detail->historyTable->rowCount(), 3);
+    QCOMPARE(m_detail->historyTable->item(0, 4)->text(), QStringLiteral("red"));
+    QCOMPARE(m_detail->historyTable->item(2, 2)->text(), QStringLiteral("Added to the register"));
+    QCOMPARE(m_detail->historyTable->item(2, 3)->text(), QString());
+    // The stones were added by another user: nothing of this one's is left to undo.
+    QTest::mouseClick(m_home->stonesSideMenu()->btnUndo, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.last().message, QStringLiteral("There is no change of yours to undo."));
+
+    // Another window changes the colour after this one's save: the undo shows both values and
+    // changes nothing.
+    save(QStringLiteral("pinkish red"));
+    {
+        const auto other =
+            RegisterFactory::open(m_dir->filePath(QStringLiteral("records.sqlite"))).stones;
+        const Stone loaded = *other->get(m_ruby);
+        Stone edited = loaded;
+        edited.colour = QStringLiteral("purplish red");
+        QVERIFY(other->update(StoneEdit::between(loaded, edited), QStringLiteral("bench 2")));
+    }
+    QTest::mouseClick(m_home->stonesSideMenu()->btnUndo, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.last().style, AlertStyle::Warning);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("now “purplish red”, before your "
+                                                           "change “red”")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("purplish red"));
+}
+
 void tst_StonesScreens::selectedStonesGoToTheReport()
 {
     openStones();
+    listedSpecies();
     ReportScreen* report = m_home->reportScreen();
     const int before = int(report->recordList().size());
     AlertRecorder alerts;
@@ -534,13 +617,14 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
     // The Stones tool lists it at once, and its number opens it.
     openStones();
     m_detail->submitSearch(*record->registerNumber());
+    settle();
     QCOMPARE(m_detail->shownStone().species, QStringLiteral("Garnet"));
 }
 
 void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
 {
     openStones();
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_sapphire);
     const QString photo = m_dir->filePath(QStringLiteral("sapphire front.png"));
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -557,8 +641,8 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     const std::optional<Stone> kept = m_context->stones().get(m_sapphire);
     QCOMPARE(kept->attachments.size(), 1);
     QVERIFY(QFile::remove(m_context->stones().attachmentPath(kept->attachments.first())));
-    QVERIFY(m_detail->openNumber(m_spinel));
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_spinel);
+    open(m_sapphire);
     QCOMPARE(view->list->count(), 1);
     QVERIFY(view->list->item(0)->text().contains(QStringLiteral("missing")));
 
@@ -598,6 +682,7 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     QCOMPARE(view->list->count(), 0);
     QVERIFY(!view->btnRemove->isEnabled());
     QVERIFY(m_context->stones().get(m_sapphire)->attachments.isEmpty());
+    settle();
     QTableWidget* history = m_detail->historyTable;
     QCOMPARE(history->item(0, 3)->text(), QStringLiteral("sapphire front.png"));
     QCOMPARE(history->item(0, 4)->text(), QString());
@@ -626,6 +711,7 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
         asked << number;
         return StonesDetail::UnsavedEdits(answer);
     };
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     const auto rowOf = [model](const QString& number) {
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -635,14 +721,18 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
         return -1;
     };
     m_detail->stonesTable->selectRow(rowOf(m_ruby));
+    settle();
     QCOMPARE(m_detail->shownStone().number, m_ruby);
     // Unedited: no question.
     m_detail->stonesTable->selectRow(rowOf(m_spinel));
+    settle();
     QCOMPARE(m_detail->shownStone().number, m_spinel);
     m_detail->stonesTable->selectRow(rowOf(m_ruby));
+    settle();
     QVERIFY(asked.isEmpty());
     // A stone added by a tool counts the list again; the shown stone stays selected.
     m_detail->refresh();
+    settle();
     QCOMPARE(m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(),
              m_ruby);
 
@@ -668,6 +758,7 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
     asked.clear();
     type(m_home->stoneSearchBar()->txtfSearch, m_spinel);
     QTest::keyClick(m_home->stoneSearchBar()->txtfSearch, Qt::Key_Return);
+    settle();
     QCOMPARE(asked.size(), moves ? 0 : 1);
 }
 
@@ -694,6 +785,7 @@ void tst_StonesScreens::numberPrefixIsSetBesideTheList()
 void tst_StonesScreens::numberAndTimeColumnsShowTheirText()
 {
     openStones();
+    listedSpecies();
     QTableView* table = m_detail->stonesTable;
     const QFontMetrics metrics(table->font());
     for (StoneColumn column : {StoneColumn::Number, StoneColumn::Created}) {
@@ -710,6 +802,7 @@ void tst_StonesScreens::exportSelectedAndImportNamesTakenNumbers()
     openStones();
     const QString path = m_dir->filePath(QStringLiteral("two.jsonl"));
     m_detail->chooseExportPath = [path] { return path; };
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString number = model->index(row, 0).data(StoneListModel::numberRole).toString();
