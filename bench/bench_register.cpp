@@ -541,13 +541,13 @@ private:
     qint64 m_longest = 0;
 };
 
-// Turns the events until done() holds, a minute at most.
-bool turnUntil(const std::function<bool()>& done)
+// Turns the events until done() holds, within the bound.
+bool turnUntil(const std::function<bool()>& done, qint64 withinMs = 60000)
 {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
-        if (waited.hasExpired(60000))
+        if (waited.hasExpired(withinMs))
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
@@ -630,7 +630,8 @@ void BM_WindowThreadLongestBlockInAnImport(benchmark::State& state)
                          });
         LongestBlock block;
         client.importFile(csv, ExchangeFormat::Csv, QStringLiteral("bench"));
-        if (!turnUntil([&] { return imported >= 0; }) || imported != count)
+        // A loaded machine takes minutes over it: what is measured is the window meanwhile.
+        if (!turnUntil([&] { return imported >= 0; }, 600000) || imported != count)
             state.SkipWithError("the import lost stones");
         state.SetIterationTime(block.seconds());
     }
