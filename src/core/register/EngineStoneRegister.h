@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/AttachmentCopy.h"
 #include "core/register/IssuedNumbers.h"
 #include "core/register/StoneRegister.h"
 
@@ -51,6 +52,7 @@ public:
     int countUpTo(const StoneQuery& query, int atMost) override;
     QList<StoneChange> history(const QString& number) override;
     std::optional<StoneAttachment> keepFile(const QString& filePath) override;
+    void setAttachmentLimit(qint64 bytes) override { m_attachmentLimit = bytes; }
     std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
@@ -66,6 +68,8 @@ private:
     // The rows, or none with lastError() set when the engine's read failed midway.
     QList<StoneRow> rowsRead(QList<StoneRow> rows);
     int counted(std::optional<int> count);
+    // "the register could not be read: …", and what follows when its file is damaged.
+    QString readError() const;
     // Compares the numbers issued before with what the register holds: a gap is noted and its
     // numbers are never given again.
     void checkIssuedNumbers();
@@ -90,4 +94,5 @@ private:
     IssuedNumbers m_issued;
     // Sequences given in the transaction under way, kept beside the register once committed.
     QMap<QString, qint64> m_issuing;
+    qint64 m_attachmentLimit = AttachmentCopy::defaultMaxBytes;
 };

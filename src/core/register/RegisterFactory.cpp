@@ -4,6 +4,7 @@
 #include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/SqliteRegisterEngine.h"
+#include "core/register/SqliteRegisterSalvage.h"
 #include "core/register/SqliteRegisterWatch.h"
 
 #include "core/report/RecordBook.h"
@@ -16,7 +17,7 @@ namespace {
 
 RegisterFactory::Opened refused(RegisterFactory::Problem problem, const QString& message)
 {
-    return {RegisterFactory::closed(message), problem, message};
+    return {RegisterFactory::closed(message), problem, message, QString()};
 }
 
 bool isPostgresql(const QString& location)
@@ -45,7 +46,7 @@ RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
                                            QStringLiteral("the register is open for reading "
                                                           "only: nothing can be changed"));
     return {std::make_unique<EngineStoneRegister>(std::move(engine), writable),
-            RegisterFactory::Problem::None, QString()};
+            RegisterFactory::Problem::None, QString(), QString()};
 }
 
 } // namespace
@@ -63,9 +64,34 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
                        QStringLiteral("This version cannot open a register at %1").arg(location));
 
     auto engine = std::make_unique<SqliteRegisterEngine>();
+    const bool isOpen = engine->open(location, {options.busyWaitMs, options.readOnly});
+    if (!isOpen && engine->problem() != RegisterProblem::Damaged)
+        return refused(Problem::CannotOpen, engine->error());
+    // The engine's own look names the damage better than a failed opening does.
+    QString damage = engine->damage();
+    if (damage.isEmpty() && !isOpen)
+        damage = engine->error();
+    if (damage.isEmpty())
+        return opened(std::move(engine));
+    // Never written on: what can be read goes into a new file, which takes its place.
+    const bool readOnly = engine->isReadOnly();
+    const QString issuedPath = engine->issuedNumbersPath();
+    engine.reset();
+    if (readOnly)
+        return refused(Problem::Damaged,
+                       QStringLiteral("the register is damaged (%1); it is salvaged when it is "
+                                      "next opened where it can be written")
+                           .arg(damage));
+    const SqliteRegisterSalvage::Result salvaged =
+        SqliteRegisterSalvage::salvage(location, damage, issuedPath, options.busyWaitMs);
+    if (!salvaged.problem.isEmpty())
+        return refused(Problem::Damaged, salvaged.problem);
+    engine = std::make_unique<SqliteRegisterEngine>();
     if (!engine->open(location, {options.busyWaitMs, options.readOnly}))
         return refused(Problem::CannotOpen, engine->error());
-    return opened(std::move(engine));
+    Opened result = opened(std::move(engine));
+    result.notice = RegisterSalvage::carriedText(salvaged.outcome, damage, salvaged.asidePath);
+    return result;
 }
 
 QString RegisterFactory::defaultLocation(bool simulatedGauge)
