@@ -2,6 +2,7 @@
 // attachment row), then the input's changes to its bytes (and, by the first byte, the file cut
 // short). Opening through the factory, salvaging included, and every read after it must never
 // crash nor hang, and every read either gives its rows or says why not.
+#include "DamagedBytes.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneEdit.h"
 
@@ -24,13 +25,6 @@ QString registerPath()
     return scratch->filePath(QStringLiteral("register.sqlite"));
 }
 
-void emptyScratch()
-{
-    QDir dir(scratch->path());
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        dir.remove(name);
-}
-
 void ignoreMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // A read that fails must say why.
@@ -46,7 +40,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     qInstallMessageHandler(ignoreMessages);
-    static QTemporaryDir dir;
+    // In memory where there is such a folder: every commit is synced to its disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_register_open-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_register_open-XXXXXX"));
+    if (!dir.isValid())
+        std::abort();
     scratch = &dir;
     {
         auto stones = RegisterFactory::open(registerPath()).stones;
@@ -67,11 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         if (!stones->update(StoneEdit::whole(edited), QStringLiteral("fuzz")))
             std::abort();
     }
-    QFile file(registerPath());
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    healthy = file.readAll();
-    emptyScratch();
+    healthy = wholeFile(registerPath());
+    emptyFolder(scratch->path());
     return 0;
 }
 
@@ -79,21 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || healthy.isEmpty())
         return 0;
-    QByteArray bytes = healthy;
-    // Bit 0 of the first byte: cut the file short where the next two bytes say.
-    size_t at = 1;
-    if ((data[0] & 1) && size >= 3) {
-        bytes.truncate(qsizetype((data[1] << 8 | data[2]) % (bytes.size() + 1)));
-        at = 3;
-    }
-    // Then changes of three bytes each: where (two bytes) and the new byte.
-    for (; at + 3 <= size && !bytes.isEmpty(); at += 3)
-        bytes[qsizetype((data[at] << 8 | data[at + 1]) % bytes.size())] = char(data[at + 2]);
-    {
-        QFile file(registerPath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    const QByteArray bytes = damagedBytes(healthy, data, size);
+    writeFile(registerPath(), bytes);
     {
         RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
         StoneRegister& stones = *opened.stones;
@@ -111,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             mustExplain(stones.add(added, QStringLiteral("fuzz")), stones);
         }
     }
-    emptyScratch();
+    emptyFolder(scratch->path());
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,11 +38,22 @@ const QStringList indexTables{QStringLiteral("stones_text_data"), QStringLiteral
                               QStringLiteral("stones_text_docsize"),
                               QStringLiteral("stones_text_config")};
 
+// What is damaged in a person's words, and SQLite's own on one line ("Page 390: …").
 QString damageOf(const QString& table, const QString& what)
 {
-    if (table.startsWith(QLatin1String("stones_text")))
-        return QStringLiteral("the search index is damaged: %1").arg(what);
-    return QStringLiteral("the table %1 is damaged: %2").arg(table, what);
+    QStringList said = what.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    said.removeIf([](const QString& line) { return line.startsWith(QLatin1String("***")); });
+    const QString detail = said.join(QStringLiteral("; "));
+    static const QHash<QString, QString> names{
+        {QStringLiteral("register_settings"), QStringLiteral("the register's settings")},
+        {QStringLiteral("register_sequences"), QStringLiteral("the number counters")},
+        {QStringLiteral("stones"), QStringLiteral("the stones")},
+        {QStringLiteral("stone_attachments"), QStringLiteral("the attachment lists")},
+        {QStringLiteral("stone_history"), QStringLiteral("the stones' history")}};
+    const QString part = table.startsWith(QLatin1String("stones_text"))
+                             ? QStringLiteral("the search index")
+                             : names.value(table, table);
+    return QStringLiteral("%1 cannot be read: %2").arg(part, detail);
 }
 
 } // namespace
