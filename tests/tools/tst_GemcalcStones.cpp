@@ -40,6 +40,7 @@ private Q_SLOTS:
     void attachOnAFullDiskAddsNothing();
     void attachmentLimitIsAnOption();
     void aDamagedRegisterIsSalvaged();
+    void twoProcessesSalvageOnce();
     void twoProcessesCreateOneRegister();
     void twoProcessesEditOneStoneFromAStaleCopy();
     void editErrors_data();
@@ -577,6 +578,30 @@ void tst_GemcalcStones::aDamagedRegisterIsSalvaged()
     QCOMPARE(added.code, 0);
     QCOMPARE(added.err, QString());
     QCOMPARE(added.out, QStringLiteral("number: %1-000301\n").arg(QDate::currentDate().year()));
+}
+
+void tst_GemcalcStones::twoProcessesSalvageOnce()
+{
+    QCOMPARE(gemcalc({"import", writeImport(200)}).code, 0);
+    {
+        QFile file(m_register);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x'));
+    }
+    // The second waits for the first's salvage and finds the new file sound.
+    QProcess first;
+    QProcess second;
+    for (QProcess* process : {&first, &second})
+        process->start(QStringLiteral(GEMCALC_BINARY),
+                       {"stones", "list", "--limit", "1000", "--register", m_register});
+    const Run one = finish(first);
+    const Run two = finish(second);
+    QCOMPARE(QList<int>({one.code, two.code}).count(4), 1);
+    QCOMPARE(QList<int>({one.code, two.code}).count(0), 1);
+    QCOMPARE(one.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(two.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(QDir(m_dir->path()).entryList({"records.sqlite.damaged-*"}).size(), 1);
+    QCOMPARE(stoneCount(), 200);
 }
 
 void tst_GemcalcStones::twoProcessesCreateOneRegister()

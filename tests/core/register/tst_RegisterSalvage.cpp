@@ -198,9 +198,15 @@ void tst_RegisterSalvage::readOnlyIsNotSalvaged()
         RegisterDamage::damagePage(registerPath(), m_created, QStringLiteral("stones_text_data")));
     RegisterFactory::Options readOnly;
     readOnly.readOnly = true;
-    const RegisterFactory::Opened opened = RegisterFactory::open(registerPath(), readOnly);
-    QCOMPARE(opened.problem, RegisterFactory::Problem::Damaged);
-    QVERIFY(asideFiles().isEmpty());
+    {
+        // Read as it is, and told; nothing moved.
+        const RegisterFactory::Opened opened = RegisterFactory::open(registerPath(), readOnly);
+        QVERIFY(opened.isOpen());
+        QVERIFY2(opened.notice.contains(QStringLiteral("it is read as it is")),
+                 qPrintable(opened.notice));
+        QCOMPARE(opened.stones->count({}), stoneCount);
+        QVERIFY(asideFiles().isEmpty());
+    }
     // Opened to be written, it is.
     QVERIFY(RegisterFactory::open(registerPath()).isOpen());
     QCOMPARE(asideFiles().size(), 1);
