@@ -38,6 +38,9 @@ private Q_SLOTS:
     void importOnAFullDiskAddsNothing();
     void killedImportAddsAllOrNothing();
     void attachOnAFullDiskAddsNothing();
+    void attachmentLimitIsAnOption();
+    void aDamagedRegisterIsSalvaged();
+    void twoProcessesSalvageOnce();
     void twoProcessesCreateOneRegister();
     void twoProcessesEditOneStoneFromAStaleCopy();
     void editErrors_data();
@@ -531,6 +534,74 @@ void tst_GemcalcStones::attachOnAFullDiskAddsNothing()
     QCOMPARE(again.out, QStringLiteral("number: %1\n").arg(number));
     QCOMPARE(stoneCount(), 2);
     QVERIFY(!gemcalc({"show", number}).out.contains(QStringLiteral("\tmissing")));
+}
+
+void tst_GemcalcStones::attachmentLimitIsAnOption()
+{
+    const QString photo = path(QStringLiteral("large.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536 * 1024, 'j'));
+    file.close();
+    const Run refused =
+        gemcalc({"add", "--species", "Spinel", "--attach", photo, "--attachment-limit-mib", "1"});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(refused.err));
+    QCOMPARE(stoneCount(), 0);
+    QCOMPARE(gemcalc({"add", "--attach", photo, "--attachment-limit-mib", "0"}).code, 2);
+    QCOMPARE(gemcalc({"add", "--attach", photo, "--attachment-limit-mib", "2"}).code, 0);
+    QCOMPARE(stoneCount(), 1);
+}
+
+void tst_GemcalcStones::aDamagedRegisterIsSalvaged()
+{
+    QCOMPARE(gemcalc({"import", writeImport(300)}).code, 0);
+    {
+        QFile file(m_register);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x')); // no longer an SQLite file by its name
+    }
+    const Run listed = gemcalc({"list", "--limit", "1000"});
+    QCOMPARE(listed.code, 4);
+    QCOMPARE(listed.out.count(QLatin1Char('\n')), 301); // the header and every stone
+    const QStringList aside = QDir(m_dir->path()).entryList({"records.sqlite.damaged-*"});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(listed.err.startsWith(
+                 QStringLiteral("gemcalc: stones: register %1: the register was damaged (its "
+                                "header is damaged); all of it could be read: 300 stones")
+                     .arg(m_register)) &&
+                 listed.err.contains(path(aside.first())),
+             qPrintable(listed.err));
+    // Said once; the numbers go on.
+    const Run added = gemcalc({"add", "--species", "Ruby"});
+    QCOMPARE(added.code, 0);
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.out, QStringLiteral("number: %1-000301\n").arg(QDate::currentDate().year()));
+}
+
+void tst_GemcalcStones::twoProcessesSalvageOnce()
+{
+    QCOMPARE(gemcalc({"import", writeImport(200)}).code, 0);
+    {
+        QFile file(m_register);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x'));
+    }
+    // The second waits for the first's salvage and finds the new file sound.
+    QProcess first;
+    QProcess second;
+    for (QProcess* process : {&first, &second})
+        process->start(QStringLiteral(GEMCALC_BINARY),
+                       {"stones", "list", "--limit", "1000", "--register", m_register});
+    const Run one = finish(first);
+    const Run two = finish(second);
+    QCOMPARE(QList<int>({one.code, two.code}).count(4), 1);
+    QCOMPARE(QList<int>({one.code, two.code}).count(0), 1);
+    QCOMPARE(one.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(two.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(QDir(m_dir->path()).entryList({"records.sqlite.damaged-*"}).size(), 1);
+    QCOMPARE(stoneCount(), 200);
 }
 
 void tst_GemcalcStones::twoProcessesCreateOneRegister()

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
@@ -215,6 +217,26 @@ QString AppSettings::girdleClass() const
 void AppSettings::setGirdleClass(const QString& girdleClass)
 {
     setValue(QString::fromLatin1(GirdleClassKey), girdleClass);
+}
+
+int AppSettings::attachmentLimitMiB() const
+{
+    const QString key = QString::fromLatin1(AttachmentLimitKey);
+    const QVariant stored = value(key);
+    if (!stored.isValid())
+        return defaultAttachmentLimitMiB;
+    bool ok = false;
+    const int mib = stored.toString().trimmed().toInt(&ok);
+    if (ok && mib >= 1 && mib <= largestAttachmentLimitMiB)
+        return mib;
+    reportIgnored(key);
+    return defaultAttachmentLimitMiB;
+}
+
+void AppSettings::setAttachmentLimitMiB(int mib)
+{
+    setValue(QString::fromLatin1(AttachmentLimitKey),
+             std::clamp(mib, 1, int(largestAttachmentLimitMiB)));
 }
 
 QString AppSettings::measuredBy() const

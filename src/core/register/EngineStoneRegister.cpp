@@ -448,8 +448,17 @@ bool EngineStoneRegister::forEach(const QStringList& numbers,
     m_error.clear();
     if (m_engine->selectStones(numbers, visit))
         return true;
-    return fail(m_engine->problem(),
-                QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    return fail(m_engine->problem(), readError());
+}
+
+QString EngineStoneRegister::readError() const
+{
+    const QString text =
+        QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    if (m_engine->problem() != RegisterProblem::Damaged)
+        return text;
+    return text + QStringLiteral(" (its file is damaged: what can be read of it is salvaged the "
+                                 "next time the register is opened)");
 }
 
 QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
@@ -489,7 +498,7 @@ QList<StoneRow> EngineStoneRegister::rowsRead(QList<StoneRow> rows)
 {
     if (m_engine->error().isEmpty())
         return rows;
-    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    m_error = readError();
     return {};
 }
 
@@ -497,7 +506,7 @@ int EngineStoneRegister::counted(std::optional<int> count)
 {
     if (count)
         return *count;
-    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    m_error = readError();
     return 0;
 }
 
@@ -664,9 +673,9 @@ std::optional<StoneAttachment> EngineStoneRegister::keepFile(const QString& file
         m_error = QStringLiteral("%1 cannot be read: %2").arg(shown, why);
         return std::nullopt;
     }
-    if (info.size() > AttachmentCopy::defaultMaxBytes) {
+    if (info.size() > m_attachmentLimit) {
         m_error = QStringLiteral("%1 is larger than %2, the most a stone keeps")
-                      .arg(shown, BoundedFile::sizeText(AttachmentCopy::defaultMaxBytes));
+                      .arg(shown, BoundedFile::sizeText(m_attachmentLimit));
         return std::nullopt;
     }
     QFile source(filePath);

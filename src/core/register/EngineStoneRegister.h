@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/AttachmentCopy.h"
 #include "core/register/IssuedNumbers.h"
 #include "core/register/StoneRegister.h"
 
@@ -55,6 +56,7 @@ public:
     QList<StoneChange> changeSetRows(qint64 id) override;
     RegisterResult undo(qint64 changeSet, const QString& who) override;
     std::optional<StoneAttachment> keepFile(const QString& filePath) override;
+    void setAttachmentLimit(qint64 bytes) override { m_attachmentLimit = bytes; }
     std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
@@ -70,6 +72,8 @@ private:
     // The rows, or none with lastError() set when the engine's read failed midway.
     QList<StoneRow> rowsRead(QList<StoneRow> rows);
     int counted(std::optional<int> count);
+    // "the register could not be read: …", and what follows when its file is damaged.
+    QString readError() const;
     // Compares the numbers issued before with what the register holds: a gap is noted and its
     // numbers are never given again.
     void checkIssuedNumbers();
@@ -112,4 +116,5 @@ private:
     QMap<QString, qint64> m_issuing;
     // The change set of the transaction under way (id 0 until made).
     ChangeSet m_set;
+    qint64 m_attachmentLimit = AttachmentCopy::defaultMaxBytes;
 };

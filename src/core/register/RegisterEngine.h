@@ -51,6 +51,11 @@ public:
     // (IssuedNumbers), so that a journal lost apart from the data is noticed; empty for an
     // engine that cannot lose one part without the other.
     virtual QString issuedNumbersPath() const = 0;
+    // Empty when the register's own parts read sound, else the engine's words for what is
+    // damaged. What is read costs little (the layout, settings, counters, the index's own
+    // records) unless a read has met damage since the last look: then every stored part is
+    // checked through. A damaged register is salvaged (RegisterSalvage), never written on.
+    virtual QString damage() = 0;
 
     // One transaction at a time. begin() takes the right to write at once, so that a busy
     // register makes the caller wait (within the engine's bound) rather than fail midway.

@@ -19,6 +19,9 @@ public:
         UnsupportedEngine,
         // The engine is known but the register there cannot be used (see the message).
         CannotOpen,
+        // The register is damaged and could not be salvaged (see RegisterSalvage): it was left
+        // as it is and stays closed, so that no number is issued twice.
+        Damaged,
     };
 
     struct Opened
@@ -29,6 +32,9 @@ public:
         Problem problem = Problem::None;
         // For a person: why the register could not be opened; empty when it was.
         QString message;
+        // What happened on opening that a person must be told at once, however the register is
+        // used: a damaged register salvaged (what was carried, where the damaged file went).
+        QString notice;
 
         bool isOpen() const { return problem == Problem::None; }
     };
@@ -42,7 +48,8 @@ public:
     };
 
     // A register opened at a newer layout than this version's, or one that cannot be written,
-    // is open: its writable() says why changes are refused.
+    // is open: its writable() says why changes are refused. A damaged register is salvaged
+    // first (see notice), unless it is opened for reading only.
     static Opened open(const QString& location, const Options& options);
     static Opened open(const QString& location) { return open(location, Options()); }
     // The application's own register: register.sqlite in the user's data folder, beside the

@@ -26,13 +26,6 @@ const QStringList carriedTables{
     QStringLiteral("stones_text"),
 };
 
-void removeDatabaseFiles(const QString& path)
-{
-    for (const QString& suffix :
-         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-}
-
 // The columns of a table in the given schema, in their order.
 QStringList columns(QSqlQuery& query, const QString& schema, const QString& table)
 {
@@ -189,16 +182,16 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
     if (QFileInfo::exists(registerPath) || !QFileInfo(bookPath).isFile())
         return QString();
     const QString building = registerPath + QStringLiteral(".carrying");
-    removeDatabaseFiles(building); // left by a run that stopped midway
+    SqliteRegisterEngine::removeFiles(building); // left by a run that stopped midway
     {
         // The new file, with the register's tables as this version makes them.
         SqliteRegisterEngine engine;
         if (!engine.open(building, {})) {
-            removeDatabaseFiles(building);
+            SqliteRegisterEngine::removeFiles(building);
             return engine.error();
         }
         if (const RegisterResult laidOut = RegisterSchema::bringUp(engine); !laidOut) {
-            removeDatabaseFiles(building);
+            SqliteRegisterEngine::removeFiles(building);
             return laidOut.message;
         }
     }
@@ -212,7 +205,7 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
         problem = copy.error();
     }
     if (!carried) {
-        removeDatabaseFiles(building);
+        SqliteRegisterEngine::removeFiles(building);
         return problem; // empty: the book holds no register
     }
     problem = copyAttachments(bookPath + QStringLiteral("-attachments"),
@@ -223,6 +216,6 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
             problem =
                 QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(registerPath));
     }
-    removeDatabaseFiles(building);
+    SqliteRegisterEngine::removeFiles(building);
     return problem;
 }

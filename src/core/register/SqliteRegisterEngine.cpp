@@ -73,19 +73,11 @@ void setColumnValue(Stone& stone, StoneField field, const QVariant& value)
     }
 }
 
-// The stone's columns as read and written: every field, then its version.
-QString columnNames()
-{
-    QStringList names;
-    for (StoneField field : columnFields())
-        names << StoneFields::key(field);
-    names << QStringLiteral("version");
-    return names.join(QLatin1Char(','));
-}
-
 // SQLite's primary result codes that a caller can act on.
 RegisterProblem problemOf(const QSqlError& error)
 {
+    if (SqliteRegisterSearch::isDamage(error))
+        return RegisterProblem::Damaged;
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -158,10 +150,51 @@ QString SqliteRegisterEngine::attachmentFolder() const
     return m_path + QStringLiteral("-attachments");
 }
 
+QString SqliteRegisterEngine::stoneColumns()
+{
+    QStringList names;
+    for (StoneField field : columnFields())
+        names << StoneFields::key(field);
+    names << QStringLiteral("version");
+    return names.join(QLatin1Char(','));
+}
+
+Stone SqliteRegisterEngine::stoneFromRow(const QSqlQuery& row, int first)
+{
+    static const QList<StoneField> fields = columnFields();
+    Stone stone;
+    for (int i = 0; i < fields.size(); ++i)
+        setColumnValue(stone, fields.at(i), row.value(first + i));
+    stone.version = row.value(first + int(fields.size())).toLongLong();
+    return stone;
+}
+
+StoneChange SqliteRegisterEngine::changeFromRow(const QSqlQuery& row, int first)
+{
+    StoneChange change;
+    change.when = QDateTime::fromString(row.value(first).toString(), Qt::ISODateWithMs);
+    change.who = row.value(first + 1).toString();
+    change.field = row.value(first + 2).toString();
+    change.oldValue = row.value(first + 3).toString();
+    change.newValue = row.value(first + 4).toString();
+    change.version = row.value(first + 5).toLongLong();
+    change.changeSet = row.value(first + 6).toLongLong();
+    return change;
+}
+
+void SqliteRegisterEngine::searched()
+{
+    m_error = m_search.error();
+    if (m_error.isEmpty())
+        return;
+    m_problem = m_search.damaged() ? RegisterProblem::Damaged : RegisterProblem::Failed;
+    noteDamage(m_search.damaged());
+}
+
 QList<StoneRow> SqliteRegisterEngine::selectRows(const StoneQuery& query, int offset, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRows(query, offset, limit);
-    m_error = m_search.error();
+    searched();
     return rows;
 }
 
@@ -169,7 +202,7 @@ QList<StoneRow> SqliteRegisterEngine::selectRowsAfter(const StoneQuery& query,
                                                       const StoneRow& after, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRowsAfter(query, after, limit);
-    m_error = m_search.error();
+    searched();
     return rows;
 }
 
@@ -177,7 +210,7 @@ std::optional<int> SqliteRegisterEngine::countRows(const StoneQuery& query,
                                                    std::optional<int> atMost)
 {
     const std::optional<int> count = m_search.countRows(query, atMost);
-    m_error = m_search.error();
+    searched();
     return count;
 }
 
@@ -185,7 +218,7 @@ bool SqliteRegisterEngine::readFailed(const QSqlQuery& query)
 {
     if (!query.lastError().isValid())
         return false;
-    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    failed(query.lastError());
     return true;
 }
 
@@ -198,6 +231,7 @@ void SqliteRegisterEngine::failed(const QSqlError& error)
 {
     m_error = SqliteRegisterSearch::errorText(error);
     m_problem = problemOf(error);
+    noteDamage(m_problem == RegisterProblem::Damaged);
 }
 
 bool SqliteRegisterEngine::exec(QSqlQuery& query)
@@ -227,7 +261,7 @@ bool SqliteRegisterEngine::execWaiting(const QString& statement)
         // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended codes.
         const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
         if ((code != 5 && code != 6) || deadline.hasExpired()) {
-            m_error = SqliteRegisterSearch::errorText(query.lastError());
+            failed(query.lastError());
             return false;
         }
         QThread::msleep(10);
@@ -345,7 +379,7 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
     static const QList<StoneField> fields = columnFields();
     static const QString statement =
         QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-            .arg(columnNames(), placeholders(int(fields.size()) + 2));
+            .arg(stoneColumns(), placeholders(int(fields.size()) + 2));
     QSqlQuery& query = prepared(statement);
     bindColumns(query, stone);
     if (!exec(query))
@@ -405,9 +439,8 @@ bool SqliteRegisterEngine::writeIndex(qint64 id, const Stone& stone, bool replac
 
 std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const QString& number)
 {
-    static const QList<StoneField> fields = columnFields();
     static const QString statement =
-        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames());
+        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(stoneColumns());
     QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
     if (!exec(query) || !query.next()) {
@@ -416,10 +449,7 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
         return std::nullopt;
     }
     const qint64 id = query.value(0).toLongLong();
-    Stone stone;
-    for (int i = 0; i < fields.size(); ++i)
-        setColumnValue(stone, fields.at(i), query.value(i + 1));
-    stone.version = query.value(int(fields.size()) + 1).toLongLong();
+    Stone stone = stoneFromRow(query, 1);
     query.finish();
     QSqlQuery& attachments =
         prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
@@ -464,15 +494,12 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
                                    "'stored', a.stored_name, 'name', a.original_name)) FROM "
                                    "(SELECT * FROM stone_attachments WHERE stone_id = s.id ORDER "
                                    "BY position) a) FROM stones s ORDER BY s.number")
-                        .arg(columnNames()))) {
+                        .arg(stoneColumns()))) {
         failed(query.lastError());
         return false;
     }
     while (query.next()) {
-        Stone stone;
-        for (int i = 0; i < fields.size(); ++i)
-            setColumnValue(stone, fields.at(i), query.value(i + 1));
-        stone.version = query.value(int(fields.size()) + 1).toLongLong();
+        Stone stone = stoneFromRow(query, 1);
         const QString attachments = query.value(int(fields.size()) + 2).toString();
         if (attachments != QLatin1String("[]"))
             StoneFields::setText(stone, StoneField::Attachments, attachments);
@@ -538,15 +565,8 @@ QList<StoneChange> SqliteRegisterEngine::historyRows(QSqlQuery& query)
     if (!exec(query))
         return changes;
     while (query.next()) {
-        StoneChange change;
+        StoneChange change = changeFromRow(query, 1);
         change.number = query.value(0).toString();
-        change.when = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
-        change.who = query.value(2).toString();
-        change.field = query.value(3).toString();
-        change.oldValue = query.value(4).toString();
-        change.newValue = query.value(5).toString();
-        change.version = query.value(6).toLongLong();
-        change.changeSet = query.value(7).toLongLong();
         changes.append(change);
     }
     if (readFailed(query))

@@ -41,6 +41,9 @@ public:
     bool isReadOnly() const override { return m_readOnly; }
     QString attachmentFolder() const override;
     QString issuedNumbersPath() const override;
+    // SqliteRegisterDamage.cpp: a read that met a damaged page leaves a mark beside the file
+    // ("<file>-damaged"), so that the next opening checks every page, not only the few it reads.
+    QString damage() override;
 
     bool begin() override;
     bool commit() override;
@@ -77,6 +80,18 @@ public:
     bool passSequence(const QString& prefix, qint64 sequence) override;
     std::optional<qint64> lastSequence(const QString& prefix) override;
 
+    // A stone's columns as a statement names them (every field, then its version), and the
+    // stone read from a row whose columns from first on are those: for whoever reads stones
+    // from a file of this engine (SqliteRegisterSalvage).
+    static QString stoneColumns();
+    static Stone stoneFromRow(const QSqlQuery& row, int first);
+    // A history row from first on: at, who, field, old_value, new_value, version.
+    static StoneChange changeFromRow(const QSqlQuery& row, int first);
+    // A register file and its journals, removed.
+    static void removeFiles(const QString& path);
+    // Where a read that met damage leaves its mark (see damage()).
+    static QString damageMarkOf(const QString& path);
+
     SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
 
@@ -99,6 +114,10 @@ private:
     // The statements of the first layout step in SQLite's dialect (SqliteRegisterForms.cpp).
     QStringList firstStep() const;
     void failed(const class QSqlError& error);
+    // A read or write met damage: the mark for the next opening's whole check.
+    void noteDamage(bool damaged);
+    // The search's error, if any, as this engine's.
+    void searched();
     bool writeIndex(qint64 id, const Stone& stone, bool replace);
 
     QString m_path;

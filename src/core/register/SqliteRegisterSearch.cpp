@@ -70,6 +70,14 @@ QString SqliteRegisterSearch::errorText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+bool SqliteRegisterSearch::isDamage(const QSqlError& error)
+{
+    constexpr int sqliteCorrupt = 11;
+    constexpr int sqliteNotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == sqliteCorrupt || code == sqliteNotADatabase;
+}
+
 QString SqliteRegisterSearch::utcText(const QDateTime& time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
@@ -80,6 +88,7 @@ bool SqliteRegisterSearch::readFailed(const QSqlQuery& query)
     if (!query.lastError().isValid())
         return false;
     m_error = errorText(query.lastError());
+    m_damaged = isDamage(query.lastError());
     return true;
 }
 
@@ -88,6 +97,7 @@ bool SqliteRegisterSearch::exec(QSqlQuery& query)
     if (query.exec())
         return true;
     m_error = errorText(query.lastError());
+    m_damaged = isDamage(query.lastError());
     return false;
 }
 
@@ -348,6 +358,7 @@ QList<StoneRow> SqliteRegisterSearch::selectRows(const StoneQuery& stoneQuery, i
                                                  int limit)
 {
     m_error.clear();
+    m_damaged = false;
     const QString order = stoneQuery.descending ? QStringLiteral(" DESC") : QString();
     return rowsWhere(stoneQuery, QString(), {},
                      QStringLiteral("%1%2, number%2").arg(sortColumn(stoneQuery.sortBy), order),
@@ -358,6 +369,7 @@ QList<StoneRow> SqliteRegisterSearch::selectRowsAfter(const StoneQuery& stoneQue
                                                       const StoneRow& after, int limit)
 {
     m_error.clear();
+    m_damaged = false;
     const bool down = stoneQuery.descending;
     const QString column = sortColumn(stoneQuery.sortBy);
     const QString byNumber = down ? QStringLiteral("number DESC") : QStringLiteral("number");
@@ -447,6 +459,7 @@ std::optional<int> SqliteRegisterSearch::countRows(const StoneQuery& stoneQuery,
                                                    std::optional<int> atMost)
 {
     m_error.clear();
+    m_damaged = false;
     // Words alone are counted in the full-text index, no stone read.
     TextMatch text = textMatch(stoneQuery);
     if (!text.expression.isEmpty() && stoneQuery.filter == StoneFilter{})

@@ -226,8 +226,11 @@ public:
     // added with it among its attachments has it, so that a stone and its files are added as
     // one. The copy is kept once under its content's hash, written whole and checked before it
     // is given that name; a copy found not to match its name is written again. Refused: what is
-    // not a regular file, and a file larger than 100 MiB. Nothing on failure.
+    // not a regular file, and a file larger than the attachment limit. Nothing on failure.
     virtual std::optional<StoneAttachment> keepFile(const QString& filePath) = 0;
+    // The largest file keepFile() and attach() take, in bytes (the settings'; until set,
+    // AttachmentCopy::defaultMaxBytes).
+    virtual void setAttachmentLimit(qint64 bytes) = 0;
     // Copies the file into the attachment folder and lists it with the stone (history too).
     // Nothing on failure (file unreadable, stone unknown).
     virtual std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,

@@ -102,9 +102,11 @@ public:
     {
     }
 
+    // The command's status; 4 when it was done but the register had to be salvaged first.
     int run(const QStringList& arguments);
 
 private:
+    int runCommand(const QStringList& arguments);
     int add(const Arguments& arguments);
     int edit(const Arguments& arguments);
     // The --FIELD VALUE options set on the stone (the fields set listed in order); a usage
@@ -121,12 +123,16 @@ private:
     bool openRegister();
     int refused(const QString& problem);
     QString who() const;
+    // The application's settings file: gemcalc follows the same choices.
+    static QString applicationSettingsPath();
 
     QTextStream& m_out;
     QTextStream& m_err;
     std::function<int(const QString&)> m_usage;
     QString m_path;
     bool m_ownRegister = false; // no --register: the application's, carried over if need be
+    bool m_salvaged = false;    // found damaged on opening and salvaged
+    std::optional<int> m_attachmentLimitMiB; // --attachment-limit-mib
     std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
 
@@ -136,12 +142,17 @@ int Command::refused(const QString& problem)
     return 1;
 }
 
+QString Command::applicationSettingsPath()
+{
+    const QSettings application(QSettings::IniFormat, QSettings::UserScope,
+                                QStringLiteral("GemGauge"), QStringLiteral("GemGauge"));
+    return application.fileName();
+}
+
 QString Command::who() const
 {
     // The same name the application writes: the bench name of its settings, else the account's.
-    const QSettings application(QSettings::IniFormat, QSettings::UserScope,
-                                QStringLiteral("GemGauge"), QStringLiteral("GemGauge"));
-    return AppSettings(application.fileName()).measuredBy();
+    return AppSettings(applicationSettingsPath()).measuredBy();
 }
 
 std::optional<QString> Command::option(const Arguments& arguments, const QString& name) const
@@ -171,6 +182,14 @@ bool Command::openRegister()
     RegisterFactory::Opened opened =
         m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
     m_register = std::move(opened.stones);
+    // The application's limit, unless the command gave its own.
+    m_register->setAttachmentLimit(qint64(m_attachmentLimitMiB.value_or(
+                                       AppSettings(applicationSettingsPath()).attachmentLimitMiB()))
+                                   << 20);
+    if (!opened.notice.isEmpty()) {
+        m_err << "gemcalc: stones: register " << m_path << ": " << opened.notice << "\n";
+        m_salvaged = true;
+    }
     if (opened.isOpen()) {
         for (const QString& note : m_register->notes())
             m_err << "gemcalc: stones: register " << m_path << ": " << note << "\n";
@@ -181,6 +200,13 @@ bool Command::openRegister()
 }
 
 int Command::run(const QStringList& given)
+{
+    const int status = runCommand(given);
+    // A script must notice a salvage even when its command was done.
+    return status == 0 && m_salvaged ? 4 : status;
+}
+
+int Command::runCommand(const QStringList& given)
 {
     Arguments arguments;
     QString problem;
@@ -229,7 +255,8 @@ int Command::run(const QStringList& given)
 
 int Command::add(const Arguments& arguments)
 {
-    QStringList known{QStringLiteral("register"), QStringLiteral("attach"), QStringLiteral("who")};
+    QStringList known{QStringLiteral("register"), QStringLiteral("attach"), QStringLiteral("who"),
+                      QStringLiteral("attachment-limit-mib")};
     for (StoneField field : StoneFields::all()) {
         if (settable(field))
             known << optionName(field);
@@ -253,6 +280,15 @@ int Command::add(const Arguments& arguments)
     for (const QString& path : std::as_const(attachments)) {
         if (!QFileInfo(path).isFile())
             return m_usage(QStringLiteral("cannot read '%1'").arg(path));
+    }
+    if (const auto limit = option(arguments, QStringLiteral("attachment-limit-mib"))) {
+        bool ok = false;
+        m_attachmentLimitMiB = limit->toInt(&ok);
+        if (!ok || *m_attachmentLimitMiB < 1 ||
+            *m_attachmentLimitMiB > AppSettings::largestAttachmentLimitMiB)
+            return m_usage(QStringLiteral("--attachment-limit-mib takes a whole number from 1 to "
+                                          "%1")
+                               .arg(AppSettings::largestAttachmentLimitMiB));
     }
     if (!openRegister())
         return 1;
@@ -568,7 +604,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
 QString usageLines()
 {
     return QStringLiteral(
-        "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--register FILE]\n"
+        "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--attachment-limit-mib "
+        "N]\n"
+        "                          [--register FILE]\n"
         "       gemcalc stones edit NUMBER --FIELD VALUE... [--if-version N] [--register FILE]\n"
         "       gemcalc stones list|search TEXT [filters] [--register FILE]\n"
         "       gemcalc stones show NUMBER [--history] [--register FILE]\n"
@@ -586,7 +624,9 @@ QString helpParagraph()
               (again, or NAME;NAME, for a second colour; any case) is one of colourless, white,
               grey, black, brown, red, orange, yellow, green, blue, violet, purple, pink,
               multicoloured; prints "number: N".
-              --attach FILE copies a photo or certificate in with the stone. edit NUMBER sets
+              --attach FILE copies a photo or certificate in with the stone, up to the
+              application's attachment limit (100 MiB unless set) or --attachment-limit-mib N.
+              edit NUMBER sets
               the fields given the same way and prints "version: N", the stone's new version;
               with --if-version N the edit is from that version: fields others changed since
               are kept, and if one of them is also one of this edit's, nothing is written and
@@ -601,7 +641,9 @@ QString helpParagraph()
               --history every change. export writes every stone (or the numbers given) as CSV
               or JSON Lines to standard output or --output FILE; import reads either back,
               names each line it could not read on standard error ("line N: REASON") and
-              exits 1 when there were any.
+              exits 1 when there were any. A register found damaged on opening is salvaged
+              first: what can be read goes into a new file, the damaged one is moved aside,
+              a line on standard error says so, and a command that was done exits 4.
 )");
 }
 

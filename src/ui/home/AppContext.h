@@ -13,6 +13,8 @@
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 class HIDDeviceConnector;
@@ -23,6 +25,8 @@ class HIDDeviceConnector;
 // it needs; tests build their own.
 class AppContext
 {
+    Q_DECLARE_TR_FUNCTIONS(AppContext)
+
 public:
     // The settings file to keep the user's choices in.
     struct SettingsFile

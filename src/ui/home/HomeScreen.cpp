@@ -36,6 +36,7 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -477,15 +478,20 @@ void HomeScreen::addOptionsMenu(QHBoxLayout* bar)
     m_actionShowSuccessAlert->setObjectName(QStringLiteral("actionShowSuccessAlert"));
     connect(m_actionShowSuccessAlert, &QAction::triggered, this,
             [&settings] { settings.setSuccessAlertHidden(false); });
+    QAction* attachmentLimit = menu->addAction(QString());
+    attachmentLimit->setObjectName(QStringLiteral("actionAttachmentLimit"));
+    connect(attachmentLimit, &QAction::triggered, this, &HomeScreen::askAttachmentLimit);
     // Only worth offering once the user has hidden it.
-    connect(menu, &QMenu::aboutToShow, this, [this, &settings] {
+    connect(menu, &QMenu::aboutToShow, this, [this, &settings, attachmentLimit] {
         m_actionShowSuccessAlert->setEnabled(settings.successAlertHidden());
+        attachmentLimit->setText(
+            tr("Largest file attached to a stone: %1 MiB…").arg(settings.attachmentLimitMiB()));
     });
 
     auto* options = new QToolButton(m_navigationBar);
     options->setObjectName(QStringLiteral("btnOptions"));
     options->setText(tr("Options"));
-    options->setToolTip(tr("Typing without the gauge, alerts"));
+    options->setToolTip(tr("Typing without the gauge, alerts, attachments"));
     options->setAccessibleName(tr("Options"));
     options->setPopupMode(QToolButton::InstantPopup);
     options->setAutoRaise(true);
@@ -493,6 +499,23 @@ void HomeScreen::addOptionsMenu(QHBoxLayout* bar)
     options->setMinimumHeight(34);
     m_btnOptions = options;
     bar->addWidget(options, 0, Qt::AlignTop);
+}
+
+void HomeScreen::askAttachmentLimit()
+{
+    AppSettings& settings = m_context.settings;
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("attachmentLimitDialog"));
+    dialog->setWindowTitle(tr("Attachments"));
+    dialog->setLabelText(tr("The largest file kept with a stone, in MiB:"));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(1, AppSettings::largestAttachmentLimitMiB);
+    dialog->setIntValue(settings.attachmentLimitMiB());
+    connect(dialog, &QInputDialog::intValueSelected, this, [this, &settings](int mib) {
+        settings.setAttachmentLimitMiB(mib);
+        m_context.stones().setAttachmentLimit(qint64(settings.attachmentLimitMiB()) << 20);
+    });
+    ModalPresenter::present(dialog);
 }
 
 QAbstractButton* HomeScreen::addNavigationEntry(QHBoxLayout* bar, const QString& title,

@@ -1,3 +1,4 @@
+#include "core/register/ProgressDevice.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneExchange.h"
@@ -57,6 +58,8 @@ class TestRegisterClient : public QObject
 private Q_SLOTS:
     void largeImportAndSearchLeaveTheLoopTurning();
     void cancelledExportLeavesNoFile();
+    void cancelledImportAddsNothing_data();
+    void cancelledImportAddsNothing();
     void changeByAnotherConnectionIsAnnounced();
     void readOfAClosedRegisterFails();
 };
@@ -120,6 +123,36 @@ void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
     QCOMPARE(counted.last().at(1).toInt(), stones);
     QCOMPARE(rows.last().at(1).value<QList<StoneRow>>().size(), 256);
     QVERIFY2(searching.turns > 0, qPrintable(QString::number(searching.turns)));
+}
+
+void TestRegisterClient::cancelledImportAddsNothing_data()
+{
+    // The import reads the file twice (numbered lines, then the others): a cancel in either
+    // reading ends it with nothing added. Once the second reading's cancel read as the file's
+    // end and the stones read before it were kept.
+    QTest::addColumn<int>("atPercent");
+    QTest::newRow("first reading") << 40;
+    QTest::newRow("second reading") << 100;
+}
+
+void TestRegisterClient::cancelledImportAddsNothing()
+{
+    QFETCH(int, atPercent);
+    QTemporaryDir dir;
+    QFile file(writeCsv(dir, 3000));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    auto stones = RegisterFactory::open(dir.filePath(QStringLiteral("register.sqlite"))).stones;
+    const auto cancelled = std::make_shared<std::atomic_bool>(false);
+    ProgressDevice device(file, cancelled, [&](int percent) {
+        if (percent >= atPercent)
+            *cancelled = true;
+    });
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const ImportResult result =
+        stones->importFrom(device, ExchangeFormat::Csv, QStringLiteral("ana"));
+    QCOMPARE(result.imported, 0);
+    QVERIFY2(result.error.contains(QStringLiteral("cancelled")), qPrintable(result.error));
+    QCOMPARE(stones->count({}), 0);
 }
 
 void TestRegisterClient::cancelledExportLeavesNoFile()

@@ -3,6 +3,7 @@
 // layout, the register apart from the record book and carried out of a book that held it, and
 // locations the factory must not take for a file.
 #include "AlertRecorder.h"
+#include "RegisterDamage.h"
 #include "RegisterEngines.h"
 #include "ScopedUmask.h"
 #include "StoneFixtures.h"
@@ -34,7 +35,6 @@ private Q_SLOTS:
     void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
     void aLostJournalIsReportedAndItsNumbersNeverReissued();
-    void damageIsAnErrorNeverAShorterList_data();
     void damageIsAnErrorNeverAShorterList();
     void newerFileIsReadNotWritten();
     void everyEarlierStepIsBroughtUp_data();
@@ -302,57 +302,10 @@ void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued(
     QCOMPARE(openRegister(copy)->notes(), QStringList());
 }
 
-namespace {
-
-// Marks one page of the file as no kind of page SQLite knows: reading it is an error. The page is
-// the middle one of the table leaf pages that hold marker, or the named table's root page.
-bool damagePage(const QString& path, const QByteArray& marker, const QString& rootOf)
-{
-    qint64 page = -1;
-    if (!rootOf.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"));
-            query.addBindValue(rootOf);
-            if (query.exec() && query.next())
-                page = query.value(0).toLongLong() - 1;
-        }
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("damage");
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const qint64 size = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
-    if (page < 0) {
-        QList<qint64> leaves;
-        for (qint64 at = size; at + size <= bytes.size(); at += size) {
-            if (bytes.at(at) == 0x0D && bytes.mid(at, size).contains(marker))
-                leaves << at / size;
-        }
-        if (leaves.size() < 3)
-            return false;
-        page = leaves.at(leaves.size() / 2);
-    }
-    file.seek(page * size);
-    return file.write(QByteArray(1, char(0xFF))) == 1;
-}
-
-} // namespace
-
-void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList_data()
-{
-    QTest::addColumn<QString>("rootOf"); // empty: a leaf page of the stones
-    QTest::newRow("a page of the stones") << QString();
-    QTest::newRow("the full-text index's root") << "stones_text_data";
-}
-
+// A damaged page among the stones that opening does not read: every read that meets it fails.
+// (Damage that opening finds, such as the search index's, is salvaged: tst_RegisterSalvage.)
 void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
 {
-    QFETCH(QString, rootOf);
     const QByteArray created = "2001-02-03T04:05:06.789Z";
     {
         auto stones = openRegister(registerPath());
@@ -364,7 +317,7 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
         }
         QVERIFY(stones->addAll(many, QStringLiteral("ana")));
     }
-    QVERIFY(damagePage(registerPath(), created, rootOf));
+    QVERIFY(RegisterDamage::damagePage(registerPath(), created, QString()));
     auto stones = openRegister(registerPath());
     QVERIFY(stones->isOpen());
     // Each read either comes back whole or fails with the reason: never fewer stones, no error.
@@ -383,8 +336,7 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
         ++exported;
         return true;
     });
-    QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
-    QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
+    QVERIFY(!whole && !stones->lastError().isEmpty());
 }
 
 void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp_data()

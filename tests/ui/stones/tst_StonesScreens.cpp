@@ -7,6 +7,7 @@
 #include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeScreen.h"
+#include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportScreen.h"
 #include "ui/stones/StoneAttachmentsView.h"
 #include "ui/stones/StoneConflictDialog.h"
@@ -22,6 +23,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void numberPrefixIsSetBesideTheList();
     void numberAndTimeColumnsShowTheirText();
     void closedRegisterLeavesTheToolsWorking();
+    void aDamagedRegisterIsToldWhenOpened();
+    void attachmentLimitIsASetting();
 
 private:
     // Events handled and every answer the register's worker owes given: each call is answered
@@ -858,6 +862,59 @@ void tst_StonesScreens::closedRegisterLeavesTheToolsWorking()
     settle();
     QVERIFY(!m_home->stonesDetail()->isEnabled());
     QVERIFY(m_home->stonesDetail()->lblCount->text().contains(QStringLiteral("not open")));
+}
+
+void tst_StonesScreens::aDamagedRegisterIsToldWhenOpened()
+{
+    // The fixture's register, closed, its header damaged, and opened by the next run.
+    const QString file = m_dir->filePath(QStringLiteral("records.sqlite"));
+    m_home.reset();
+    m_context.reset();
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        damaged.write(QByteArray(16, 'x'));
+    }
+    AlertRecorder alerts;
+    m_context = std::make_unique<AppContext>();
+    QVERIFY(m_context->openStoneRegister(file));
+    QCOMPARE(alerts.count(), 1);
+    const QString told = alerts.last().message;
+    QVERIFY2(
+        told.contains(QStringLiteral("all of it could be read: 3 stones")) &&
+            told.contains(QStringLiteral("moved aside as ") + file + QStringLiteral(".damaged-")),
+        qPrintable(told));
+    QCOMPARE(m_context->stones().count({}), 3);
+}
+
+void tst_StonesScreens::attachmentLimitIsASetting()
+{
+    const QString photo = m_dir->filePath(QStringLiteral("scan.tif"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536 * 1024, 't'));
+    file.close();
+    // The Options menu's entry asks; the answer is kept and holds at once.
+    auto* action = m_home->findChild<QAction*>(QStringLiteral("actionAttachmentLimit"));
+    QVERIFY(action);
+    const auto answer = [action](int mib) {
+        const auto before = ModalPresenter::setPresenter([mib](QDialog* window) {
+            auto* ask = qobject_cast<QInputDialog*>(window);
+            QVERIFY(ask);
+            ask->setIntValue(mib);
+            ask->accept();
+            window->deleteLater();
+        });
+        action->trigger();
+        ModalPresenter::setPresenter(before);
+    };
+    answer(1);
+    QCOMPARE(m_context->settings.attachmentLimitMiB(), 1);
+    QVERIFY(!m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
+    QVERIFY2(m_context->stones().lastError().contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(m_context->stones().lastError()));
+    answer(2);
+    QVERIFY(m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
 }
 
 QTEST_MAIN(tst_StonesScreens)
