@@ -329,7 +329,7 @@ int bitCount(unsigned bits)
 
 // How telling the colours seen are for a stone described in `listed`: each colour it is described
 // in is one of that many, so a stone described in few colours is the likelier one.
-double colourTelling(unsigned seen, unsigned listed)
+[[gnu::always_inline]] inline double colourTelling(unsigned seen, unsigned listed)
 {
     const int families = bitCount(listed);
     double telling = 1.0;
@@ -340,7 +340,8 @@ double colourTelling(unsigned seen, unsigned listed)
 
 // The closeness of the colours seen to a stone's: every colour it is described in fits; each
 // one it is not described in costs unlistedAppearanceCloseness. No colours: not known.
-Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
+[[gnu::always_inline]] inline Judgement judgeAppearance(unsigned seen, unsigned listed,
+                                                        bool described)
 {
     Judgement j;
     j.measured = double(seen);
@@ -665,31 +666,24 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 d.mean = d.sum / d.count;
         }
     }
-    constexpr std::size_t colour = std::size_t(Property::Colour);
-    const bool rankedByColour = isJudged[colour];
-    unsigned byCloseness = 0;
-    for (Property property : {Property::OpticCharacter, Property::Phenomenon})
-        byCloseness |= 1u << unsigned(property);
-    if (input.refractiveIndices.isEmpty())
-        byCloseness |= 1u << unsigned(Property::RefractiveIndex);
+    // How each property judged comes to its likelihood, in the order of `judged`.
+    enum class Likelihood : std::uint8_t { ByRange, ByColour, ByCloseness };
+    std::array<Likelihood, propertyCount> likelihoodOf{};
+    for (std::size_t k = 0; k < judgedCount; ++k) {
+        const auto property = Property(judged[k]);
+        likelihoodOf[k] =
+            property == Property::Colour ? Likelihood::ByColour
+            : property == Property::OpticCharacter || property == Property::Phenomenon ||
+                    (property == Property::RefractiveIndex && input.refractiveIndices.isEmpty())
+                ? Likelihood::ByCloseness
+                : Likelihood::ByRange;
+    }
     std::array<double, propertyCount> bestFit{}, bestAny{};
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
         StoneScratch& one = scratch[i];
         const auto& j = one.judgements;
         auto& l = one.likelihood;
-        for (std::size_t k = 0; k < rangedCount; ++k) {
-            const std::size_t p = ranged[k];
-            if (one.unknown & (1u << p))
-                continue;
-            const SpeciesDensity& species = bySpecies[std::size_t(s.species)][p];
-            const double telling = species.count > 0 ? species.mean : l[p];
-            l[p] = telling * one.cover[p];
-        }
-        if (rankedByColour && !(one.unknown & (1u << colour))) {
-            const double best = colourBest[colourGroup(s)];
-            l[colour] = j[colour].closeness * (best > 0 ? std::min(l[colour] / best, 1.0) : 1.0);
-        }
         for (std::size_t k = 0; k < judgedCount; ++k) {
             const std::size_t p = judged[k];
             const unsigned bit = 1u << p;
@@ -697,8 +691,22 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 l[p] = -1.0; // as likely as the best, times the unknown closeness
                 continue;
             }
-            if (byCloseness & bit)
+            switch (likelihoodOf[k]) {
+            case Likelihood::ByRange: {
+                const SpeciesDensity& species = bySpecies[std::size_t(s.species)][p];
+                const double telling = species.count > 0 ? species.mean : l[p];
+                l[p] = telling * one.cover[p];
+                break;
+            }
+            case Likelihood::ByColour: {
+                const double best = colourBest[colourGroup(s)];
+                l[p] = j[p].closeness * (best > 0 ? std::min(l[p] / best, 1.0) : 1.0);
+                break;
+            }
+            case Likelihood::ByCloseness:
                 l[p] = j[p].closeness;
+                break;
+            }
             bestAny[p] = std::max(bestAny[p], l[p]);
             if (one.holds & bit)
                 bestFit[p] = std::max(bestFit[p], l[p]);
