@@ -199,6 +199,11 @@ void HomeScreen::buildGemstoneScreens()
     connect(gemstoneMenu, &GemstoneEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
     connect(identifyMenu, &IdentifyInputs::stoneRecorded, this, &HomeScreen::enterStone);
 
+    AppSettings& settings = m_context.settings;
+    identifyMenu->restoreBalanceResolution(settings.balanceResolution());
+    connect(identifyMenu, &IdentifyInputs::balanceResolutionEdited, this,
+            [&settings](const QString& text) { settings.setBalanceResolution(text); });
+
     connect(gemstoneMenu, &GemstoneEstimatorInputs::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
     connect(gemstoneDetail, &GemstoneEstimatorDetail::readingDimensionSelected, panel,
@@ -297,10 +302,7 @@ void HomeScreen::wireSettings()
                 settings.setPricePerCarat(weightTool, text);
             });
 
-    IdentifyInputs* identifyMenu = identifyInputs();
-    identifyMenu->restoreBalanceResolution(settings.balanceResolution());
-    connect(identifyMenu, &IdentifyInputs::balanceResolutionEdited, this,
-            [&settings](const QString& text) { settings.setBalanceResolution(text); });
+    // Identify's balance resolution is restored when its screen is built (buildGemstoneScreens).
 
     // The girdle class is kept by its command-line name, whatever the language on screen.
     RefinedEstimateView* refined = weightMenu->refinedView;
