@@ -32,6 +32,8 @@ public:
     static constexpr auto BalanceResolutionKey = "identify/balanceResolution";
     // Who measures at this bench, written into every stone of the register and its history.
     static constexpr auto MeasuredByKey = "register/measuredBy";
+    // The currency (ISO 4217 code) of a price given without one, in the tools and gemcalc.
+    static constexpr auto CurrencyKey = "register/currency";
 
     // The platform's standard place for the application's settings file.
     static QString standardFilePath();
@@ -78,6 +80,10 @@ public:
     // Who measured, for the register: the bench name set here, else the system's name of the
     // account running the program, else "unknown". The application and gemcalc both use it.
     QString measuredBy() const;
+
+    // The default currency: the one set here when it is an ISO 4217 code, else EUR.
+    QString currency() const;
+    void setCurrency(const QString& code);
     // The account's login name as the system knows it (not the environment), or "unknown".
     static QString systemUserName();
 

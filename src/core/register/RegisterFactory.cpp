@@ -35,9 +35,9 @@ bool isServer(const QString& location)
 }
 
 // Brought to this version's layout; read only when it is past it or cannot be written.
-RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
+RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine, const QString& currency)
 {
-    RegisterResult writable = RegisterSchema::bringUp(*engine);
+    RegisterResult writable = RegisterSchema::bringUp(*engine, currency);
     if (!writable && writable.problem != RegisterProblem::NewerLayout)
         return refused(RegisterFactory::Problem::CannotOpen, writable.message);
     if (writable && engine->isReadOnly())
@@ -65,7 +65,7 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
     auto engine = std::make_unique<SqliteRegisterEngine>();
     if (!engine->open(location, {options.busyWaitMs, options.readOnly}))
         return refused(Problem::CannotOpen, engine->error());
-    return opened(std::move(engine));
+    return opened(std::move(engine), options.currency);
 }
 
 QString RegisterFactory::defaultLocation(bool simulatedGauge)
@@ -75,17 +75,17 @@ QString RegisterFactory::defaultLocation(bool simulatedGauge)
                                                 : QStringLiteral("register.sqlite"));
 }
 
-RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
+RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge, const Options& options)
 {
     const QString location = defaultLocation(simulatedGauge);
-    const QString problem =
-        SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge), location);
+    const QString problem = SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge),
+                                                           location, options.currency);
     if (!problem.isEmpty())
         return refused(Problem::CannotOpen,
                        QStringLiteral("the register in the record book could not be carried "
                                       "over: %1")
                            .arg(problem));
-    return open(location);
+    return open(location, options);
 }
 
 std::unique_ptr<RegisterWatch> RegisterFactory::watch(const QString& location)

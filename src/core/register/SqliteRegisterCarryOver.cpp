@@ -1,6 +1,7 @@
 #include "core/register/SqliteRegisterCarryOver.h"
 
 #include "core/base/OwnerOnly.h"
+#include "core/base/SqliteConnection.h"
 #include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
@@ -12,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,20 +55,11 @@ public:
     explicit Copy(const QString& path)
         : m_connection(QStringLiteral("gemgauge-register-carry-%1").arg(quintptr(this), 0, 16))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlDatabase db = SqliteConnection::add(m_connection, path);
         if (!db.open())
             m_error = SqliteRegisterSearch::errorText(db.lastError());
     }
-    ~Copy()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    ~Copy() { SqliteConnection::remove(m_connection); }
 
     // True when the book has the register's tables; false, with error() empty, when it has none.
     bool attach(const QString& bookPath)
@@ -184,23 +178,31 @@ QString copyAttachments(const QString& from, const QString& to)
 
 } // namespace
 
-QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& registerPath)
+QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& registerPath,
+                                       const QString& defaultCurrency)
 {
     if (QFileInfo::exists(registerPath) || !QFileInfo(bookPath).isFile())
         return QString();
     const QString building = registerPath + QStringLiteral(".carrying");
     removeDatabaseFiles(building); // left by a run that stopped midway
+    // The new file is laid out as the book's register was, its rows copied, and then taken
+    // through the later steps as any register of that layout is.
+    int bookLayout = 1;
     {
-        // The new file, with the register's tables as this version makes them.
+        SqliteRegisterEngine book;
+        if (book.open(bookPath, {SqliteRegisterEngine::Options().busyWaitMs, true}))
+            bookLayout = std::max(1, RegisterSchema::taken(book));
+    }
+    const auto layOut = [&](int upTo) {
         SqliteRegisterEngine engine;
-        if (!engine.open(building, {})) {
-            removeDatabaseFiles(building);
+        if (!engine.open(building, {}))
             return engine.error();
-        }
-        if (const RegisterResult laidOut = RegisterSchema::bringUp(engine); !laidOut) {
-            removeDatabaseFiles(building);
-            return laidOut.message;
-        }
+        const RegisterResult laidOut = RegisterSchema::bringUp(engine, defaultCurrency, upTo);
+        return laidOut ? QString() : laidOut.message;
+    };
+    if (const QString problem = layOut(bookLayout); !problem.isEmpty()) {
+        removeDatabaseFiles(building);
+        return problem;
     }
     QString problem;
     bool carried = false;
@@ -214,6 +216,11 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
     if (!carried) {
         removeDatabaseFiles(building);
         return problem; // empty: the book holds no register
+    }
+    problem = layOut(RegisterSchema::latest());
+    if (!problem.isEmpty()) {
+        removeDatabaseFiles(building);
+        return problem;
     }
     problem = copyAttachments(bookPath + QStringLiteral("-attachments"),
                               registerPath + QStringLiteral("-attachments"));

@@ -28,6 +28,8 @@ enum class StoneField {
     Shape,
     CuttingStyle,
     Species,
+    SpeciesId,
+    SpeciesNature,
     Variety,
     SpeciesSource,
     IdentifyScore,
@@ -97,6 +99,7 @@ double onResolution(StoneField field, double value);
 QString key(MeasureSource value);
 QString key(CuttingStyle value);
 QString key(SpeciesSource value);
+QString key(SpeciesNature value);
 QString key(Transparency value);
 QString key(Phenomenon value);
 QString key(Treatment value);
