@@ -79,6 +79,18 @@ public:
         return query.value(0).toInt() == 1;
     }
 
+    // The layout step the book's register records (0 when it records none).
+    int bookLayout()
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!query.exec(QStringLiteral("SELECT value FROM %1.register_settings WHERE name = "
+                                       "'layout'")
+                            .arg(bookSchema)) ||
+            !query.next())
+            return 0;
+        return query.value(0).toInt();
+    }
+
     bool copyRows()
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -187,11 +199,17 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
     removeDatabaseFiles(building); // left by a run that stopped midway
     // The new file is laid out as the book's register was, its rows copied, and then taken
     // through the later steps as any register of that layout is.
-    int bookLayout = 1;
+    QString problem;
+    int bookLayout = 0;
     {
-        SqliteRegisterEngine book;
-        if (book.open(bookPath, {SqliteRegisterEngine::Options().busyWaitMs, true}))
-            bookLayout = std::max(1, RegisterSchema::taken(book));
+        Copy probe(building);
+        if (probe.attach(bookPath))
+            bookLayout = std::max(1, probe.bookLayout());
+        problem = probe.error();
+    }
+    if (bookLayout == 0) {
+        removeDatabaseFiles(building);
+        return problem; // empty: the book holds no register
     }
     const auto layOut = [&](int upTo) {
         SqliteRegisterEngine engine;
@@ -200,11 +218,11 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
         const RegisterResult laidOut = RegisterSchema::bringUp(engine, defaultCurrency, upTo);
         return laidOut ? QString() : laidOut.message;
     };
-    if (const QString problem = layOut(bookLayout); !problem.isEmpty()) {
+    problem = layOut(bookLayout);
+    if (!problem.isEmpty()) {
         removeDatabaseFiles(building);
         return problem;
     }
-    QString problem;
     bool carried = false;
     {
         Copy copy(building);
@@ -215,7 +233,8 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
     }
     if (!carried) {
         removeDatabaseFiles(building);
-        return problem; // empty: the book holds no register
+        return problem.isEmpty() ? QStringLiteral("the register in the book could not be read")
+                                 : problem;
     }
     problem = layOut(RegisterSchema::latest());
     if (!problem.isEmpty()) {
