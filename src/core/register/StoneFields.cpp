@@ -270,20 +270,6 @@ const Measurement* measurement(const Stone& stone, StoneField field)
     return measurement(const_cast<Stone&>(stone), field);
 }
 
-bool isSourceField(StoneField field)
-{
-    switch (field) {
-    case StoneField::LengthSource:
-    case StoneField::WidthSource:
-    case StoneField::DepthSource:
-    case StoneField::MinDiameterSource:
-    case StoneField::MaxDiameterSource:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<double>* doubleMember(Stone& stone, StoneField field)
 {
     switch (field) {
@@ -300,7 +286,7 @@ std::optional<double>* doubleMember(Stone& stone, StoneField field)
     case StoneField::Hardness:
         return &stone.hardness;
     default:
-        if (Measurement* m = isSourceField(field) ? nullptr : measurement(stone, field))
+        if (Measurement* m = StoneFields::isSource(field) ? nullptr : measurement(stone, field))
             return &m->mm;
         return nullptr;
     }
@@ -441,6 +427,20 @@ std::optional<StoneField> fromKey(const QString& key)
     return std::nullopt;
 }
 
+bool isSource(StoneField field)
+{
+    switch (field) {
+    case StoneField::LengthSource:
+    case StoneField::WidthSource:
+    case StoneField::DepthSource:
+    case StoneField::MinDiameterSource:
+    case StoneField::MaxDiameterSource:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString key(MeasureSource value)
 {
     return enumKey(value);
@@ -526,7 +526,7 @@ QString text(const Stone& stone, StoneField field)
         return mctText(*member);
     if (const auto* member = minorMember(s, field))
         return intText(*member);
-    if (isSourceField(field))
+    if (StoneFields::isSource(field))
         return enumKey(measurement(stone, field)->source);
     switch (field) {
     case StoneField::Created:
@@ -611,7 +611,7 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
         *member = value;
         return true;
     }
-    if (isSourceField(field))
+    if (StoneFields::isSource(field))
         return setRequiredEnum(measurement(stone, field)->source, field, text, problem);
     switch (field) {
     case StoneField::Created:

@@ -72,6 +72,8 @@ Kind kind(StoneField field);
 // "number", "created", …, "length_mm", "length_source", …, "attachments".
 QString key(StoneField field);
 std::optional<StoneField> fromKey(const QString& key);
+// How one of the five measurements was taken ("length_source", …).
+bool isSource(StoneField field);
 
 // The value as text, the empty text when absent.
 QString text(const Stone& stone, StoneField field);

@@ -30,13 +30,9 @@ template <typename Enum, typename Name> QList<std::pair<QString, QString>> pairs
 QList<std::pair<QString, QString>> choices(StoneField field)
 {
     const auto named = [](auto value) { return StoneNames::name(value); };
-    switch (field) {
-    case StoneField::LengthSource:
-    case StoneField::WidthSource:
-    case StoneField::DepthSource:
-    case StoneField::MinDiameterSource:
-    case StoneField::MaxDiameterSource:
+    if (StoneFields::isSource(field))
         return pairs<MeasureSource>(named);
+    switch (field) {
     case StoneField::Shape:
         return pairs<ShapeType>([](ShapeType shape) { return shapeDisplayName(shape); });
     case StoneField::CuttingStyle:
