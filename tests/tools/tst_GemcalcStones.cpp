@@ -24,6 +24,8 @@ private Q_SLOTS:
     void addErrors();
     void usageErrors_data();
     void usageErrors();
+    void choicesByTheirScreenNames();
+    void aPriceWithoutCurrencyIsInTheDefault();
     void unknownNumberIsRefused();
     void exportImportRoundTrip_data();
     void exportImportRoundTrip();
@@ -205,7 +207,15 @@ void tst_GemcalcStones::addErrors_data()
            "decimals\n";
     QTest::newRow("unknown choice")
         << QStringList{"add", "--treatment", "boiled"} << 2
-        << "gemcalc: --treatment: \"boiled\" is not one of its choices\n";
+        << "gemcalc: --treatment: \"boiled\" is not one of none_indicated, heated, "
+           "oiled_resin_filled, glass_filled, diffused, irradiated, coated, other, "
+           "not_determined\n";
+    QTest::newRow("unknown shape")
+        << QStringList{"add", "--shape", "Ovall"} << 2
+        << "gemcalc: --shape: \"Ovall\" is not one of cushion, cabochon, heart, marquise, oval, "
+           "pear, round, emerald, rectangular\n";
+    QTest::newRow("unknown currency") << QStringList{"add", "--currency", "XYZ"} << 2
+                                      << "gemcalc: --currency: \"XYZ\" is not one of AED, AFN, ";
     QTest::newRow("unknown colour family")
         << QStringList{"add", "--colour-family", "red", "--colour-family", "Mauve"} << 2
         << "gemcalc: --colour-family: \"red;Mauve\" is not one of colourless, white, grey, "
@@ -261,6 +271,14 @@ void tst_GemcalcStones::usageErrors_data()
                                 << "gemcalc: --max-weight: \"2,5\" is not a number";
     QTest::newRow("unknown option")
         << QStringList{"list", "--colour", "red"} << "gemcalc: unknown option '--colour'";
+    QTest::newRow("unknown shape filter")
+        << QStringList{"list", "--shape", "egg"}
+        << "gemcalc: --shape: \"egg\" is not one of cushion, cabochon, heart, marquise, oval, "
+           "pear, round, emerald, rectangular";
+    QTest::newRow("unknown column")
+        << QStringList{"list", "--sort", "price"}
+        << "gemcalc: --sort: \"price\" is not one of number, created, species, variety, shape, "
+           "weight_ct, colour, treatment, measured_by";
 }
 
 void tst_GemcalcStones::usageErrors()
@@ -270,7 +288,61 @@ void tst_GemcalcStones::usageErrors()
     const Run run = gemcalc(arguments);
     QCOMPARE(run.code, 2);
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
-    QVERIFY(run.err.contains(QStringLiteral("usage: gemcalc")));
+    // One line, and where to look: never the whole usage.
+    QCOMPARE(run.err.count(u'\n'), 2);
+    QVERIFY2(run.err.endsWith(QStringLiteral("\nTry 'gemcalc stones --help'\n")),
+             qPrintable(run.err));
+}
+
+void tst_GemcalcStones::choicesByTheirScreenNames()
+{
+    const Run added =
+        gemcalc({"add", "--shape", "Oval", "--cutting-style", "BRILLIANT", "--transparency",
+                 "semi-transparent", "--treatment", "Not determined", "--species-nature",
+                 "Synthetic", "--currency", "jpy", "--price-total-minor", "150000"});
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    const QString shown = gemcalc({"show", number}).out;
+    for (const char* line :
+         {"\nshape: oval\n", "\ncutting_style: brilliant\n", "\ntransparency: semi_transparent\n",
+          "\ntreatment: not_determined\n", "\nspecies_nature: synthetic\n", "\ncurrency: JPY\n",
+          "\nprice_total_minor: 150000\n"})
+        QVERIFY2(shown.contains(QLatin1String(line)), line);
+    QCOMPARE(gemcalc({"list", "--shape", "OVAL", "--treatment", "not-determined"}).out.count(u'\n'),
+             2);
+    // Every column the header names sorts, in any case.
+    for (const char* column : {"weight_ct", "WEIGHT_CT", "measured_by", "weight", "number"})
+        QCOMPARE(gemcalc({"list", "--sort", column}).code, 0);
+}
+
+void tst_GemcalcStones::aPriceWithoutCurrencyIsInTheDefault()
+{
+    // The application's settings, as gemcalc finds them.
+    const QString config = path(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/GemGauge")));
+    QFile ini(config + QStringLiteral("/GemGauge/GemGauge.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[register]\ncurrency=BHD\n");
+    ini.close();
+    const auto run = [&](QStringList arguments) {
+        arguments.prepend(QStringLiteral("stones"));
+        arguments << QStringLiteral("--register") << m_register;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(GEMCALC_BINARY), arguments);
+        return finish(process);
+    };
+    QCOMPARE(run({"add", "--price-total-minor", "1250"}).code, 0);
+    QCOMPARE(run({"add", "--species", "Spinel"}).code, 0);
+    const int year = QDate::currentDate().year();
+    QVERIFY(run({"show", QStringLiteral("%1-000001").arg(year)})
+                .out.contains(QStringLiteral("\ncurrency: BHD\n")));
+    // No price, no currency.
+    QVERIFY(run({"show", QStringLiteral("%1-000002").arg(year)})
+                .out.contains(QStringLiteral("\ncurrency: \n")));
 }
 
 void tst_GemcalcStones::unknownNumberIsRefused()

@@ -1,6 +1,7 @@
 #include "core/app/AppSettings.h"
 
 #include "core/base/AbandonedLock.h"
+#include "core/base/Currency.h"
 #include "core/base/NumericText.h"
 #include "core/base/OwnerOnly.h"
 
@@ -245,6 +246,25 @@ QString AppSettings::measuredBy() const
     if (!name.isEmpty())
         return name;
     return systemUserName();
+}
+
+QString AppSettings::currency() const
+{
+    const QString key = QString::fromLatin1(CurrencyKey);
+    const QString code = textValue(key);
+    if (code.isEmpty())
+        return QStringLiteral("EUR");
+    const auto known = Currency::known(code);
+    if (!known) {
+        reportIgnored(key);
+        return QStringLiteral("EUR");
+    }
+    return *known;
+}
+
+void AppSettings::setCurrency(const QString& code)
+{
+    setValue(QString::fromLatin1(CurrencyKey), Currency::known(code).value_or(QString()));
 }
 
 QString AppSettings::systemUserName()

@@ -36,6 +36,8 @@ public:
     static constexpr auto AttachmentLimitKey = "register/attachmentLimitMiB";
     static constexpr int defaultAttachmentLimitMiB = 100;
     static constexpr int largestAttachmentLimitMiB = 4096;
+    // The currency (ISO 4217 code) of a price given without one, in the tools and gemcalc.
+    static constexpr auto CurrencyKey = "register/currency";
 
     // The platform's standard place for the application's settings file.
     static QString standardFilePath();
@@ -87,6 +89,9 @@ public:
     // largestAttachmentLimitMiB is ignored (the default, and one console line).
     int attachmentLimitMiB() const;
     void setAttachmentLimitMiB(int mib);
+    // The default currency: the one set here when it is an ISO 4217 code, else EUR.
+    QString currency() const;
+    void setCurrency(const QString& code);
     // The account's login name as the system knows it (not the environment), or "unknown".
     static QString systemUserName();
 

@@ -408,6 +408,10 @@ bool EngineStoneRegister::writeFields(qint64 id, const Stone& now, const Stone& 
     }
     if (changes.isEmpty())
         return true;
+    // The stone as it will be meets the same check as a stone added, whichever way the edit
+    // came: a field one edit leaves alone may not fit another's (a refined range's two ends).
+    if (const QString problem = StoneCheck::problem(written); !problem.isEmpty())
+        return fail(RegisterProblem::Refused, problem);
     written.changed = when;
     written.version = now.version + 1;
     if (!m_engine->updateStone(id, written, now.version)) {

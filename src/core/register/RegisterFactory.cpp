@@ -37,9 +37,9 @@ bool isServer(const QString& location)
 }
 
 // Brought to this version's layout; read only when it is past it or cannot be written.
-RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
+RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine, const QString& currency)
 {
-    RegisterResult writable = RegisterSchema::bringUp(*engine);
+    RegisterResult writable = RegisterSchema::bringUp(*engine, currency);
     if (!writable && writable.problem != RegisterProblem::NewerLayout)
         return refused(RegisterFactory::Problem::CannotOpen, writable.message);
     if (writable && engine->isReadOnly())
@@ -88,10 +88,10 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
     if (!openSqlite(location, options, engine, damage))
         return refused(Problem::CannotOpen, engine->error());
     if (damage.isEmpty())
-        return opened(std::move(engine));
+        return opened(std::move(engine), options.currency);
     // Never written on: what can be read goes into a new file, which takes its place.
     if (engine->isReadOnly()) {
-        Opened result = opened(std::move(engine));
+        Opened result = opened(std::move(engine), options.currency);
         result.notice = QStringLiteral("the register is damaged (%1): it is read as it is, and "
                                        "salvaged when it is next opened where it can be written")
                             .arg(damage);
@@ -110,7 +110,7 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
     if (!openSqlite(location, options, engine, damage))
         return refused(Problem::CannotOpen, engine->error());
     if (damage.isEmpty())
-        return opened(std::move(engine));
+        return opened(std::move(engine), options.currency);
     engine.reset();
     const QString found = damage;
     const SqliteRegisterSalvage::Result salvaged =
@@ -119,7 +119,7 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
         return refused(Problem::Damaged, salvaged.problem);
     if (!openSqlite(location, options, engine, damage) || !damage.isEmpty())
         return refused(Problem::CannotOpen, damage.isEmpty() ? engine->error() : damage);
-    Opened result = opened(std::move(engine));
+    Opened result = opened(std::move(engine), options.currency);
     result.notice = RegisterSalvage::carriedText(salvaged.outcome, found, salvaged.asidePath);
     return result;
 }
@@ -131,17 +131,17 @@ QString RegisterFactory::defaultLocation(bool simulatedGauge)
                                                 : QStringLiteral("register.sqlite"));
 }
 
-RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
+RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge, const Options& options)
 {
     const QString location = defaultLocation(simulatedGauge);
-    const QString problem =
-        SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge), location);
+    const QString problem = SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge),
+                                                           location, options.currency);
     if (!problem.isEmpty())
         return refused(Problem::CannotOpen,
                        QStringLiteral("the register in the record book could not be carried "
                                       "over: %1")
                            .arg(problem));
-    return open(location);
+    return open(location, options);
 }
 
 std::unique_ptr<RegisterWatch> RegisterFactory::watch(const QString& location)

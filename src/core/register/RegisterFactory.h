@@ -45,6 +45,9 @@ public:
         int busyWaitMs = 5000;
         // Read only: every change is refused (ReadOnly), whether or not it could be written.
         bool readOnly = false;
+        // The settings' default currency (ISO 4217): an older register's priced stones without
+        // a currency are given it when their layout is brought up to date.
+        QString currency = QStringLiteral("EUR");
     };
 
     // A register opened at a newer layout than this version's, or one that cannot be written,
@@ -58,7 +61,11 @@ public:
     // Opens defaultLocation(). The first time, a register kept inside the record book's file by
     // an earlier version is carried into it (see SqliteRegisterCarryOver); when that fails the
     // register stays closed rather than starting empty, so no number is issued twice.
-    static Opened openDefault(bool simulatedGauge);
+    static Opened openDefault(bool simulatedGauge, const Options& options);
+    static Opened openDefault(bool simulatedGauge)
+    {
+        return openDefault(simulatedGauge, Options());
+    }
     // A watch on the register at the location, on the calling thread: nullptr when its engine
     // cannot be watched or nothing is there.
     static std::unique_ptr<RegisterWatch> watch(const QString& location);

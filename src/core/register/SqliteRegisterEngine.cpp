@@ -1,6 +1,8 @@
 #include "core/register/SqliteRegisterEngine.h"
 
 #include "core/base/OwnerOnly.h"
+#include "core/base/SqliteConnection.h"
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
 
 #include <QDeadlineTimer>
@@ -304,17 +306,12 @@ bool SqliteRegisterEngine::open(const QString& path, const Options& options)
         m_error = QStringLiteral("its folder cannot be created");
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = SqliteConnection::add(m_connection, path, options.busyWaitMs, m_readOnly);
     if (!db.isValid()) {
         m_error = QStringLiteral("the SQLite driver of Qt is not installed");
         return false;
     }
-    db.setDatabaseName(path);
     m_busyWaitMs = options.busyWaitMs;
-    QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyWaitMs);
-    if (m_readOnly)
-        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(connectOptions);
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
@@ -348,13 +345,8 @@ void SqliteRegisterEngine::close()
     // Statements go before their connection.
     m_prepared.clear();
     m_unprepared = QSqlQuery();
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = database();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    if (QSqlDatabase::contains(m_connection))
+        SqliteConnection::remove(m_connection);
 }
 
 bool SqliteRegisterEngine::begin()
@@ -378,10 +370,15 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
 {
     static const QList<StoneField> fields = columnFields();
     static const QString statement =
-        QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-            .arg(stoneColumns(), placeholders(int(fields.size()) + 2));
+        QStringLiteral("INSERT INTO stones (%1, weight_mct, number_prefix, number_sequence) "
+                       "VALUES (%2)")
+            .arg(stoneColumns(), placeholders(int(fields.size()) + 4));
     QSqlQuery& query = prepared(statement);
     bindColumns(query, stone);
+    // The number's parts, which lists sort by; a number never changes once given.
+    const auto [prefix, sequence] = StoneCheck::numberOrder(stone.number);
+    query.addBindValue(prefix);
+    query.addBindValue(sequence);
     if (!exec(query))
         return std::nullopt;
     const qint64 id = query.lastInsertId().toLongLong();
@@ -493,7 +490,8 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
     if (!query.exec(QStringLiteral("SELECT s.id, %1, (SELECT json_group_array(json_object("
                                    "'stored', a.stored_name, 'name', a.original_name)) FROM "
                                    "(SELECT * FROM stone_attachments WHERE stone_id = s.id ORDER "
-                                   "BY position) a) FROM stones s ORDER BY s.number")
+                                   "BY position) a) FROM stones s ORDER BY s.number_prefix, "
+                                   "s.number_sequence, s.number")
                         .arg(stoneColumns()))) {
         failed(query.lastError());
         return false;

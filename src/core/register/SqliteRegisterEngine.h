@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/SqliteConnection.h"
 #include "core/register/RegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
 
@@ -23,7 +24,7 @@ public:
     struct Options
     {
         // How long a change waits for another connection's to finish before it is Busy.
-        int busyWaitMs = 5000;
+        int busyWaitMs = SqliteConnection::busyWaitMs;
         // Opened for reading only, whether or not the file could be written.
         bool readOnly = false;
     };
@@ -126,7 +127,7 @@ private:
     RegisterProblem m_problem = RegisterProblem::None;
     bool m_readOnly = false;
     // How long a call waits for another connection's write (or its first set-up) to end.
-    int m_busyWaitMs = 5000;
+    int m_busyWaitMs = SqliteConnection::busyWaitMs;
     std::unordered_map<QString, QSqlQuery> m_prepared;
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;

@@ -50,13 +50,20 @@ StoneRegister& AppContext::stones()
 
 bool AppContext::openStoneRegister(const QString& location)
 {
-    return adoptStoneRegister(RegisterFactory::open(location), location);
+    return adoptStoneRegister(RegisterFactory::open(location, registerOptions()), location);
 }
 
 bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
 {
-    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge),
+    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge, registerOptions()),
                               RegisterFactory::defaultLocation(simulatedGauge));
+}
+
+RegisterFactory::Options AppContext::registerOptions() const
+{
+    RegisterFactory::Options options;
+    options.currency = settings.currency();
+    return options;
 }
 
 bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened, const QString& location)

@@ -90,6 +90,8 @@ public:
 
 private:
     void connectGauge();
+    // The settings' default currency goes to an older register's priced stones without one.
+    RegisterFactory::Options registerOptions() const;
     bool adoptStoneRegister(RegisterFactory::Opened opened, const QString& location);
 
     std::unique_ptr<StoneRegister> m_stones;

@@ -5,6 +5,7 @@
 #include "core/base/NumericText.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/StoneRegister.h"
+#include "core/register/StoneSpecies.h"
 
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDetail.h"
@@ -122,6 +123,7 @@ void HomeScreen::wireScreens()
     connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, report,
             &ReportScreen::appendRecord);
     connect(weightMenu, &WeightEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
+    weightMenu->setCurrency(m_context.settings.currency());
     connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, report,
             &ReportScreen::removeSelectedRecord);
 
@@ -220,6 +222,11 @@ void HomeScreen::buildStonesScreens()
     createOnce(m_stonesSideMenu, this);
     createOnce(m_stonesDetail, this, m_context.stones(), m_context.registerClient());
     m_stonesDetail->setMeasuredBy(m_context.settings.measuredBy());
+    m_stonesDetail->setCurrency(m_context.settings.currency());
+    connect(m_stonesDetail, &StonesDetail::currencyChosen, this, [this](const QString& code) {
+        m_context.settings.setCurrency(code);
+        weightEstimatorInputs()->setCurrency(m_context.settings.currency());
+    });
     connect(m_stoneSearchBar, &StoneSearchBar::searchSubmitted, m_stonesDetail,
             &StonesDetail::submitSearch);
     connect(m_stonesSideMenu, &StonesSideMenu::filterChanged, m_stonesDetail,
@@ -249,6 +256,7 @@ void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
     }
     const QString who = m_context.settings.measuredBy();
     stone.measuredBy = who;
+    StoneSpecies::fillNature(stone, m_context.optics);
     m_entering.insert(m_context.registerClient().add(stone, who), record);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/stones/StonesDetail.h"
 
 #include "core/base/Alert.h"
+#include "core/base/Currency.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
@@ -9,6 +10,7 @@
 #include "ui/stones/StoneForm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -102,6 +104,10 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
         tr("Letters, digits, \"-\", \"_\" or \"/\"; numbers already given stay"));
     btnSetPrefix = new QPushButton(tr("Set"), this);
     btnSetPrefix->setObjectName(QStringLiteral("btnSetNumberPrefix"));
+    cmbCurrency = new QComboBox(this);
+    cmbCurrency->setObjectName(QStringLiteral("cmbDefaultCurrency"));
+    cmbCurrency->addItems(Currency::codes());
+    cmbCurrency->setToolTip(tr("The currency of prices given without one"));
 
     form = new StoneForm(this);
     attachments = new StoneAttachmentsView(stones, this);
@@ -127,6 +133,8 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     countRow->addWidget(new QLabel(tr("New numbers begin with"), this));
     countRow->addWidget(txtfPrefix);
     countRow->addWidget(btnSetPrefix);
+    countRow->addWidget(new QLabel(tr("Default currency"), this));
+    countRow->addWidget(cmbCurrency);
     topColumn->addLayout(countRow);
     topColumn->addWidget(stonesTable, 1);
     auto* splitter = m_splitter = new QSplitter(Qt::Vertical, this);
@@ -190,6 +198,7 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     connect(btnSetPrefix, &QPushButton::clicked, this,
             [this] { setNumberPrefix(txtfPrefix->text().trimmed()); });
     connect(txtfPrefix, &QLineEdit::returnPressed, btnSetPrefix, &QPushButton::click);
+    connect(cmbCurrency, &QComboBox::textActivated, this, &StonesDetail::currencyChosen);
     connect(stonesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) {
                 m_query.sortBy = StoneColumn(column);
@@ -310,6 +319,11 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
 }
 
 StonesDetail::~StonesDetail() = default;
+
+void StonesDetail::setCurrency(const QString& code)
+{
+    cmbCurrency->setCurrentText(code);
+}
 
 bool StonesDetail::exportStones(const QString& path)
 {

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,9 @@ public:
 
     // Who edits: written into the history of every change made here.
     void setMeasuredBy(const QString& who);
+    // The default currency shown beside the list (the settings'); the user's choice there is
+    // currencyChosen.
+    void setCurrency(const QString& code);
 
     // Enter in the search field: a register number opens that stone (a barcode scanner types the
     // number and Enter); any other text searches.
@@ -87,12 +91,15 @@ public:
     QLabel* lblCount = nullptr;
     QLineEdit* txtfPrefix = nullptr;
     QPushButton* btnSetPrefix = nullptr;
+    QComboBox* cmbCurrency = nullptr;
 
 Q_SIGNALS:
     // A stone was changed and committed.
     void stoneChanged(const QString& number);
     // The stone was read and is shown in the details.
     void stoneShown(const QString& number);
+    // The user chose another default currency (ISO 4217) for prices typed without one.
+    void currencyChosen(const QString& code);
 
 protected:
     // The columns are fitted again once the list has its real height, to the rows it shows.

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void newerFileIsReadNotWritten();
     void everyEarlierStepIsBroughtUp_data();
     void everyEarlierStepIsBroughtUp();
+    void theNumbersCurrencyAndSpeciesStep();
     void aNewRegisterIsAtTheLastStep();
     void aFullDiskIsTyped();
     void aFileThatCannotBeWrittenIsRead();
@@ -407,6 +408,54 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         QCOMPARE(added.number, QStringLiteral("2026-000003"));
     }
     QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
+}
+
+void tst_SqliteRegisterEngine::theNumbersCurrencyAndSpeciesStep()
+{
+    // Stones of layout 3 as a program of that layout could have written them.
+    QVERIFY(
+        QFile::copy(QStringLiteral(REGISTER_FIXTURES "/register-step3.sqlite"), registerPath()));
+    QFile::setPermissions(registerPath(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(registerPath());
+        QVERIFY(db.open());
+        for (const char* values :
+             {"'2026-1000000', 'Spinel', 5000, NULL", "'2026-999999', 'spinel', NULL, NULL",
+              "'2026-000010', 'Ruby', 150000, 'USD'", "'OLD', 'Tiger''s Eye', NULL, NULL"})
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO stones (number, species, "
+                                                      "price_total_minor, currency) VALUES (%1)")
+                                           .arg(QLatin1String(values))));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    RegisterFactory::Options options;
+    options.currency = QStringLiteral("JPY");
+    const RegisterFactory::Opened opened = RegisterFactory::open(registerPath(), options);
+    QVERIFY2(opened.isOpen(), qPrintable(opened.message));
+    StoneRegister& stones = *opened.stones;
+    QVERIFY(stones.writable());
+    // Sorted as numbers.
+    QStringList numbers;
+    for (const StoneRow& row : stones.search({}, 0, 10))
+        numbers << row.number;
+    QCOMPARE(numbers, (QStringList{"2026-000001", "2026-000002", "2026-000010", "2026-999999",
+                                   "2026-1000000", "OLD"}));
+    // The default currency for a price without one; a currency given stays, none for no price.
+    QCOMPARE(stones.get(QStringLiteral("2026-1000000"))->currency, QStringLiteral("JPY"));
+    QCOMPARE(stones.get(QStringLiteral("2026-000010"))->currency, QStringLiteral("USD"));
+    QCOMPARE(stones.get(QStringLiteral("2026-000001"))->currency, QStringLiteral("EUR"));
+    QCOMPARE(stones.get(QStringLiteral("2026-999999"))->currency, QString());
+    // The catalogue's entry where the text is the catalogue's name as written, and only there.
+    const auto spinel = stones.get(QStringLiteral("2026-1000000"));
+    QCOMPARE(spinel->speciesId, QStringLiteral("32"));
+    QCOMPARE(spinel->speciesNature, std::optional<SpeciesNature>(SpeciesNature::Natural));
+    QCOMPARE(stones.get(QStringLiteral("2026-999999"))->speciesId, QString());
+    QCOMPARE(stones.get(QStringLiteral("2026-000001"))->speciesId, QString()); // "Corundum"
+    QCOMPARE(stones.get(QStringLiteral("OLD"))->speciesNature,
+             std::optional<SpeciesNature>(SpeciesNature::Natural));
+    QVERIFY(!stones.get(QStringLiteral("OLD"))->speciesId.isEmpty());
 }
 
 void tst_SqliteRegisterEngine::aNewRegisterIsAtTheLastStep()

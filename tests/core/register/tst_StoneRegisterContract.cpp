@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void keptFilesAreListedWithTheStoneAdded();
     void historyKeepsEveryEdit();
     void updateOfAnUnknownNumberFails();
+    void anUpdateMeetsTheOneCheck();
+    void numbersSortAsNumbers();
     void staleEditKeepsBothOrRefuses_data();
     void staleEditKeepsBothOrRefuses();
     void attachingDoesNotMakeAnEditStale();
@@ -340,6 +343,77 @@ void tst_StoneRegisterContract::updateOfAnUnknownNumberFails()
     QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
     QVERIFY(!stones->detach(s.number, QStringLiteral("x"), QStringLiteral("ana")));
     QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
+}
+
+void tst_StoneRegisterContract::anUpdateMeetsTheOneCheck()
+{
+    // Each field on its own is fine; together with what is stored, the range ends below its
+    // start. The register refuses it whoever asks (no door checks for it).
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone stone;
+    stone.refinedLowMct = 1000;
+    stone.refinedHighMct = 1200;
+    QVERIFY(stones->add(stone, QStringLiteral("ana")));
+    Stone edited = stone;
+    edited.refinedLowMct = 1300;
+    const RegisterResult result =
+        stones->update(StoneEdit::between(stone, edited), QStringLiteral("ben"));
+    QCOMPARE(result.problem, RegisterProblem::Refused);
+    QCOMPARE(result.message, QStringLiteral("The refined range must not end below its start."));
+    const auto stored = stones->get(stone.number);
+    QVERIFY(stored);
+    QCOMPARE(stored->refinedLowMct, std::optional<qint64>(1000));
+    QCOMPARE(stored->version, 1);
+    QCOMPARE(stones->history(stone.number).size(), 1);
+    // A text past the limit, given as a whole stone.
+    edited = stone;
+    edited.comments = QString(70 * 1024, u'x');
+    QCOMPARE(stones->update(StoneEdit::whole(edited), QStringLiteral("ben")).problem,
+             RegisterProblem::Refused);
+}
+
+void tst_StoneRegisterContract::numbersSortAsNumbers()
+{
+    // Text order would put 2026-1000000 before 2026-999999, and LAB-10 before LAB-9.
+    const auto reg = openRegister();
+    QVERIFY2(reg->isOpen(), qPrintable(reg->lastError()));
+    const QStringList inOrder{"2026-000002", "2026-999999", "2026-1000000", "LAB-9",
+                              "LAB-10",      "LAB-X",       "LAB-X-2"};
+    QList<Stone> stones;
+    for (const QString& number : {inOrder.at(4), inOrder.at(2), inOrder.at(6), inOrder.at(0),
+                                  inOrder.at(5), inOrder.at(1), inOrder.at(3)}) {
+        Stone s;
+        s.number = number;
+        s.species = QStringLiteral("Spinel");
+        stones << s;
+    }
+    QVERIFY2(reg->addAll(stones, QStringLiteral("ana")), qPrintable(reg->lastError()));
+    StoneQuery query;
+    QCOMPARE(numbersOf(reg->search(query, 0, 100)), inOrder);
+    // Page after page, and in a column's order with equal values.
+    for (StoneColumn column : {StoneColumn::Number, StoneColumn::Species}) {
+        for (bool descending : {false, true}) {
+            query.sortBy = column;
+            query.descending = descending;
+            QList<StoneRow> walked = reg->search(query, 0, 2);
+            while (walked.size() < inOrder.size()) {
+                const QList<StoneRow> page = reg->searchAfter(query, walked.last(), 2);
+                QVERIFY(!page.isEmpty());
+                walked += page;
+            }
+            QStringList expected = inOrder;
+            if (descending)
+                std::reverse(expected.begin(), expected.end());
+            QCOMPARE(numbersOf(walked), expected);
+        }
+    }
+    QStringList exported;
+    QVERIFY(reg->forEach({}, [&](const Stone& stone) {
+        exported << stone.number;
+        return true;
+    }));
+    QCOMPARE(exported, inOrder);
 }
 
 void tst_StoneRegisterContract::staleEditKeepsBothOrRefuses_data()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void editRefusesAReadingThatCannotBe_data();
     void editRefusesAReadingThatCannotBe();
     void editIsKeptWithItsHistory();
+    void pricesHaveTheirCurrencysDecimals_data();
+    void pricesHaveTheirCurrencysDecimals();
     void aSaveMeetingAnotherEditOffersBothValues_data();
     void aSaveMeetingAnotherEditOffersBothValues();
     void undoTakesBackTheLastSave();
@@ -381,6 +383,48 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe()
     QCOMPARE(m_context->stones().history(m_ruby).size(), 1);
 }
 
+void tst_StonesScreens::pricesHaveTheirCurrencysDecimals_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("yen") << "JPY"
+                         << "150000" << qint64(150000) << "150000";
+    QTest::newRow("euro") << "EUR"
+                          << "1250.5" << qint64(125050) << "1250.50";
+    QTest::newRow("dinar") << "BHD"
+                           << "12.345" << qint64(12345) << "12.345";
+    QTest::newRow("typed in small letters") << "bhd"
+                                            << "1.5" << qint64(1500) << "1.500";
+}
+
+void tst_StonesScreens::pricesHaveTheirCurrencysDecimals()
+{
+    QFETCH(QString, currency);
+    QFETCH(QString, typed);
+    QFETCH(qint64, minor);
+    QFETCH(QString, shown);
+    openStones();
+    QVERIFY(m_detail->openNumber(m_ruby));
+    m_detail->form->setFieldText(StoneField::Currency, currency);
+    m_detail->form->setFieldText(StoneField::PriceTotalMinor, typed);
+    AlertRecorder alerts;
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QTRY_COMPARE(m_context->stones().get(m_ruby)->priceTotalMinor, std::optional<qint64>(minor));
+    QCOMPARE(m_context->stones().get(m_ruby)->currency, currency.toUpper());
+    QCOMPARE(alerts.count(), 0);
+    QVERIFY(m_detail->openNumber(m_ruby));
+    QCOMPARE(m_detail->form->fieldText(StoneField::PriceTotalMinor), shown);
+    // More decimals than the currency has are refused, never rounded away.
+    m_detail->form->setFieldText(
+        StoneField::PriceTotalMinor,
+        shown + (shown.contains(u'.') ? QStringLiteral("1") : QStringLiteral(".5")));
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(m_context->stones().get(m_ruby)->priceTotalMinor, std::optional<qint64>(minor));
+}
+
 void tst_StonesScreens::editIsKeptWithItsHistory()
 {
     openStones();
@@ -615,6 +659,8 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
     QCOMPARE(stone->estimatedWeightMct,
              std::optional<qint64>(std::llround(menu->txtfWeight->text().toDouble() * 1000)));
     QCOMPARE(stone->pricePerCaratMinor, std::optional<qint64>(12000));
+    QCOMPARE(stone->currency, m_context->settings.currency()); // the default
+    QCOMPARE(stone->speciesId, QStringLiteral("20"));          // the catalogue's entry
     QCOMPARE(stone->measuredBy, m_context->settings.measuredBy());
     QCOMPARE(m_context->stones().count(StoneQuery{}), 4);
 
