@@ -344,9 +344,9 @@ int Command::add(const Arguments& arguments)
         m_attachmentLimitMiB = limit->toInt(&ok);
         if (!ok || *m_attachmentLimitMiB < 1 ||
             *m_attachmentLimitMiB > AppSettings::largestAttachmentLimitMiB)
-            return m_usage(QStringLiteral("--attachment-limit-mib takes a whole number from 1 to "
-                                          "%1")
-                               .arg(AppSettings::largestAttachmentLimitMiB));
+            return usage(QStringLiteral("--attachment-limit-mib takes a whole number from 1 to "
+                                        "%1")
+                             .arg(AppSettings::largestAttachmentLimitMiB));
     }
     if (!openRegister())
         return 1;

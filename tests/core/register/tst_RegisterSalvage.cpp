@@ -97,24 +97,34 @@ void tst_RegisterSalvage::whatCanBeReadIsCarried()
         QVERIFY(RegisterDamage::damagePage(registerPath(), m_created, rootOf,
                                            lastLeaf ? RegisterDamage::Leaf::Last
                                                     : RegisterDamage::Leaf::Middle));
+    QString salvagedNotice;
     if (!seenOnOpening) {
         // Opening reads too little to see it: the first read that meets it fails, says so and
         // leaves its mark for the next opening.
         RegisterFactory::Opened first = RegisterFactory::open(registerPath());
         QVERIFY(first.isOpen());
-        QVERIFY(first.notice.isEmpty());
-        if (rootOf.isEmpty())
-            QVERIFY2(!first.stones->forEach({}, [](const Stone&) { return true; }) &&
-                         first.stones->lastError().contains(QStringLiteral("salvaged")),
-                     qPrintable(first.stones->lastError()));
-        else
-            QVERIFY(first.stones->history(QStringLiteral("T-000001")).isEmpty());
+        // The last page may hold the last stone, which opening reads: then it is salvaged there.
+        if (lastLeaf && !first.notice.isEmpty()) {
+            salvagedNotice = first.notice;
+        } else {
+            QVERIFY2(first.notice.isEmpty(), qPrintable(first.notice));
+            if (rootOf.isEmpty())
+                QVERIFY2(!first.stones->forEach({}, [](const Stone&) { return true; }) &&
+                             first.stones->lastError().contains(QStringLiteral("salvaged")),
+                         qPrintable(first.stones->lastError()));
+            else
+                QVERIFY(first.stones->history(QStringLiteral("T-000001")).isEmpty());
+        }
     }
 
     RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
     QVERIFY2(opened.isOpen(), qPrintable(opened.message));
-    QVERIFY2(opened.notice.startsWith(QStringLiteral("the register was damaged (")),
-             qPrintable(opened.notice));
+    if (salvagedNotice.isEmpty())
+        salvagedNotice = opened.notice;
+    else
+        QVERIFY2(opened.notice.isEmpty(), qPrintable(opened.notice));
+    QVERIFY2(salvagedNotice.startsWith(QStringLiteral("the register was damaged (")),
+             qPrintable(salvagedNotice));
     StoneRegister& stones = *opened.stones;
     const int carried = stones.count({});
     QVERIFY(stones.lastError().isEmpty());
@@ -122,10 +132,10 @@ void tst_RegisterSalvage::whatCanBeReadIsCarried()
         QCOMPARE(carried, stoneCount);
     else
         QVERIFY(carried > stoneCount / 2 && carried < stoneCount);
-    QVERIFY(opened.notice.contains(QStringLiteral("%1 stones with").arg(carried)));
+    QVERIFY(salvagedNotice.contains(QStringLiteral("%1 stones with").arg(carried)));
     QCOMPARE(asideFiles().size(), 1);
     QVERIFY(
-        opened.notice.contains(QDir::toNativeSeparators(m_dir->filePath(asideFiles().first()))));
+        salvagedNotice.contains(QDir::toNativeSeparators(m_dir->filePath(asideFiles().first()))));
 
     // The first stone with its version, edit, history and attachment (its file where it was).
     const auto first = stones.get(QStringLiteral("T-000001"));

@@ -406,7 +406,7 @@ void tst_StonesScreens::pricesHaveTheirCurrencysDecimals()
     QFETCH(qint64, minor);
     QFETCH(QString, shown);
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     m_detail->form->setFieldText(StoneField::Currency, currency);
     m_detail->form->setFieldText(StoneField::PriceTotalMinor, typed);
     AlertRecorder alerts;
@@ -414,7 +414,7 @@ void tst_StonesScreens::pricesHaveTheirCurrencysDecimals()
     QTRY_COMPARE(m_context->stones().get(m_ruby)->priceTotalMinor, std::optional<qint64>(minor));
     QCOMPARE(m_context->stones().get(m_ruby)->currency, currency.toUpper());
     QCOMPARE(alerts.count(), 0);
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     QCOMPARE(m_detail->form->fieldText(StoneField::PriceTotalMinor), shown);
     // More decimals than the currency has are refused, never rounded away.
     m_detail->form->setFieldText(
