@@ -3,6 +3,7 @@
 #include "core/base/BoundedFile.h"
 #include "core/base/OwnerOnly.h"
 #include "core/register/AttachmentCopy.h"
+#include "core/register/RegisterArchive.h"
 #include "core/register/RegisterEngine.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -588,4 +590,136 @@ QString EngineStoneRegister::attachmentPath(const StoneAttachment& attachment) c
     if (!hashName.match(attachment.storedName).hasMatch())
         return QString();
     return QDir(attachmentFolder()).filePath(attachment.storedName);
+}
+
+bool EngineStoneRegister::writeArchive(QIODevice& device, const QStringList& numbers)
+{
+    if (!m_engine)
+        return refusedWrite();
+    m_error.clear();
+    m_problem = RegisterProblem::None;
+    const auto sequences = m_engine->lastSequences();
+    if (!sequences)
+        return fail(m_engine->problem(),
+                    QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    RegisterArchive::Writer writer(device);
+    QSet<QString> written;
+    bool ok = writer.begin({m_prefix, *sequences});
+    const bool read =
+        ok && forEach(numbers, [&](const Stone& stone) {
+            // Each file once, before the first stone that lists it; a copy already missing or
+            // damaged here stays listed, as missing, where the archive is restored.
+            for (const StoneAttachment& attachment : stone.attachments) {
+                const QString& name = attachment.storedName;
+                if (written.contains(name) ||
+                    !AttachmentCopy::isIntact(attachmentPath(attachment), name.left(64)))
+                    continue;
+                written.insert(name);
+                if (!(ok = writer.file(name, attachmentPath(attachment))))
+                    return false;
+            }
+            const QList<StoneChange> history = m_engine->selectHistory(stone.number);
+            if (!m_engine->error().isEmpty() && history.isEmpty()) {
+                ok = fail(m_engine->problem(),
+                          QStringLiteral("the history of %1 could not be read: %2")
+                              .arg(stone.number, m_engine->error()));
+                return false;
+            }
+            return ok = writer.stone(stone, history);
+        });
+    if (ok && read && writer.end())
+        return true;
+    if (m_error.isEmpty())
+        m_error = writer.error();
+    return false;
+}
+
+ImportResult EngineStoneRegister::restoreArchive(QIODevice& device)
+{
+    ImportResult result;
+    const QString prefix = m_prefix;
+    int restored = 0;
+    QStringList keptFiles;
+    QString why;
+    if (inTransaction([&] {
+            why = restoreRecords(device, restored, keptFiles);
+            return why.isEmpty() ||
+                   fail(m_problem == RegisterProblem::None ? RegisterProblem::Refused : m_problem,
+                        why);
+        })) {
+        result.imported = restored;
+        return result;
+    }
+    // Nothing of it stays: the files this restore wrote go with the rows.
+    for (const QString& path : std::as_const(keptFiles))
+        QFile::remove(path);
+    m_prefix = prefix;
+    result.error = m_error.isEmpty() ? why : m_error;
+    return result;
+}
+
+QString EngineStoneRegister::restoreRecords(QIODevice& device, int& restored,
+                                            QStringList& keptFiles)
+{
+    const auto held = m_engine->countRows(StoneQuery(), 1);
+    if (!held)
+        return QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    if (*held > 0)
+        return QStringLiteral("the register already holds stones: an archive is restored only "
+                              "into an empty register");
+    // The engine's failure keeps its kind (a full disk, a busy register) for the caller.
+    const auto engineFailed = [&] {
+        m_problem = m_engine->problem();
+        return m_engine->error().isEmpty() ? QStringLiteral("the register could not be written")
+                                           : m_engine->error();
+    };
+    qint64 stoneId = 0;
+    RegisterArchive::Reading reading;
+    reading.begin = [&](const RegisterArchive::Register& archived) {
+        if (!validPrefix(archived.prefix))
+            return QStringLiteral("the archive's number prefix \"%1\" is not one")
+                .arg(archived.prefix.left(40));
+        if (!m_engine->setSetting(prefixSetting, archived.prefix))
+            return engineFailed();
+        m_prefix = archived.prefix;
+        for (auto it = archived.sequences.cbegin(); it != archived.sequences.cend(); ++it) {
+            if (!validPrefix(it.key()) || it.value() > StoneCheck::maxSequence)
+                return QStringLiteral("the archive's number counters are damaged");
+            if (it.value() > 0 && !m_engine->passSequence(it.key(), it.value()))
+                return engineFailed();
+            m_issuing[it.key()] = std::max(m_issuing.value(it.key()), it.value());
+        }
+        return QString();
+    };
+    reading.fileTarget = [&](const QString& storedName) {
+        if (!OwnerOnly::makePath(attachmentFolder()))
+            return QString();
+        return attachmentPath({storedName, QString()});
+    };
+    reading.kept = [&](const QString& path) { keptFiles << path; };
+    reading.stone = [&](const Stone& stone) {
+        if (const QString problem = StoneCheck::problem(stone); !problem.isEmpty())
+            return QStringLiteral("stone %1: %2").arg(stone.number.left(40), problem);
+        if (m_engine->exists(stone.number))
+            return QStringLiteral("number %1 is in the archive twice").arg(stone.number);
+        if (!stone.created.isValid() || !stone.changed.isValid())
+            return QStringLiteral("stone %1 has no time of its addition or change")
+                .arg(stone.number);
+        // Numbers keep their counters ahead of them, as an import's do.
+        if (const auto parts = splitNumber(stone.number); parts && validPrefix(parts->first)) {
+            if (!m_engine->passSequence(parts->first, parts->second))
+                return engineFailed();
+            m_issuing[parts->first] = std::max(m_issuing.value(parts->first), parts->second);
+        }
+        const auto id = m_engine->insertStone(stone);
+        if (!id)
+            return engineFailed();
+        stoneId = *id;
+        ++restored;
+        return QString();
+    };
+    reading.change = [&](const StoneChange& change) {
+        return m_engine->insertChange(stoneId, change) ? QString() : engineFailed();
+    };
+    return RegisterArchive::read(device, reading);
 }

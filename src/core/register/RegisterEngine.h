@@ -5,6 +5,7 @@
 #include "core/register/StoneRegister.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -106,4 +107,6 @@ public:
     // The highest sequence of the prefix taken or passed so far, 0 when none; nothing when it
     // could not be read.
     virtual std::optional<qint64> lastSequence(const QString& prefix) = 0;
+    // The highest sequence of every prefix there is; nothing when they could not be read.
+    virtual std::optional<QMap<QString, qint64>> lastSequences() = 0;
 };

@@ -612,6 +612,22 @@ std::optional<qint64> SqliteRegisterEngine::lastSequence(const QString& prefix)
     return last;
 }
 
+std::optional<QMap<QString, qint64>> SqliteRegisterEngine::lastSequences()
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT prefix, next - 1 FROM register_sequences"))) {
+        failed(query.lastError());
+        return std::nullopt;
+    }
+    QMap<QString, qint64> last;
+    while (query.next())
+        last.insert(query.value(0).toString(), query.value(1).toLongLong());
+    if (readFailed(query))
+        return std::nullopt;
+    return last;
+}
+
 bool SqliteRegisterEngine::passSequence(const QString& prefix, qint64 sequence)
 {
     QSqlQuery& query =

@@ -72,6 +72,7 @@ public:
     std::optional<qint64> takeSequence(const QString& prefix) override;
     bool passSequence(const QString& prefix, qint64 sequence) override;
     std::optional<qint64> lastSequence(const QString& prefix) override;
+    std::optional<QMap<QString, qint64>> lastSequences() override;
 
     SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
