@@ -505,12 +505,12 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
 
 QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
 {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value, "
-                                 "coalesce(h.version, 0) FROM "
-                                 "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
-                                 "s.number=? ORDER BY h.id"));
+    // Prepared once: an archive reads the history of every stone.
+    QSqlQuery& query =
+        prepared(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value, "
+                                "coalesce(h.version, 0) FROM "
+                                "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
+                                "s.number=? ORDER BY h.id"));
     query.addBindValue(number);
     QList<StoneChange> changes;
     if (!exec(query))
@@ -526,7 +526,9 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
         change.version = query.value(5).toLongLong();
         changes.append(change);
     }
-    if (readFailed(query))
+    const bool failedMidway = readFailed(query);
+    query.finish();
+    if (failedMidway)
         return {};
     return changes;
 }
