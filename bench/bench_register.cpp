@@ -2,15 +2,20 @@
 // to change it) is built once per run, or kept in GEMGAUGE_BENCH_REGISTER_FILE and used again;
 // against it a search answers what the Stones list needs first (the count as far as the list counts
 // and the first page) and must stay within 50 ms, and adding a stone with its commit within 16 ms
-// (median). Export and import of 100,000 stones leave their files in GEMGAUGE_BENCH_FILES for the
-// Python csv and json comparison. Wall-clock time throughout.
+// (median); the window's thread is never blocked by the register for more than 50 ms while the
+// list and an import run on its worker. Export and import of 100,000 stones leave their files in
+// GEMGAUGE_BENCH_FILES for the Python csv and json comparison. Wall-clock time throughout.
+#include "core/register/RegisterClient.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -527,6 +532,133 @@ BENCHMARK(BM_ImportCsv100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_ImportJsonLines100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportArchive100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportArchive100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The longest time the window's thread goes without turning its events while the list and an
+// import run on the register's worker: what a user feels as a frozen window (goal: 50 ms). A
+// timer that wants to fire every millisecond measures the gaps between its turns.
+class LongestBlock
+{
+public:
+    LongestBlock()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    double seconds() const { return double(m_longest) / 1e9; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Turns the events until done() holds, within the bound.
+bool turnUntil(const std::function<bool()>& done, qint64 withinMs = 60000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.hasExpired(withinMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+bool openClient(RegisterClient& client, const QString& path)
+{
+    bool answered = false, ok = false;
+    QObject::connect(&client, &RegisterClient::opened, [&](bool opened, const QString&) {
+        answered = true;
+        ok = opened;
+    });
+    client.open(path);
+    return turnUntil([&] { return answered; }) && ok;
+}
+
+// The Stones list over the large register, as a user uses it: a new query counted, its first
+// page, a jump far down, and a text search. The iteration's time is the longest block.
+void BM_WindowThreadLongestBlockInTheList(benchmark::State& state)
+{
+    Large& l = large();
+    RegisterClient client;
+    if (!l.ok || !openClient(client, l.path)) {
+        state.SkipWithError("the register could not be opened");
+        return;
+    }
+    StoneListModel model(client);
+    int round = 0;
+    for (auto _ : state) {
+        StoneQuery query;
+        query.sortBy = round % 2 ? StoneColumn::Weight : StoneColumn::Species;
+        query.descending = round % 3 == 0;
+        query.text = round % 2 ? words.at(round % words.size()) : QString();
+        ++round;
+        LongestBlock block;
+        model.setQuery(query);
+        const bool shown =
+            turnUntil([&] { return !model.isCounting(); }) &&
+            turnUntil([&] { return model.rowCount() == 0 || model.rowAt(0); }) &&
+            turnUntil([&] { return model.rowCount() <= 5000 || model.rowAt(5000) != nullptr; });
+        if (!shown)
+            state.SkipWithError("the list did not fill");
+        state.SetIterationTime(block.seconds());
+    }
+}
+BENCHMARK(BM_WindowThreadLongestBlockInTheList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// 100,000 stones imported from CSV through the register's worker, with its progress.
+void BM_WindowThreadLongestBlockInAnImport(benchmark::State& state)
+{
+    constexpr int count = 100000;
+    QTemporaryDir dir(folderTemplate());
+    const QString csv = dir.filePath(QStringLiteral("stones.csv"));
+    {
+        const auto opened = RegisterFactory::open(dir.filePath(QStringLiteral("source.sqlite")));
+        QFile file(csv);
+        if (!opened.isOpen() || !fill(*opened.stones, count) || !file.open(QIODevice::WriteOnly) ||
+            !opened.stones->exportTo(file, ExchangeFormat::Csv)) {
+            state.SkipWithError("the file could not be made");
+            return;
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        RegisterClient client;
+        if (!openClient(client, dir.filePath(QStringLiteral("target-%1.sqlite").arg(round++)))) {
+            state.SkipWithError("the register could not be opened");
+            return;
+        }
+        int imported = -1;
+        QObject::connect(&client, &RegisterClient::imported,
+                         [&](RegisterClient::Request, const ImportResult& result) {
+                             imported = result.imported;
+                         });
+        LongestBlock block;
+        client.importFile(csv, ExchangeFormat::Csv, QStringLiteral("bench"));
+        // A loaded machine takes minutes over it: what is measured is the window meanwhile.
+        if (!turnUntil([&] { return imported >= 0; }, 600000) || imported != count)
+            state.SkipWithError("the import lost stones");
+        state.SetIterationTime(block.seconds());
+    }
+}
+BENCHMARK(BM_WindowThreadLongestBlockInAnImport)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A record book damaged in any way: a valid book of forty records, then the input's changes to
 // its bytes (and, by the first byte, the file cut short). Opening must never crash nor hang; a
 // book that opens gives back no more records than the healthy one held, and goes on working.
+#include "DamagedBytes.h"
 #include "core/base/Alert.h"
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
@@ -30,13 +31,6 @@ RecordPtr stone(int i)
     return record;
 }
 
-void emptyScratch()
-{
-    QDir dir(scratch->path());
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        dir.remove(name);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -55,11 +49,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             model.appendRecord(stone(i));
         book.close(); // unsaved: all forty are offered back on the next open
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    healthy = file.readAll();
-    emptyScratch();
+    healthy = wholeFile(path);
+    emptyFolder(scratch->path());
     return 0;
 }
 
@@ -67,23 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || healthy.isEmpty())
         return 0;
-    QByteArray bytes = healthy;
-    // Bit 0 of the first byte: cut the file short where the next two bytes say.
-    size_t at = 1;
-    if ((data[0] & 1) && size >= 3) {
-        bytes.truncate(qsizetype((data[1] << 8 | data[2]) % (bytes.size() + 1)));
-        at = 3;
-    }
-    // Then changes of three bytes each: where (two bytes) and the new byte.
-    for (; at + 3 <= size && !bytes.isEmpty(); at += 3)
-        bytes[qsizetype((data[at] << 8 | data[at + 1]) % bytes.size())] = char(data[at + 2]);
+    const QByteArray bytes = damagedBytes(healthy, data, size);
 
     const QString path = scratch->filePath(QStringLiteral("records.sqlite"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    writeFile(path, bytes);
     {
         RecordListModel model;
         RecordBook book;
@@ -96,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             book.endSession();
         }
     }
-    emptyScratch();
+    emptyFolder(scratch->path());
     return 0;
 }

@@ -19,6 +19,7 @@ struct Read
 {
     QString error;
     RegisterArchive::Register register_;
+    QList<ChangeSet> changeSets;
     QList<std::pair<Stone, QList<StoneChange>>> stones;
     QStringList files;
 };
@@ -29,6 +30,12 @@ Read readArchive(const QByteArray& bytes, const QString& folder)
     RegisterArchive::Reading reading;
     reading.begin = [&](const RegisterArchive::Register& archived) {
         read.register_ = archived;
+        return QString();
+    };
+    reading.changeSet = [&](const ChangeSet& set) {
+        if (set.id < 1 || !read.stones.isEmpty())
+            std::abort();
+        read.changeSets << set;
         return QString();
     };
     reading.fileTarget = [&](const QString& name) { return QDir(folder).filePath(name); };
@@ -74,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         again.open(QIODevice::WriteOnly);
         RegisterArchive::Writer writer(again);
         writer.begin(read.register_);
+        for (const ChangeSet& set : read.changeSets)
+            writer.changeSet(set);
         for (const auto& [stone, history] : read.stones)
             writer.stone(stone, history);
         writer.end();
         const Read back = readArchive(again.data(), folder.path());
         if (!back.error.isEmpty() || back.stones != read.stones ||
-            back.register_.prefix != read.register_.prefix ||
+            back.changeSets != read.changeSets || back.register_.prefix != read.register_.prefix ||
             back.register_.sequences != read.register_.sequences)
             std::abort();
     }

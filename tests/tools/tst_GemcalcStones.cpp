@@ -24,6 +24,8 @@ private Q_SLOTS:
     void addErrors();
     void usageErrors_data();
     void usageErrors();
+    void choicesByTheirScreenNames();
+    void aPriceWithoutCurrencyIsInTheDefault();
     void unknownNumberIsRefused();
     void exportImportRoundTrip_data();
     void exportImportRoundTrip();
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void importOnAFullDiskAddsNothing();
     void killedImportAddsAllOrNothing();
     void attachOnAFullDiskAddsNothing();
+    void attachmentLimitIsAnOption();
+    void aDamagedRegisterIsSalvaged();
+    void twoProcessesSalvageOnce();
     void twoProcessesCreateOneRegister();
     void twoProcessesEditOneStoneFromAStaleCopy();
     void editErrors_data();
@@ -202,7 +207,15 @@ void tst_GemcalcStones::addErrors_data()
            "decimals\n";
     QTest::newRow("unknown choice")
         << QStringList{"add", "--treatment", "boiled"} << 2
-        << "gemcalc: --treatment: \"boiled\" is not one of its choices\n";
+        << "gemcalc: --treatment: \"boiled\" is not one of none_indicated, heated, "
+           "oiled_resin_filled, glass_filled, diffused, irradiated, coated, other, "
+           "not_determined\n";
+    QTest::newRow("unknown shape")
+        << QStringList{"add", "--shape", "Ovall"} << 2
+        << "gemcalc: --shape: \"Ovall\" is not one of cushion, cabochon, heart, marquise, oval, "
+           "pear, round, emerald, rectangular\n";
+    QTest::newRow("unknown currency") << QStringList{"add", "--currency", "XYZ"} << 2
+                                      << "gemcalc: --currency: \"XYZ\" is not one of AED, AFN, ";
     QTest::newRow("unknown colour family")
         << QStringList{"add", "--colour-family", "red", "--colour-family", "Mauve"} << 2
         << "gemcalc: --colour-family: \"red;Mauve\" is not one of colourless, white, grey, "
@@ -259,6 +272,14 @@ void tst_GemcalcStones::usageErrors_data()
                                 << "gemcalc: --max-weight: \"2,5\" is not a number";
     QTest::newRow("unknown option")
         << QStringList{"list", "--colour", "red"} << "gemcalc: unknown option '--colour'";
+    QTest::newRow("unknown shape filter")
+        << QStringList{"list", "--shape", "egg"}
+        << "gemcalc: --shape: \"egg\" is not one of cushion, cabochon, heart, marquise, oval, "
+           "pear, round, emerald, rectangular";
+    QTest::newRow("unknown column")
+        << QStringList{"list", "--sort", "price"}
+        << "gemcalc: --sort: \"price\" is not one of number, created, species, variety, shape, "
+           "weight_ct, colour, treatment, measured_by";
 }
 
 void tst_GemcalcStones::usageErrors()
@@ -268,7 +289,61 @@ void tst_GemcalcStones::usageErrors()
     const Run run = gemcalc(arguments);
     QCOMPARE(run.code, 2);
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
-    QVERIFY(run.err.contains(QStringLiteral("usage: gemcalc")));
+    // One line, and where to look: never the whole usage.
+    QCOMPARE(run.err.count(u'\n'), 2);
+    QVERIFY2(run.err.endsWith(QStringLiteral("\nTry 'gemcalc stones --help'\n")),
+             qPrintable(run.err));
+}
+
+void tst_GemcalcStones::choicesByTheirScreenNames()
+{
+    const Run added =
+        gemcalc({"add", "--shape", "Oval", "--cutting-style", "BRILLIANT", "--transparency",
+                 "semi-transparent", "--treatment", "Not determined", "--species-nature",
+                 "Synthetic", "--currency", "jpy", "--price-total-minor", "150000"});
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.code, 0);
+    const QString number = QStringLiteral("%1-000001").arg(QDate::currentDate().year());
+    const QString shown = gemcalc({"show", number}).out;
+    for (const char* line :
+         {"\nshape: oval\n", "\ncutting_style: brilliant\n", "\ntransparency: semi_transparent\n",
+          "\ntreatment: not_determined\n", "\nspecies_nature: synthetic\n", "\ncurrency: JPY\n",
+          "\nprice_total_minor: 150000\n"})
+        QVERIFY2(shown.contains(QLatin1String(line)), line);
+    QCOMPARE(gemcalc({"list", "--shape", "OVAL", "--treatment", "not-determined"}).out.count(u'\n'),
+             2);
+    // Every column the header names sorts, in any case.
+    for (const char* column : {"weight_ct", "WEIGHT_CT", "measured_by", "weight", "number"})
+        QCOMPARE(gemcalc({"list", "--sort", column}).code, 0);
+}
+
+void tst_GemcalcStones::aPriceWithoutCurrencyIsInTheDefault()
+{
+    // The application's settings, as gemcalc finds them.
+    const QString config = path(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/GemGauge")));
+    QFile ini(config + QStringLiteral("/GemGauge/GemGauge.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[register]\ncurrency=BHD\n");
+    ini.close();
+    const auto run = [&](QStringList arguments) {
+        arguments.prepend(QStringLiteral("stones"));
+        arguments << QStringLiteral("--register") << m_register;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(GEMCALC_BINARY), arguments);
+        return finish(process);
+    };
+    QCOMPARE(run({"add", "--price-total-minor", "1250"}).code, 0);
+    QCOMPARE(run({"add", "--species", "Spinel"}).code, 0);
+    const int year = QDate::currentDate().year();
+    QVERIFY(run({"show", QStringLiteral("%1-000001").arg(year)})
+                .out.contains(QStringLiteral("\ncurrency: BHD\n")));
+    // No price, no currency.
+    QVERIFY(run({"show", QStringLiteral("%1-000002").arg(year)})
+                .out.contains(QStringLiteral("\ncurrency: \n")));
 }
 
 void tst_GemcalcStones::unknownNumberIsRefused()
@@ -533,6 +608,74 @@ void tst_GemcalcStones::attachOnAFullDiskAddsNothing()
     QCOMPARE(again.out, QStringLiteral("number: %1\n").arg(number));
     QCOMPARE(stoneCount(), 2);
     QVERIFY(!gemcalc({"show", number}).out.contains(QStringLiteral("\tmissing")));
+}
+
+void tst_GemcalcStones::attachmentLimitIsAnOption()
+{
+    const QString photo = path(QStringLiteral("large.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536 * 1024, 'j'));
+    file.close();
+    const Run refused =
+        gemcalc({"add", "--species", "Spinel", "--attach", photo, "--attachment-limit-mib", "1"});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(refused.err));
+    QCOMPARE(stoneCount(), 0);
+    QCOMPARE(gemcalc({"add", "--attach", photo, "--attachment-limit-mib", "0"}).code, 2);
+    QCOMPARE(gemcalc({"add", "--attach", photo, "--attachment-limit-mib", "2"}).code, 0);
+    QCOMPARE(stoneCount(), 1);
+}
+
+void tst_GemcalcStones::aDamagedRegisterIsSalvaged()
+{
+    QCOMPARE(gemcalc({"import", writeImport(300)}).code, 0);
+    {
+        QFile file(m_register);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x')); // no longer an SQLite file by its name
+    }
+    const Run listed = gemcalc({"list", "--limit", "1000"});
+    QCOMPARE(listed.code, 4);
+    QCOMPARE(listed.out.count(QLatin1Char('\n')), 301); // the header and every stone
+    const QStringList aside = QDir(m_dir->path()).entryList({"records.sqlite.damaged-*"});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(listed.err.startsWith(
+                 QStringLiteral("gemcalc: stones: register %1: the register was damaged (its "
+                                "header is damaged); all of it could be read: 300 stones")
+                     .arg(m_register)) &&
+                 listed.err.contains(path(aside.first())),
+             qPrintable(listed.err));
+    // Said once; the numbers go on.
+    const Run added = gemcalc({"add", "--species", "Ruby"});
+    QCOMPARE(added.code, 0);
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.out, QStringLiteral("number: %1-000301\n").arg(QDate::currentDate().year()));
+}
+
+void tst_GemcalcStones::twoProcessesSalvageOnce()
+{
+    QCOMPARE(gemcalc({"import", writeImport(200)}).code, 0);
+    {
+        QFile file(m_register);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x'));
+    }
+    // The second waits for the first's salvage and finds the new file sound.
+    QProcess first;
+    QProcess second;
+    for (QProcess* process : {&first, &second})
+        process->start(QStringLiteral(GEMCALC_BINARY),
+                       {"stones", "list", "--limit", "1000", "--register", m_register});
+    const Run one = finish(first);
+    const Run two = finish(second);
+    QCOMPARE(QList<int>({one.code, two.code}).count(4), 1);
+    QCOMPARE(QList<int>({one.code, two.code}).count(0), 1);
+    QCOMPARE(one.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(two.out.count(QLatin1Char('\n')), 201);
+    QCOMPARE(QDir(m_dir->path()).entryList({"records.sqlite.damaged-*"}).size(), 1);
+    QCOMPARE(stoneCount(), 200);
 }
 
 void tst_GemcalcStones::twoProcessesCreateOneRegister()

@@ -1,6 +1,7 @@
 #include "core/app/AppSettings.h"
 
 #include "core/base/AbandonedLock.h"
+#include "core/base/Currency.h"
 #include "core/base/NumericText.h"
 #include "core/base/OwnerOnly.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -217,12 +220,51 @@ void AppSettings::setGirdleClass(const QString& girdleClass)
     setValue(QString::fromLatin1(GirdleClassKey), girdleClass);
 }
 
+int AppSettings::attachmentLimitMiB() const
+{
+    const QString key = QString::fromLatin1(AttachmentLimitKey);
+    const QVariant stored = value(key);
+    if (!stored.isValid())
+        return defaultAttachmentLimitMiB;
+    bool ok = false;
+    const int mib = stored.toString().trimmed().toInt(&ok);
+    if (ok && mib >= 1 && mib <= largestAttachmentLimitMiB)
+        return mib;
+    reportIgnored(key);
+    return defaultAttachmentLimitMiB;
+}
+
+void AppSettings::setAttachmentLimitMiB(int mib)
+{
+    setValue(QString::fromLatin1(AttachmentLimitKey),
+             std::clamp(mib, 1, int(largestAttachmentLimitMiB)));
+}
+
 QString AppSettings::measuredBy() const
 {
     const QString name = textValue(QString::fromLatin1(MeasuredByKey)).trimmed();
     if (!name.isEmpty())
         return name;
     return systemUserName();
+}
+
+QString AppSettings::currency() const
+{
+    const QString key = QString::fromLatin1(CurrencyKey);
+    const QString code = textValue(key);
+    if (code.isEmpty())
+        return QStringLiteral("EUR");
+    const auto known = Currency::known(code);
+    if (!known) {
+        reportIgnored(key);
+        return QStringLiteral("EUR");
+    }
+    return *known;
+}
+
+void AppSettings::setCurrency(const QString& code)
+{
+    setValue(QString::fromLatin1(CurrencyKey), Currency::known(code).value_or(QString()));
 }
 
 QString AppSettings::systemUserName()

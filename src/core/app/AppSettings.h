@@ -32,6 +32,12 @@ public:
     static constexpr auto BalanceResolutionKey = "identify/balanceResolution";
     // Who measures at this bench, written into every stone of the register and its history.
     static constexpr auto MeasuredByKey = "register/measuredBy";
+    // The largest file the register keeps with a stone, in MiB (whole numbers from 1 to 4096).
+    static constexpr auto AttachmentLimitKey = "register/attachmentLimitMiB";
+    static constexpr int defaultAttachmentLimitMiB = 100;
+    static constexpr int largestAttachmentLimitMiB = 4096;
+    // The currency (ISO 4217 code) of a price given without one, in the tools and gemcalc.
+    static constexpr auto CurrencyKey = "register/currency";
 
     // The platform's standard place for the application's settings file.
     static QString standardFilePath();
@@ -78,6 +84,14 @@ public:
     // Who measured, for the register: the bench name set here, else the system's name of the
     // account running the program, else "unknown". The application and gemcalc both use it.
     QString measuredBy() const;
+
+    // The largest file attached to a stone, in MiB: the default until set; a value outside 1 to
+    // largestAttachmentLimitMiB is ignored (the default, and one console line).
+    int attachmentLimitMiB() const;
+    void setAttachmentLimitMiB(int mib);
+    // The default currency: the one set here when it is an ISO 4217 code, else EUR.
+    QString currency() const;
+    void setCurrency(const QString& code);
     // The account's login name as the system knows it (not the environment), or "unknown".
     static QString systemUserName();
 

@@ -61,14 +61,18 @@ QStringView restored(QStringView written)
 
 QString cell(const QString& value)
 {
-    QString text = neutralised(value);
-    const bool quoted = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
-    });
-    if (!quoted)
+    return quoted(neutralised(value));
+}
+
+QString quoted(const QString& text, const QString& separator)
+{
+    const bool needed =
+        std::any_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c == u'"' || c == u'\n' || c == u'\r'; }) ||
+        (!separator.isEmpty() && text.contains(separator));
+    if (!needed)
         return text;
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 } // namespace CsvSafeText

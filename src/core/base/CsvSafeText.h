@@ -15,8 +15,10 @@ QString neutralised(const QString& value);
 // The value as written by neutralised(), given back as it was before.
 QStringView restored(QStringView written);
 
-// The value as one cell of a comma-separated line: neutralised, then quoted (quotes doubled) when
-// it holds a comma, a quote or a line break.
+// The value as one cell of a comma-separated line: neutralised, then quoted().
 QString cell(const QString& value);
+// The text as written between separators: in double quotes (quotes inside doubled) when it
+// holds the separator, a quote or a line break, else as it is. The one CSV quoting there is.
+QString quoted(const QString& text, const QString& separator = QStringLiteral(","));
 
 } // namespace CsvSafeText

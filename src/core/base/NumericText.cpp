@@ -217,6 +217,20 @@ std::optional<double> wholeNumber(QStringView text)
     return convert<double>(number);
 }
 
+QString scaledText(qint64 value, int decimals, const QString& separator)
+{
+    // The magnitude as unsigned: the most negative value has no positive counterpart.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    if (decimals <= 0)
+        return sign + QString::number(magnitude);
+    quint64 unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    return sign + QString::number(magnitude / unit) + separator +
+           QStringLiteral("%1").arg(magnitude % unit, decimals, 10, QLatin1Char('0'));
+}
+
 QString withDotDecimal(const QString& text, const QString& separator)
 {
     if (separator.isEmpty() || separator == u".")

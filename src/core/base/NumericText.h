@@ -38,4 +38,10 @@ std::optional<double> wholeNumber(QStringView text);
 // Replaces every occurrence of separator by "." (the callers' step before reading a number).
 QString withDotDecimal(const QString& text, const QString& separator);
 
+// A whole number of the decimals' units (thousandths of a carat, a currency's minor units) as a
+// decimal text with that many decimals, exactly (no double between): (1234, 3) is "1.234",
+// (-500, 3) "-0.500", (1500, 0) "1500", (125, 2, ",") "1,25". The one writer of carats and
+// money.
+QString scaledText(qint64 value, int decimals, const QString& separator = QStringLiteral("."));
+
 } // namespace NumericText

@@ -214,7 +214,7 @@ std::optional<RefinedInput> inputFor(const WeightInput& weightInput,
 
 QString caratText(long long hundredths, const QString& separator)
 {
-    return withSeparator(QString::number(double(hundredths) / 100.0, 'f', 2), separator);
+    return NumericText::scaledText(hundredths, 2, separator);
 }
 
 QString rangeText(const RefinedEstimate& estimate, const QString& separator)

@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <bit>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,50 +35,57 @@ constexpr std::array<int, propertyCount> propertyWeight{{
     1, // colour
     1, // phenomenon
 }};
+// rank multiplies each likelihood in to its weight one factor at a time, up to three.
+static_assert(std::ranges::all_of(propertyWeight, [](int w) { return w >= 1 && w <= 3; }));
 
-// Closeness of a reading to a stone's range, the instrument reading to +-resolution: within the
-// resolution of the range the reading fits (1.0); beyond it the closeness falls as
-// 1 / (1 + b^2), b the distance beyond the resolution in resolutions: near up to three
-// resolutions from the range, disagreeing beyond.
-Judgement judgeRange(double value, double lo, double hi, double resolution)
+// A reading judged against a stone's range, and how it meets the range.
+//
+// The judgement: the instrument reads to +-resolution, so within the resolution of the range the
+// reading fits (1.0); beyond it the closeness falls as 1 / (1 + b^2), b the distance beyond the
+// resolution in resolutions: near up to three resolutions from the range, disagreeing beyond.
+//
+// How it meets the range: `peak` is the highest density the range, its ends good to the
+// precision the references quote, gives a reading (a stone's figure anywhere in it, equally
+// likely): the higher the narrower the range, down to the resolution, so that a narrow constant
+// hit tells more than a reading anywhere in a wide range. `cover` is the share of that peak this
+// reading reaches: 1 inside the range, falling to a tenth at one resolution outside it, and beyond
+// with the inverse square of the distance in resolutions.
+struct RangeVerdict
 {
-    const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);
-    Judgement j;
-    j.measured = value;
-    // A hair's allowance for binary fractions: a birefringence of 1.553 - 1.544 is 0.009.
-    const double beyond = (distance - resolution) / resolution;
-    if (beyond <= 1e-9) {
-        j.closeness = 1.0;
-        j.agreement = Agreement::Agree;
-        return j;
-    }
-    j.closeness = float(std::max(1.0 / (1.0 + beyond * beyond), closenessFloor));
-    j.agreement = beyond <= 2.0 ? Agreement::Near : Agreement::Disagree;
-    return j;
-}
-
-// How a reading of +-resolution meets a stone's range: `peak` is the highest density the range,
-// its ends good to the precision the references quote, gives a reading (a stone's figure anywhere
-// in it, equally likely): the higher the narrower the range, down to the resolution, so that a
-// narrow constant hit tells more than a reading anywhere in a wide range. `cover` is the share of
-// that peak this reading reaches: 1 inside the range, falling to a tenth at one resolution outside
-// it, and beyond with the inverse square of the distance in resolutions.
-struct RangeFit
-{
+    Judgement judgement;
     double peak = 1.0;
     double cover = 1.0;
 };
 
-RangeFit fitRange(double value, double lo, double hi, double precision, double resolution)
+// windowDensity: 1 / (2 * resolution), the density of a range no wider than the resolution.
+[[gnu::always_inline]] inline RangeVerdict judgeRange(double value, const PreparedRange& range,
+                                                      double resolution, double windowDensity)
 {
-    const double distance = value < lo ? lo - value : (value > hi ? value - hi : 0.0);
-    const double width = hi - lo + 2 * precision;
-    const double peak = 1.0 / std::max(width, 2 * resolution);
-    const double inside = 1.0 - distance / resolution;
-    if (inside >= nearReach)
-        return {peak, inside};
-    const double beyond = std::max(0.0, distance - resolution) / resolution;
-    return {peak, nearReach / (1.0 + beyond * beyond)};
+    const double distance =
+        value < range.min ? range.min - value : (value > range.max ? value - range.max : 0.0);
+    RangeVerdict v;
+    v.judgement.measured = value;
+    // 1 / max(width, 2 * resolution), as division keeps the order of its divisors.
+    v.peak = std::min(range.density, windowDensity);
+    if (distance <= resolution) {
+        v.judgement.closeness = 1.0;
+        v.judgement.agreement = Agreement::Agree;
+        const double inside = 1.0 - distance / resolution;
+        v.cover = inside >= nearReach ? inside : nearReach;
+        return v;
+    }
+    const double beyond = (distance - resolution) / resolution;
+    const double falloff = 1.0 + beyond * beyond;
+    v.cover = nearReach / falloff;
+    // A hair's allowance for binary fractions: a birefringence of 1.553 - 1.544 is 0.009.
+    if (beyond <= 1e-9) {
+        v.judgement.closeness = 1.0;
+        v.judgement.agreement = Agreement::Agree;
+        return v;
+    }
+    v.judgement.closeness = float(std::max(1.0 / falloff, closenessFloor));
+    v.judgement.agreement = beyond <= 2.0 ? Agreement::Near : Agreement::Disagree;
+    return v;
 }
 
 // No edge below the refractometer's limit: a stone whose whole range lies above it agrees; one
@@ -104,11 +109,6 @@ Judgement judgeOverTheLimit(double lo, double hi)
         j.closeness = 0.5 * (2.0 / m) * (2.0 / m) * 0.9;
     }
     return j;
-}
-
-bool positiveFinite(double v)
-{
-    return std::isfinite(v) && v > 0;
 }
 
 // Relative uncertainty of an S.G. from dimensions: the proportion spread plus the gauge's
@@ -186,148 +186,18 @@ std::optional<std::pair<double, double>> numericPair(const QString& lo, const QS
     return std::pair{*a, *b};
 }
 
-} // namespace
-
-bool Input::isEmpty() const
+PreparedRange preparedRange(const std::optional<std::pair<double, double>>& ends, double precision)
 {
-    return !dimensions && !sg && !hydrostatic && refractiveIndices.isEmpty() && !overTheLimit &&
-           !birefringence && !opticCharacter && !hardness && colours.isEmpty() &&
-           phenomena.isEmpty();
-}
-
-namespace {
-
-Problem impossibleReadingOf(const Input& input)
-{
-    using F = InputField;
-    const auto text = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
-    const QList<double>& ri = input.refractiveIndices;
-    for (qsizetype i = 0; i < ri.size(); ++i) {
-        if (ri[i] < lowestRefractiveIndex || ri[i] > highestRefractiveIndex)
-            return {QStringLiteral("An R.I. of %1 cannot be: readings lie between %2 and %3 (above "
-                                   "%4, give \"over the limit\" or a reflectance meter's value).")
-                        .arg(text(ri[i], 3), text(lowestRefractiveIndex, 2),
-                             text(highestRefractiveIndex, 2), text(refractometerLimit, 2)),
-                    {i == 0 ? F::RefractiveIndex1 : F::RefractiveIndex2}};
-    }
-    if (input.overTheLimit && ri.size() > 1)
-        return {QStringLiteral("Over the limit leaves room for one R.I. reading only."),
-                {F::OverTheLimit, F::RefractiveIndex2}};
-    if (input.spotReading && ri.size() != 1)
-        return {ri.isEmpty() ? QStringLiteral("A spot reading needs its R.I.")
-                             : QStringLiteral("A spot reading gives one R.I."),
-                {F::SpotReading, ri.isEmpty() ? F::RefractiveIndex1 : F::RefractiveIndex2}};
-    if (input.sg && (*input.sg < lowestSg || *input.sg > highestSg))
-        return {QStringLiteral("An S.G. of %1 cannot be: gems lie between %2 and %3.")
-                    .arg(text(*input.sg, 2), text(lowestSg, 2), text(highestSg, 2)),
-                {F::Sg}};
-    if (input.hydrostatic) {
-        const double sg =
-            input.hydrostatic->air / (input.hydrostatic->air - input.hydrostatic->water);
-        if (sg < lowestSg || sg > highestSg)
-            return {QStringLiteral("The weights in air and in water give an S.G. of %1, which "
-                                   "cannot be: gems lie between %2 and %3. Check the weighings.")
-                        .arg(text(sg, 2), text(lowestSg, 2), text(highestSg, 2)),
-                    {F::WeightInAir, F::WeightInWater}};
-    }
-    if (input.hardness && (*input.hardness < lowestHardness || *input.hardness > highestHardness))
-        return {QStringLiteral("A hardness of %1 cannot be: the Mohs scale runs from 1 to 10.")
-                    .arg(QString::number(*input.hardness)),
-                {F::Hardness}};
-    if (input.birefringence && *input.birefringence > highestBirefringence)
-        return {QStringLiteral("A birefringence of %1 cannot be: no gem exceeds %2.")
-                    .arg(text(*input.birefringence, 3), text(highestBirefringence, 2)),
-                {F::Birefringence}};
-    const bool pairRead =
-        ri.size() == 2 && ri[0] <= refractometerLimit && ri[1] <= refractometerLimit;
-    const double pairDifference = pairRead ? std::abs(ri[0] - ri[1]) : 0.0;
-    // Readings are compared to the birefringence window, the resolution of a difference read on
-    // one scale in one sitting; a hair more allows for the binary fractions.
-    const double resolution = birefringenceWindow + 1e-9;
-    if (input.opticCharacter == OpticCharacter::Isotropic) {
-        if (input.birefringence && *input.birefringence > resolution)
-            return {QStringLiteral("An isotropic stone has no birefringence: %1 was given.")
-                        .arg(text(*input.birefringence, 3)),
-                    {F::OpticCharacter, F::Birefringence}};
-        if (ri.size() == 2 && std::abs(ri[0] - ri[1]) > resolution)
-            return {QStringLiteral("An isotropic stone gives one R.I.: the readings %1 and %2 "
-                                   "differ.")
-                        .arg(text(ri[0], 3), text(ri[1], 3)),
-                    {F::OpticCharacter, F::RefractiveIndex1, F::RefractiveIndex2}};
-    }
-    if (pairRead && input.birefringence &&
-        std::abs(*input.birefringence - pairDifference) > resolution)
-        return {QStringLiteral("The birefringence %1 does not match the difference of the R.I. "
-                               "readings, %2.")
-                    .arg(text(*input.birefringence, 3), text(pairDifference, 3)),
-                {F::Birefringence, F::RefractiveIndex1, F::RefractiveIndex2}};
-    return {};
+    PreparedRange range;
+    if (!ends)
+        return range;
+    range.known = true;
+    std::tie(range.min, range.max) = *ends;
+    range.density = 1.0 / (range.max - range.min + 2 * precision);
+    return range;
 }
 
 } // namespace
-
-Problem problemOf(const Input& input)
-{
-    using F = InputField;
-    if (input.dimensions) {
-        const DimensionMeasurement& d = *input.dimensions;
-        const bool lengthUsed = d.shape != ShapeType::Round;
-        QList<InputField> fields;
-        if (lengthUsed && !positiveFinite(d.length))
-            fields << F::Length;
-        if (!positiveFinite(d.width))
-            fields << F::Width;
-        if (!positiveFinite(d.depth))
-            fields << F::Depth;
-        if (!positiveFinite(d.weight))
-            fields << F::Weight;
-        if (!fields.isEmpty())
-            return {QStringLiteral("The dimensions and the weight must be positive numbers."),
-                    fields};
-    }
-    if (input.sg && !positiveFinite(*input.sg))
-        return {QStringLiteral("The S.G. must be a positive number."), {F::Sg}};
-    if (input.hydrostatic) {
-        const Hydrostatic& h = *input.hydrostatic;
-        if (!positiveFinite(h.air) || !positiveFinite(h.water))
-            return {QStringLiteral("The weights in air and in water must be positive numbers."),
-                    {F::WeightInAir, F::WeightInWater}};
-        if (h.water >= h.air)
-            return {QStringLiteral("The weight in water must be less than the weight in air."),
-                    {F::WeightInAir, F::WeightInWater}};
-    }
-    if (input.refractiveIndices.size() > 2)
-        return {QStringLiteral("Give one or two R.I. readings."),
-                {F::RefractiveIndex1, F::RefractiveIndex2}};
-    for (qsizetype i = 0; i < input.refractiveIndices.size(); ++i) {
-        if (!positiveFinite(input.refractiveIndices[i]))
-            return {QStringLiteral("An R.I. reading must be a positive number."),
-                    {i == 0 ? F::RefractiveIndex1 : F::RefractiveIndex2}};
-    }
-    if (input.birefringence && !(std::isfinite(*input.birefringence) && *input.birefringence >= 0))
-        return {QStringLiteral("The birefringence must be a number of at least 0."),
-                {F::Birefringence}};
-    if (input.hardness && !positiveFinite(*input.hardness))
-        return {QStringLiteral("The hardness must be a positive number."), {F::Hardness}};
-    if (!positiveFinite(input.balanceResolution))
-        return {QStringLiteral("The balance's resolution must be a positive number of carats."),
-                {F::BalanceResolution}};
-    if (input.weight && !positiveFinite(*input.weight))
-        return {QStringLiteral("The weight must be a positive number."), {F::Weight}};
-    if (input.colours.size() > mostColoursSeen)
-        return {QStringLiteral("Give one or two colours."), {F::Colour}};
-    return impossibleReadingOf(input);
-}
-
-QString inputProblem(const Input& input)
-{
-    return problemOf(input).text;
-}
-
-QString impossibleReading(const Input& input)
-{
-    return impossibleReadingOf(input).text;
-}
 
 QString propertyName(Property property)
 {
@@ -390,29 +260,20 @@ std::vector<PreparedStone> prepare(const QList<Gemstone>& stones, const OpticsTa
     for (const Gemstone& stone : stones) {
         PreparedStone p;
         const StoneOptics* o = optics.find(stone.StoneID, stone.StoneName);
-        if (const auto sg = numericRange(stone.SgRange)) {
-            p.hasSg = true;
-            std::tie(p.sgMin, p.sgMax) = *sg;
-        }
-        if (const auto ri = numericPair(stone.RiMin, stone.RiMax)) {
-            p.hasRi = true;
-            std::tie(p.riMin, p.riMax) = *ri;
-        }
-        if (const auto h = numericPair(stone.HardnessMin, stone.HardnessMax)) {
-            p.hasHardness = true;
-            std::tie(p.hardnessMin, p.hardnessMax) = *h;
-        }
+        p.sg = preparedRange(numericRange(stone.SgRange), quotedSgPrecision);
+        p.ri = preparedRange(numericPair(stone.RiMin, stone.RiMax), quotedRiPrecision);
+        p.hardness = preparedRange(numericPair(stone.HardnessMin, stone.HardnessMax),
+                                   quotedHardnessPrecision);
         p.factorSpecies = speciesForStoneName(stone.StoneName);
         if (o) {
-            if (o->birefringenceMin && o->birefringenceMax) {
-                p.hasBirefringence = true;
-                p.birefringenceMin = *o->birefringenceMin;
-                p.birefringenceMax = *o->birefringenceMax;
-            }
-            p.opticCharacter = o->opticCharacter;
+            std::optional<std::pair<double, double>> birefringence;
+            if (o->birefringenceMin && o->birefringenceMax)
+                birefringence = std::pair{*o->birefringenceMin, *o->birefringenceMax};
             // A singly refractive stone shows one edge: its birefringence is nil.
-            if (!p.hasBirefringence && p.opticCharacter == OpticCharacter::Isotropic)
-                p.hasBirefringence = true;
+            else if (o->opticCharacter == OpticCharacter::Isotropic)
+                birefringence = std::pair{0.0, 0.0};
+            p.birefringence = preparedRange(birefringence, quotedBirefringencePrecision);
+            p.opticCharacter = o->opticCharacter;
             // A synthetic diamond is cut to a diamond's proportions: the diamond column.
             const Species bySpecies = speciesForStoneName(o->species);
             if (bySpecies != Species::Other)
@@ -448,22 +309,39 @@ struct Reading
 {
     double value = 0;
     double resolution = 0;
+    double windowDensity = 0; // 1 / (2 * resolution): see judgeRange
 };
+
+Reading reading(double value, double resolution)
+{
+    return {value, resolution, 1.0 / (2 * resolution)};
+}
+
+// The bits set in a set of colours or phenomena, counted inline: without a processor baseline that
+// has the instruction, std::popcount is a library call, and ranking counts twice per stone.
+int bitCount(unsigned bits)
+{
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0f0fu;
+    return int((bits + (bits >> 8)) & 0x1fu);
+}
 
 // How telling the colours seen are for a stone described in `listed`: each colour it is described
 // in is one of that many, so a stone described in few colours is the likelier one.
-double colourTelling(unsigned seen, unsigned listed)
+[[gnu::always_inline]] inline double colourTelling(unsigned seen, unsigned listed)
 {
-    const int families = std::popcount(listed);
+    const int families = bitCount(listed);
     double telling = 1.0;
-    for (int matched = std::popcount(seen & listed); families > 0 && matched > 0; --matched)
+    for (int matched = bitCount(seen & listed); families > 0 && matched > 0; --matched)
         telling /= families;
     return telling;
 }
 
 // The closeness of the colours seen to a stone's: every colour it is described in fits; each
 // one it is not described in costs unlistedAppearanceCloseness. No colours: not known.
-Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
+[[gnu::always_inline]] inline Judgement judgeAppearance(unsigned seen, unsigned listed,
+                                                        bool described)
 {
     Judgement j;
     j.measured = double(seen);
@@ -472,7 +350,7 @@ Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
         j.closeness = unknownCloseness;
         return j;
     }
-    const int missing = std::popcount(seen & ~listed);
+    const int missing = bitCount(seen & ~listed & 0xffffu);
     j.agreement = missing == 0 ? Agreement::Agree : Agreement::Disagree;
     j.closeness = 1.0;
     for (int m = 0; m < missing; ++m)
@@ -480,64 +358,62 @@ Judgement judgeAppearance(unsigned seen, unsigned listed, bool described)
     return j;
 }
 
-// The stone's range for a property judged against a range; false when it has none.
-bool rangeOf(const PreparedStone& s, std::size_t property, double& lo, double& hi)
-{
-    switch (Property(property)) {
-    case Property::DimensionSg:
-    case Property::TypedSg:
-    case Property::HydrostaticSg:
-        lo = s.sgMin;
-        hi = s.sgMax;
-        return s.hasSg;
-    case Property::RefractiveIndex:
-        lo = s.riMin;
-        hi = s.riMax;
-        return s.hasRi;
-    case Property::Birefringence:
-        lo = s.birefringenceMin;
-        hi = s.birefringenceMax;
-        return s.hasBirefringence;
-    case Property::Hardness:
-        lo = s.hardnessMin;
-        hi = s.hardnessMax;
-        return s.hasHardness;
-    default:
-        return false;
-    }
-}
-
-double quotedPrecision(std::size_t property)
-{
-    switch (Property(property)) {
-    case Property::RefractiveIndex:
-        return quotedRiPrecision;
-    case Property::Birefringence:
-        return quotedBirefringencePrecision;
-    case Property::Hardness:
-        return quotedHardnessPrecision;
-    default:
-        return quotedSgPrecision;
-    }
-}
-
 // The peaks of a reading's densities over a species' stones that hold it.
 struct SpeciesDensity
 {
     double sum = 0;
     int count = 0;
+    double mean = 0; // sum / count, once every stone is in
 };
+
+// What ranking keeps of a stone between its passes: the judgements, and for each property its
+// peak (then its likelihood) and its cover; as bits by property, the readings the stone holds
+// (agree in full) and those its row lacks.
+struct StoneScratch
+{
+    std::array<Judgement, propertyCount> judgements;
+    std::array<double, propertyCount> likelihood;
+    std::array<float, propertyCount> cover;
+    unsigned holds;
+    unsigned unknown;
+};
+
+// Sorts keys by their bits from `from` up, equal ones kept in their order: a radix sort, a byte
+// a pass from the lowest, a pass skipped where every key has the same byte.
+void sortByHighBits(std::vector<std::uint64_t>& keys, unsigned from)
+{
+    constexpr unsigned passes = 5; // enough for the 37 bits rank uses
+    std::array<std::array<std::size_t, 256>, passes> counts{};
+    for (const std::uint64_t key : keys) {
+        for (unsigned pass = 0; pass < passes; ++pass)
+            ++counts[pass][(key >> (from + 8 * pass)) & 0xff];
+    }
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        auto& count = counts[pass];
+        const unsigned shift = from + 8 * pass;
+        if (count[(keys.front() >> shift) & 0xff] == keys.size())
+            continue;
+        std::size_t at = 0;
+        for (std::size_t& c : count)
+            at += std::exchange(c, at);
+        for (const std::uint64_t key : keys)
+            sorted[count[(key >> shift) & 0xff]++] = key;
+        keys.swap(sorted);
+    }
+}
 
 } // namespace
 
 std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>& stones)
 {
-    std::vector<Candidate> candidates(stones.size());
-    const bool usable = !input.isEmpty() && inputProblem(input).isEmpty();
-    for (std::size_t i = 0; i < stones.size(); ++i)
-        candidates[i].row = int(i);
-    if (!usable)
-        return candidates; // nothing judged: catalogue order
+    if (stones.empty() || input.isEmpty() || !inputProblem(input).isEmpty()) {
+        // Nothing judged: catalogue order.
+        std::vector<Candidate> candidates(stones.size());
+        for (std::size_t i = 0; i < stones.size(); ++i)
+            candidates[i].row = int(i);
+        return candidates;
+    }
 
     // What does not depend on the stone is worked out once.
     std::array<Reading, 3> dimensionSg{}; // by Species
@@ -549,112 +425,188 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
         for (Species s : {Species::Diamond, Species::Moissanite, Species::Other}) {
             const double sg =
                 double(d.weight) / (double(volume) * ShapeFactors::factor(d.shape, s));
-            dimensionSg[std::size_t(s)] = {sg, sg * relative};
+            dimensionSg[std::size_t(s)] = reading(sg, sg * relative);
         }
     }
     std::optional<Reading> hydrostatic;
     if (input.hydrostatic) {
         const double air = input.hydrostatic->air, water = input.hydrostatic->water;
         hydrostatic =
-            Reading{air / (air - water), hydrostaticWindow(air, water, input.balanceResolution)};
+            reading(air / (air - water), hydrostaticWindow(air, water, input.balanceResolution));
     }
-    const double typedResolution = typedSgTolerance(input);
-    const double riResolution = input.spotReading ? spotReadingResolution : refractometerResolution;
-    std::optional<double> birefringence = input.birefringence;
-    if (!birefringence && input.refractiveIndices.size() == 2 &&
-        input.refractiveIndices[0] <= refractometerLimit &&
-        input.refractiveIndices[1] <= refractometerLimit)
-        birefringence = std::abs(input.refractiveIndices[0] - input.refractiveIndices[1]);
+    std::optional<Reading> typedSg;
+    if (input.sg)
+        typedSg = reading(*input.sg, typedSgTolerance(input));
+    // Every R.I. reading's resolution (the readings themselves are judged one by one).
+    const Reading ri =
+        reading(0, input.spotReading ? spotReadingResolution : refractometerResolution);
+    std::optional<Reading> birefringence;
+    if (input.birefringence)
+        birefringence = reading(*input.birefringence, birefringenceResolution);
+    else if (input.refractiveIndices.size() == 2 &&
+             input.refractiveIndices[0] <= refractometerLimit &&
+             input.refractiveIndices[1] <= refractometerLimit)
+        birefringence = reading(std::abs(input.refractiveIndices[0] - input.refractiveIndices[1]),
+                                birefringenceResolution);
+    std::optional<Reading> hardness;
+    if (input.hardness)
+        hardness = reading(*input.hardness, hardnessWindow);
     const unsigned coloursSeen = colourFamilySet(input.colours);
     const unsigned phenomenaSeen = phenomenonSet(input.phenomena);
-    int speciesCount = 0;
-    for (const PreparedStone& s : stones)
-        speciesCount = std::max(speciesCount, s.species + 1);
+
+    // The properties judged, the same for every stone, in property order.
+    std::array<bool, propertyCount> isJudged{};
+    isJudged[std::size_t(Property::DimensionSg)] = input.dimensions.has_value();
+    isJudged[std::size_t(Property::TypedSg)] = typedSg.has_value();
+    isJudged[std::size_t(Property::HydrostaticSg)] = hydrostatic.has_value();
+    isJudged[std::size_t(Property::RefractiveIndex)] =
+        !input.refractiveIndices.isEmpty() || input.overTheLimit;
+    isJudged[std::size_t(Property::Birefringence)] = birefringence.has_value();
+    isJudged[std::size_t(Property::OpticCharacter)] = input.opticCharacter.has_value();
+    isJudged[std::size_t(Property::Hardness)] = hardness.has_value();
+    isJudged[std::size_t(Property::Colour)] = coloursSeen != 0;
+    isJudged[std::size_t(Property::Phenomenon)] = phenomenaSeen != 0;
+    std::array<std::size_t, propertyCount> judged{};
+    std::size_t judgedCount = 0;
+    for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
+        if (isJudged[p])
+            judged[judgedCount++] = p;
+    }
+    // Those judged against a range, whose telling their species shares.
+    std::array<std::size_t, propertyCount> ranged{};
+    std::size_t rangedCount = 0;
+    for (Property property :
+         {Property::DimensionSg, Property::TypedSg, Property::HydrostaticSg,
+          Property::RefractiveIndex, Property::Birefringence, Property::Hardness}) {
+        const auto p = std::size_t(property);
+        if (isJudged[p] &&
+            (property != Property::RefractiveIndex || !input.refractiveIndices.isEmpty()))
+            ranged[rangedCount++] = p;
+    }
 
     // Pass 1: each reading's closeness to each stone's range and its density for the stone, and,
     // per species, the densities over the stones that hold it.
-    std::vector<std::array<SpeciesDensity, propertyCount>> bySpecies(
-        static_cast<std::size_t>(speciesCount));
-    // Filled stone by stone before they are read: left uninitialised.
-    const std::unique_ptr<std::array<double, propertyCount>[]> densities(
-        new std::array<double, propertyCount>[stones.size()]);
-    const std::unique_ptr<std::array<float, propertyCount>[]> covers(
-        new std::array<float, propertyCount>[stones.size()]);
-    const std::unique_ptr<double[]> resolutions(new double[stones.size()]); // dimension S.G.
+    std::vector<std::array<SpeciesDensity, propertyCount>> bySpecies;
+    // The judgements start as not judged; what is judged is filled stone by stone.
+    const std::unique_ptr<StoneScratch[]> scratch(new StoneScratch[stones.size()]);
     // Colour separates the varieties of a species, never one species from another, nor a natural
     // stone from its synthetic: the colour telling is taken against the best stone of the same
     // species and origin that shows the colours.
-    std::vector<double> colourBest(coloursSeen ? std::size_t(speciesCount) * 4 : 0, 0.0);
+    std::vector<double> colourBest;
     const auto colourGroup = [](const PreparedStone& s) {
         return std::size_t(s.species) * 4 + std::size_t(std::clamp(s.originOrder, 0, 3));
     };
+    const auto unknownAt = [](double measured) {
+        return Judgement{Agreement::Unknown, false, float(unknownCloseness), measured};
+    };
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
-        auto& j = candidates[i].judgements;
-        const auto unknownAt = [](double measured) {
-            return Judgement{Agreement::Unknown, false, float(unknownCloseness), measured};
+        if (std::size_t(s.species) >= bySpecies.size()) {
+            bySpecies.resize(std::size_t(s.species) + 1);
+            colourBest.resize(bySpecies.size() * 4, 0.0);
+        }
+        auto& j = scratch[i].judgements;
+        // What the stone holds (agrees in full) and what its row lacks, as bits by property.
+        unsigned holds = 0, unknown = 0;
+        const auto record = [&](std::size_t p, const Judgement& judgement) {
+            j[p] = judgement;
+            if (judgement.agreement == Agreement::Agree && judgement.closeness >= 1.0)
+                holds |= 1u << p;
+            else if (judgement.agreement == Agreement::Unknown)
+                unknown |= 1u << p;
+        };
+
+        // The peak and cover of the readings judged against a range. An S.G.'s density is taken
+        // per unit of its logarithm, so that S.G.s worked out with different cuts' factors compare.
+        auto& peak = scratch[i].likelihood;
+        auto& cover = scratch[i].cover;
+        const auto take = [&](Property property, const RangeVerdict& v, double scale) {
+            const std::size_t p = std::size_t(property);
+            record(p, v.judgement);
+            peak[p] = 1.0;
+            peak[p] *= v.peak * scale;
+            cover[p] = 1.0f;
+            cover[p] *= float(v.cover);
         };
         if (input.dimensions) {
             const Reading& d = dimensionSg[std::size_t(s.factorSpecies)];
-            Judgement judged = unknownAt(d.value);
-            resolutions[i] = d.resolution;
-            if (s.hasSg) {
-                judged = judgeRange(d.value, s.sgMin, s.sgMax, d.resolution);
+            if (s.sg.known) {
+                RangeVerdict v = judgeRange(d.value, s.sg, d.resolution, d.windowDensity);
                 if (s.alsoDiamondCut) {
                     const Reading& b = dimensionSg[std::size_t(Species::Diamond)];
-                    const Judgement brilliant = judgeRange(b.value, s.sgMin, s.sgMax, b.resolution);
-                    if (brilliant.closeness > judged.closeness) {
-                        judged = brilliant;
-                        resolutions[i] = b.resolution;
-                    }
+                    const RangeVerdict brilliant =
+                        judgeRange(b.value, s.sg, b.resolution, b.windowDensity);
+                    if (brilliant.judgement.closeness > v.judgement.closeness)
+                        v = brilliant;
                 }
+                take(Property::DimensionSg, v, v.judgement.measured);
+            } else {
+                record(std::size_t(Property::DimensionSg), unknownAt(d.value));
             }
-            j[std::size_t(Property::DimensionSg)] = judged;
         }
-        if (input.sg)
-            j[std::size_t(Property::TypedSg)] =
-                s.hasSg ? judgeRange(*input.sg, s.sgMin, s.sgMax, typedResolution)
-                        : unknownAt(*input.sg);
-        if (hydrostatic)
-            j[std::size_t(Property::HydrostaticSg)] =
-                s.hasSg ? judgeRange(hydrostatic->value, s.sgMin, s.sgMax, hydrostatic->resolution)
-                        : unknownAt(hydrostatic->value);
-        if (!input.refractiveIndices.isEmpty() || input.overTheLimit) {
-            Judgement ri = unknownAt(input.refractiveIndices.value(0, refractometerLimit));
-            ri.overTheLimit = input.refractiveIndices.isEmpty();
-            if (s.hasRi) {
+        if (typedSg) {
+            if (s.sg.known)
+                take(Property::TypedSg,
+                     judgeRange(typedSg->value, s.sg, typedSg->resolution, typedSg->windowDensity),
+                     typedSg->value);
+            else
+                record(std::size_t(Property::TypedSg), unknownAt(typedSg->value));
+        }
+        if (hydrostatic) {
+            if (s.sg.known)
+                take(Property::HydrostaticSg,
+                     judgeRange(hydrostatic->value, s.sg, hydrostatic->resolution,
+                                hydrostatic->windowDensity),
+                     hydrostatic->value);
+            else
+                record(std::size_t(Property::HydrostaticSg), unknownAt(hydrostatic->value));
+        }
+        if (isJudged[std::size_t(Property::RefractiveIndex)]) {
+            constexpr std::size_t p = std::size_t(Property::RefractiveIndex);
+            Judgement verdict = unknownAt(input.refractiveIndices.value(0, refractometerLimit));
+            verdict.overTheLimit = input.refractiveIndices.isEmpty();
+            if (s.ri.known) {
                 // The worst reading names the verdict; the closeness is their product.
                 double closeness = 1.0;
                 bool first = true;
-                const auto take = [&](const Judgement& one) {
+                const auto worst = [&](const Judgement& one) {
                     closeness *= one.closeness;
-                    if (first || int(one.agreement) > int(ri.agreement))
-                        ri = one;
+                    if (first || int(one.agreement) > int(verdict.agreement))
+                        verdict = one;
                     first = false;
                 };
-                for (double reading : input.refractiveIndices)
-                    take(judgeRange(reading, s.riMin, s.riMax, riResolution));
+                peak[p] = 1.0;
+                cover[p] = 1.0f;
+                for (double value : input.refractiveIndices) {
+                    const RangeVerdict v = judgeRange(value, s.ri, ri.resolution, ri.windowDensity);
+                    worst(v.judgement);
+                    peak[p] *= v.peak * 1.0;
+                    cover[p] *= float(v.cover);
+                }
                 if (input.overTheLimit)
-                    take(judgeOverTheLimit(s.riMin, s.riMax));
-                ri.closeness = std::max(closeness, closenessFloor);
+                    worst(judgeOverTheLimit(s.ri.min, s.ri.max));
+                verdict.closeness = float(std::max(closeness, closenessFloor));
             }
-            j[std::size_t(Property::RefractiveIndex)] = ri;
+            record(p, verdict);
         }
         if (birefringence) {
-            Judgement b = unknownAt(*birefringence);
-            if (s.hasBirefringence) {
-                b = judgeRange(*birefringence, s.birefringenceMin, s.birefringenceMax,
-                               birefringenceResolution);
+            if (s.birefringence.known) {
+                RangeVerdict v =
+                    judgeRange(birefringence->value, s.birefringence, birefringence->resolution,
+                               birefringence->windowDensity);
                 // Two edges apart where a singly refractive stone shows one: against it.
-                if (s.birefringenceMax <= 0 && b.agreement == Agreement::Near)
-                    b.agreement = Agreement::Disagree;
+                if (s.birefringence.max <= 0 && v.judgement.agreement == Agreement::Near)
+                    v.judgement.agreement = Agreement::Disagree;
+                take(Property::Birefringence, v, 1.0);
+            } else {
+                record(std::size_t(Property::Birefringence), unknownAt(birefringence->value));
             }
-            j[std::size_t(Property::Birefringence)] = b;
         }
         if (input.opticCharacter) {
-            Judgement& o = j[std::size_t(Property::OpticCharacter)];
+            Judgement o{Agreement::Disagree, false, float(closenessFloor),
+                        double(int(*input.opticCharacter))};
             if (!s.opticCharacter) {
-                o = unknownAt(0);
+                o = unknownAt(o.measured);
             } else if (*s.opticCharacter == *input.opticCharacter) {
                 o.agreement = Agreement::Agree;
                 o.closeness = 1.0;
@@ -662,66 +614,38 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 // An aggregate's grains can show a single crystal's figure in places.
                 o.agreement = Agreement::Near;
                 o.closeness = 0.5;
-            } else {
-                o.agreement = Agreement::Disagree;
-                o.closeness = closenessFloor;
             }
-            o.measured = double(int(*input.opticCharacter));
+            record(std::size_t(Property::OpticCharacter), o);
         }
-        if (input.hardness)
-            j[std::size_t(Property::Hardness)] =
-                s.hasHardness
-                    ? judgeRange(*input.hardness, s.hardnessMin, s.hardnessMax, hardnessWindow)
-                    : unknownAt(*input.hardness);
+        if (hardness) {
+            if (s.hardness.known)
+                take(Property::Hardness,
+                     judgeRange(hardness->value, s.hardness, hardness->resolution,
+                                hardness->windowDensity),
+                     1.0);
+            else
+                record(std::size_t(Property::Hardness), unknownAt(hardness->value));
+        }
         if (coloursSeen) {
-            Judgement& c = j[std::size_t(Property::Colour)];
-            c = judgeAppearance(coloursSeen, s.colours, s.colours != 0);
-            if (c.closeness >= 1.0) {
+            constexpr std::size_t p = std::size_t(Property::Colour);
+            record(p, judgeAppearance(coloursSeen, s.colours, s.colours != 0));
+            peak[p] = colourTelling(coloursSeen, s.colours);
+            if (holds & (1u << p)) {
                 double& best = colourBest[colourGroup(s)];
-                best = std::max(best, colourTelling(coloursSeen, s.colours));
+                best = std::max(best, peak[p]);
             }
         }
         // A row without colours is a row without appearance data: its phenomena are not known.
         if (phenomenaSeen)
-            j[std::size_t(Property::Phenomenon)] =
-                judgeAppearance(phenomenaSeen, s.phenomena, s.colours != 0);
+            record(std::size_t(Property::Phenomenon),
+                   judgeAppearance(phenomenaSeen, s.phenomena, s.colours != 0));
 
-        // The peak and cover of the readings judged against a range. An S.G.'s density is taken
-        // per unit of its logarithm, so that S.G.s worked out with different cuts' factors compare.
-        auto& peak = densities[i];
-        auto& cover = covers[i];
-        peak.fill(1.0);
-        cover.fill(1.0);
-        const auto fit = [&](Property property, double value, double resolution, double scale) {
-            const std::size_t p = std::size_t(property);
-            double lo = 0, hi = 0;
-            if (!rangeOf(s, p, lo, hi))
-                return;
-            const RangeFit f = fitRange(value, lo, hi, quotedPrecision(p), resolution);
-            peak[p] *= f.peak * scale;
-            cover[p] *= float(f.cover);
-        };
-        if (input.dimensions) {
-            const double sg = j[std::size_t(Property::DimensionSg)].measured;
-            fit(Property::DimensionSg, sg, resolutions[i], sg);
-        }
-        if (input.sg)
-            fit(Property::TypedSg, *input.sg, typedResolution, *input.sg);
-        if (hydrostatic)
-            fit(Property::HydrostaticSg, hydrostatic->value, hydrostatic->resolution,
-                hydrostatic->value);
-        for (double reading : input.refractiveIndices)
-            fit(Property::RefractiveIndex, reading, riResolution, 1.0);
-        if (birefringence)
-            fit(Property::Birefringence, *birefringence, birefringenceResolution, 1.0);
-        if (input.hardness)
-            fit(Property::Hardness, *input.hardness, hardnessWindow, 1.0);
-        if (coloursSeen)
-            peak[std::size_t(Property::Colour)] = colourTelling(coloursSeen, s.colours);
-
+        scratch[i].holds = holds;
+        scratch[i].unknown = unknown;
         auto& species = bySpecies[std::size_t(s.species)];
-        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
-            if (j[p].agreement == Agreement::Agree && j[p].closeness >= 1.0) {
+        for (std::size_t k = 0; k < rangedCount; ++k) {
+            const std::size_t p = ranged[k];
+            if (holds & (1u << p)) {
                 species[p].sum += peak[p];
                 ++species[p].count;
             }
@@ -734,122 +658,118 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
     // ranges of one species tie and colour and phenomena separate them. A stone of a species none
     // of whose stones holds the reading has its own. Colour is taken against the best stone of the
     // same species and origin that shows the colours: it separates a species' varieties, never
-    // one species from another nor a natural stone from its synthetic.
-    std::array<double, propertyCount>* const likelihoods = densities.get();
+    // one species from another nor a natural stone from its synthetic. The optic character, a
+    // phenomenon and an R.I. over the limit alone count by their closeness.
+    for (auto& species : bySpecies) {
+        for (SpeciesDensity& d : species) {
+            if (d.count > 0)
+                d.mean = d.sum / d.count;
+        }
+    }
+    // How each property judged comes to its likelihood, in the order of `judged`.
+    enum class Likelihood : std::uint8_t { ByRange, ByColour, ByCloseness };
+    std::array<Likelihood, propertyCount> likelihoodOf{};
+    for (std::size_t k = 0; k < judgedCount; ++k) {
+        const auto property = Property(judged[k]);
+        likelihoodOf[k] =
+            property == Property::Colour ? Likelihood::ByColour
+            : property == Property::OpticCharacter || property == Property::Phenomenon ||
+                    (property == Property::RefractiveIndex && input.refractiveIndices.isEmpty())
+                ? Likelihood::ByCloseness
+                : Likelihood::ByRange;
+    }
     std::array<double, propertyCount> bestFit{}, bestAny{};
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
-        const auto& j = candidates[i].judgements;
-        auto& l = likelihoods[i];
-        const auto& species = bySpecies[std::size_t(s.species)];
-        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
-            if (j[p].agreement == Agreement::NotJudged)
-                continue;
-            if (j[p].agreement == Agreement::Unknown) {
+        StoneScratch& one = scratch[i];
+        const auto& j = one.judgements;
+        auto& l = one.likelihood;
+        for (std::size_t k = 0; k < judgedCount; ++k) {
+            const std::size_t p = judged[k];
+            const unsigned bit = 1u << p;
+            if (one.unknown & bit) {
                 l[p] = -1.0; // as likely as the best, times the unknown closeness
                 continue;
             }
-            if (p == std::size_t(Property::Colour)) {
+            switch (likelihoodOf[k]) {
+            case Likelihood::ByRange: {
+                const SpeciesDensity& species = bySpecies[std::size_t(s.species)][p];
+                const double telling = species.count > 0 ? species.mean : l[p];
+                l[p] = telling * one.cover[p];
+                break;
+            }
+            case Likelihood::ByColour: {
                 const double best = colourBest[colourGroup(s)];
                 l[p] = j[p].closeness * (best > 0 ? std::min(l[p] / best, 1.0) : 1.0);
-            } else if (p == std::size_t(Property::OpticCharacter) ||
-                       p == std::size_t(Property::Phenomenon) ||
-                       (p == std::size_t(Property::RefractiveIndex) &&
-                        input.refractiveIndices.isEmpty())) {
+                break;
+            }
+            case Likelihood::ByCloseness:
                 l[p] = j[p].closeness;
-            } else {
-                const double telling =
-                    species[p].count > 0 ? species[p].sum / species[p].count : l[p];
-                l[p] = telling * covers[i][p];
+                break;
             }
             bestAny[p] = std::max(bestAny[p], l[p]);
-            if (j[p].agreement == Agreement::Agree && j[p].closeness >= 1.0)
+            if (one.holds & bit)
                 bestFit[p] = std::max(bestFit[p], l[p]);
         }
     }
 
-    // Pass 3: the likelihood against the best, each property to its weight.
-    int totalWeight = 0;
-    std::array<double, propertyCount> reference{};
-    for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
-        if (candidates.empty() || candidates[0].judgements[p].agreement == Agreement::NotJudged)
-            continue;
-        totalWeight += propertyWeight[p];
-        reference[p] = bestFit[p] > 0 ? bestFit[p] : bestAny[p];
-    }
-    for (std::size_t i = 0; i < stones.size(); ++i) {
-        Candidate& c = candidates[i];
-        const auto& j = c.judgements;
-        double ratio = 1.0;
-        for (std::size_t p = 0; p < std::size_t(propertyCount); ++p) {
-            if (j[p].agreement == Agreement::NotJudged)
-                continue;
-            // A property the stone's catalogue row lacks is as likely as the best, halved.
-            const double likelihood = likelihoods[i][p];
-            const double one = likelihood < 0 ? unknownCloseness
-                               : reference[p] > 0
-                                   ? std::clamp(likelihood / reference[p], closenessFloor, 1.0)
-                                   : closenessFloor;
-            for (int w = 0; w < propertyWeight[p]; ++w)
-                ratio *= one;
-        }
-        c.score = totalWeight > 0 ? 100.0 * std::pow(ratio, 1.0 / totalWeight) : 0.0;
-    }
-    // Sorted by one number per stone, worked out once: the score to a millionth of a point (as
+    // Pass 3: the likelihood against the best, each property to its weight. The candidates are
+    // sorted by one number per stone, worked out once: the score to a millionth of a point (as
     // sameScore compares), highest first, in bits 36-62; origin in 34-35; trade rank (ranked
     // stones before unranked ones, the most often met first) in 26-33; the row, which also keeps
     // catalogue order, in 0-25.
-    std::vector<std::uint64_t> keys(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
+    int totalWeight = 0;
+    std::array<double, propertyCount> reference{};
+    for (std::size_t k = 0; k < judgedCount; ++k) {
+        const std::size_t p = judged[k];
+        totalWeight += propertyWeight[p];
+        reference[p] = bestFit[p] > 0 ? bestFit[p] : bestAny[p];
+    }
+    const double rootOf = 1.0 / totalWeight;
+    const std::unique_ptr<double[]> scores(new double[stones.size()]);
+    std::vector<std::uint64_t> keys(stones.size());
+    for (std::size_t i = 0; i < stones.size(); ++i) {
+        const auto& l = scratch[i].likelihood;
+        double ratio = 1.0;
+        for (std::size_t k = 0; k < judgedCount; ++k) {
+            const std::size_t p = judged[k];
+            // A property the stone's catalogue row lacks is as likely as the best, halved.
+            const double share = l[p] < 0 ? unknownCloseness
+                                 : reference[p] > 0
+                                     ? std::clamp(l[p] / reference[p], closenessFloor, 1.0)
+                                     : closenessFloor;
+            // Multiplied in one at a time, each to its weight (the score's rounding is pinned).
+            switch (propertyWeight[p]) {
+            case 3:
+                ratio *= share;
+                [[fallthrough]];
+            case 2:
+                ratio *= share;
+                [[fallthrough]];
+            default:
+                ratio *= share;
+            }
+        }
+        const double score = 100.0 * std::pow(ratio, rootOf);
+        scores[i] = score;
         const PreparedStone& s = stones[i];
-        const auto fall = std::uint64_t(100'000'000 - std::llround(candidates[i].score * 1e6));
+        const auto fall = std::uint64_t(100'000'000 - std::llround(score * 1e6));
         const auto origin = std::uint64_t(std::clamp(s.originOrder, 0, 3));
         const auto trade = std::uint64_t(s.tradeRank > 0 ? std::min(s.tradeRank, 0xfe) : 0xff);
         keys[i] = (fall << 36) | (origin << 34) | (trade << 26) | std::uint64_t(i);
     }
-    std::sort(keys.begin(), keys.end());
-    constexpr std::uint64_t rowMask = (std::uint64_t(1) << 26) - 1; // 67 million rows
-    constexpr std::uint64_t placed = ~std::uint64_t(0);
-    // The order applied in place, cycle by cycle: no second list of candidates.
-    for (std::size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start] == placed || (keys[start] & rowMask) == start)
-            continue;
-        Candidate held = std::move(candidates[start]);
-        std::size_t at = start;
-        while (true) {
-            const std::size_t from = std::size_t(keys[at] & rowMask);
-            keys[at] = placed;
-            if (from == start) {
-                candidates[at] = std::move(held);
-                break;
-            }
-            candidates[at] = std::move(candidates[from]);
-            at = from;
-        }
+    // The keys are unique (the row) and in row order: sorted by what lies above the row, stably,
+    // they come out as sorted whole.
+    constexpr unsigned rowBits = 26; // 67 million rows
+    sortByHighBits(keys, rowBits);
+    constexpr std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
+    std::vector<Candidate> candidates;
+    candidates.reserve(stones.size());
+    for (const std::uint64_t key : keys) {
+        const auto row = std::size_t(key & rowMask);
+        candidates.push_back(Candidate{int(row), scores[row], scratch[row].judgements});
     }
     return candidates;
-}
-
-double hydrostaticWindow(double air, double water, double resolution)
-{
-    const double loss = air - water;
-    return resolution * (air + water) / (loss * loss);
-}
-
-double typedSgTolerance(const Input& input)
-{
-    if (!input.sg)
-        return typedSgWindow;
-    std::optional<double> air = input.weight;
-    if (input.dimensions)
-        air = double(input.dimensions->weight);
-    else if (input.hydrostatic)
-        air = input.hydrostatic->air;
-    if (!air || !positiveFinite(*air) || *input.sg <= 1.0)
-        return typedSgWindow;
-    // The weighings that would give this S.G. for a stone of this weight.
-    const double water = *air - *air / *input.sg;
-    return hydrostaticWindow(*air, water, input.balanceResolution);
 }
 
 bool sameScore(double a, double b)

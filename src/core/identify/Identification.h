@@ -230,12 +230,20 @@ struct Candidate
     QStringList disagreements() const;
 };
 
+// A stone's figure as a closed range.
+struct PreparedRange
+{
+    bool known = false;
+    double min = 0, max = 0;
+    // 1 / (max - min + twice the precision the references quote the figure to): the density of a
+    // reading anywhere in the range, its ends that good. Worked out once rather than per reading.
+    double density = 0;
+};
+
 // The catalogue's figures as numbers, worked out once so that ranking reads no text.
 struct PreparedStone
 {
-    bool hasSg = false, hasRi = false, hasHardness = false, hasBirefringence = false;
-    double sgMin = 0, sgMax = 0, riMin = 0, riMax = 0, hardnessMin = 0, hardnessMax = 0;
-    double birefringenceMin = 0, birefringenceMax = 0;
+    PreparedRange sg, ri, hardness, birefringence;
     // The species' index among the prepared stones' species (stones of one species share it; a
     // stone without optical data is a species of its own).
     int species = 0;

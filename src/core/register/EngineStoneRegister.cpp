@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -192,14 +195,20 @@ QString engineMessage(RegisterProblem problem, const QString& engineError)
 
 template <typename Change> bool EngineStoneRegister::inTransaction(Change&& change)
 {
-    if (!m_engine || !m_writable)
+    if (!m_engine || !m_writable) {
+        m_set = {};
         return refusedWrite();
+    }
     m_error.clear();
     m_problem = RegisterProblem::None;
     m_issuing.clear();
-    if (!m_engine->begin())
+    if (!m_engine->begin()) {
+        m_set = {};
         return fail(m_engine->problem(), engineMessage(m_engine->problem(), m_engine->error()));
-    if (change() && m_engine->commit()) {
+    }
+    const bool done = change() && m_engine->commit();
+    m_set = {};
+    if (done) {
         // Raised only after the commit: short of the register after a crash, never above it.
         for (auto it = m_issuing.cbegin(); it != m_issuing.cend(); ++it) {
             if (!m_issued.raise(it.key(), it.value()))
@@ -211,6 +220,33 @@ template <typename Change> bool EngineStoneRegister::inTransaction(Change&& chan
         fail(m_engine->problem(), engineMessage(m_engine->problem(), m_engine->error()));
     m_engine->rollback();
     return false;
+}
+
+void EngineStoneRegister::startSet(QLatin1String action, const QString& who,
+                                   std::optional<qint64> undoes)
+{
+    m_set = {0, {}, who, action, undoes, std::nullopt};
+}
+
+bool EngineStoneRegister::makeSet()
+{
+    if (m_set.id != 0)
+        return true;
+    Q_ASSERT(!m_set.action.isEmpty());
+    m_set.when = nowUtc();
+    const auto id = m_engine->insertChangeSet(m_set);
+    if (!id)
+        return false;
+    m_set.id = *id;
+    return true;
+}
+
+bool EngineStoneRegister::record(qint64 stone, StoneChange change)
+{
+    if (!makeSet())
+        return false;
+    change.changeSet = m_set.id;
+    return m_engine->insertChange(stone, change);
 }
 
 bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTime& now)
@@ -244,14 +280,14 @@ bool EngineStoneRegister::insert(Stone& stone, const QString& who, const QDateTi
     const auto id = m_engine->insertStone(stone);
     if (!id)
         return false;
-    return m_engine->insertChange(*id,
-                                  {stone.number, now, who, StoneFields::key(StoneField::Number),
-                                   QString(), stone.number, stone.version});
+    return record(*id, {stone.number, now, who, StoneChange::addedField(), QString(), stone.number,
+                        stone.version});
 }
 
 bool EngineStoneRegister::add(Stone& stone, const QString& who)
 {
     const Stone given = stone;
+    startSet(ChangeSet::actionAdd, who);
     const bool added = inTransaction([&] { return insert(stone, who, nowUtc()); });
     if (!added)
         stone = given;
@@ -262,6 +298,7 @@ bool EngineStoneRegister::addAll(QList<Stone>& stones, const QString& who)
 {
     const QList<Stone> given = stones;
     const QDateTime now = nowUtc();
+    startSet(ChangeSet::actionImport, who);
     const bool added = inTransaction([&] {
         for (Stone& stone : stones) {
             if (!insert(stone, who, now))
@@ -278,6 +315,7 @@ bool EngineStoneRegister::addEach(const std::function<bool(const AddStone& add)>
                                   const QString& who)
 {
     const QDateTime now = nowUtc();
+    startSet(ChangeSet::actionImport, who);
     return inTransaction(
         [&] { return fill([&](Stone& stone) { return insert(stone, who, now); }); });
 }
@@ -287,6 +325,7 @@ RegisterResult EngineStoneRegister::update(const StoneEdit& edit, const QString&
 {
     Stone stored;
     std::optional<StoneConflict> conflict;
+    startSet(ChangeSet::actionEdit, who);
     if (inTransaction([&] { return applyEdit(edit, who, stored, conflict); })) {
         if (written)
             *written = stored;
@@ -349,33 +388,44 @@ bool EngineStoneRegister::applyEdit(const StoneEdit& edit, const QString& who, S
     }
 
     // Only the edit's own fields are written: the others keep whatever is stored now.
+    return writeFields(stored->first, now, edit.values, mine, who, written);
+}
+
+bool EngineStoneRegister::writeFields(qint64 id, const Stone& now, const Stone& values,
+                                      const QList<StoneField>& fields, const QString& who,
+                                      Stone& written)
+{
     written = now;
     const QDateTime when = nowUtc();
     QList<StoneChange> changes;
-    for (StoneField field : std::as_const(mine)) {
-        const QString before = text(now, field);
-        const QString after = text(edit.values, field);
+    for (StoneField field : fields) {
+        const QString before = StoneFields::text(now, field);
+        const QString after = StoneFields::text(values, field);
         if (before == after)
             continue;
         QString problem;
         if (!StoneFields::setText(written, field, after, &problem))
             return fail(RegisterProblem::Refused, problem);
-        changes.append({number, when, who, StoneFields::key(field), before, after, 0});
+        changes.append({now.number, when, who, StoneFields::key(field), before, after, 0});
     }
     if (changes.isEmpty())
         return true;
+    // The stone as it will be meets the same check as a stone added, whichever way the edit
+    // came: a field one edit leaves alone may not fit another's (a refined range's two ends).
+    if (const QString problem = StoneCheck::problem(written); !problem.isEmpty())
+        return fail(RegisterProblem::Refused, problem);
     written.changed = when;
     written.version = now.version + 1;
-    if (!m_engine->updateStone(stored->first, written, now.version)) {
+    if (!m_engine->updateStone(id, written, now.version)) {
         if (m_engine->error().isEmpty())
             return fail(RegisterProblem::Conflict,
                         QStringLiteral("stone %1 was changed by someone else meanwhile; try again")
-                            .arg(number));
+                            .arg(now.number));
         return false;
     }
     for (StoneChange& change : changes) {
         change.version = written.version;
-        if (!m_engine->insertChange(stored->first, change))
+        if (!record(id, change))
             return false;
     }
     return true;
@@ -404,8 +454,17 @@ bool EngineStoneRegister::forEach(const QStringList& numbers,
     m_error.clear();
     if (m_engine->selectStones(numbers, visit))
         return true;
-    return fail(m_engine->problem(),
-                QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    return fail(m_engine->problem(), readError());
+}
+
+QString EngineStoneRegister::readError() const
+{
+    const QString text =
+        QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    if (m_engine->problem() != RegisterProblem::Damaged)
+        return text;
+    return text + QStringLiteral(" (its file is damaged: what can be read of it is salvaged the "
+                                 "next time the register is opened)");
 }
 
 QList<StoneRow> EngineStoneRegister::search(const StoneQuery& query, int offset, int limit)
@@ -445,7 +504,7 @@ QList<StoneRow> EngineStoneRegister::rowsRead(QList<StoneRow> rows)
 {
     if (m_engine->error().isEmpty())
         return rows;
-    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    m_error = readError();
     return {};
 }
 
@@ -453,7 +512,7 @@ int EngineStoneRegister::counted(std::optional<int> count)
 {
     if (count)
         return *count;
-    m_error = QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    m_error = readError();
     return 0;
 }
 
@@ -462,6 +521,150 @@ QList<StoneChange> EngineStoneRegister::history(const QString& number)
     if (!m_engine)
         return {};
     return m_engine->selectHistory(number);
+}
+
+std::optional<ChangeSet> EngineStoneRegister::lastUndoable(const QString& who)
+{
+    m_error.clear();
+    if (!m_engine)
+        return std::nullopt;
+    const auto set = m_engine->selectLastUndoable(who);
+    if (!set && !m_engine->error().isEmpty())
+        fail(m_engine->problem(),
+             QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    return set;
+}
+
+std::optional<ChangeSet> EngineStoneRegister::changeSet(qint64 id)
+{
+    return m_engine ? m_engine->selectChangeSet(id) : std::nullopt;
+}
+
+QList<StoneChange> EngineStoneRegister::changeSetRows(qint64 id)
+{
+    return m_engine ? m_engine->selectChangeSetRows(id) : QList<StoneChange>();
+}
+
+RegisterResult EngineStoneRegister::undo(qint64 changeSet, const QString& who)
+{
+    std::optional<StoneConflict> conflict;
+    startSet(ChangeSet::actionUndo, who, changeSet);
+    if (inTransaction([&] { return reverse(changeSet, who, conflict); }))
+        return {};
+    return {m_problem, m_error, conflict};
+}
+
+bool EngineStoneRegister::reverse(qint64 id, const QString& who,
+                                  std::optional<StoneConflict>& conflict)
+{
+    const auto set = m_engine->selectChangeSet(id);
+    if (!set) {
+        if (m_engine->error().isEmpty())
+            return fail(RegisterProblem::NotFound,
+                        QStringLiteral("there is no change %1 in the register").arg(id));
+        return false;
+    }
+    if (set->action == ChangeSet::actionUndo || set->action == ChangeSet::actionEarlier)
+        return fail(RegisterProblem::Refused,
+                    set->action == ChangeSet::actionUndo
+                        ? QStringLiteral("change %1 is an undo: it is not undone in turn").arg(id)
+                        : QStringLiteral("change %1 was made before the register kept changes "
+                                         "apart: it cannot be undone")
+                              .arg(id));
+    if (set->undoneBy)
+        return fail(RegisterProblem::Refused,
+                    QStringLiteral("change %1 was undone already").arg(id));
+    if (set->action == ChangeSet::actionDetach)
+        return fail(RegisterProblem::Refused,
+                    QStringLiteral("a file taken off a stone is not put back by undo: attach "
+                                   "it again"));
+    const QList<StoneChange> rows = m_engine->selectChangeSetRows(id);
+    if (!m_engine->error().isEmpty())
+        return false;
+    // The register never takes a stone out: its number may be on a label or a paper already.
+    const auto added = std::count_if(rows.cbegin(), rows.cend(),
+                                     [](const StoneChange& row) { return row.isAddition(); });
+    if (added > 0)
+        return fail(RegisterProblem::Refused,
+                    QStringLiteral("the %1 added by this change stay in the register (a number "
+                                   "once given may be on a label already): change them instead")
+                        .arg(added == 1 ? QStringLiteral("stone")
+                                        : QStringLiteral("%1 stones").arg(added)));
+
+    // An undo that finds everything as it was before the set is still its undo.
+    if (!makeSet())
+        return false;
+    QStringList numbers;
+    QHash<QString, QList<StoneChange>> byStone;
+    for (const StoneChange& row : rows) {
+        if (!byStone.contains(row.number))
+            numbers << row.number;
+        byStone[row.number] << row;
+    }
+    for (const QString& number : std::as_const(numbers)) {
+        if (!reverseStone(number, byStone.value(number), who, conflict))
+            return false;
+    }
+    return true;
+}
+
+bool EngineStoneRegister::reverseStone(const QString& number, const QList<StoneChange>& rows,
+                                       const QString& who, std::optional<StoneConflict>& conflict)
+{
+    const auto stored = m_engine->selectStone(number);
+    if (!stored) {
+        if (m_engine->error().isEmpty())
+            return fail(RegisterProblem::NotFound,
+                        QStringLiteral("number %1 is not in the register").arg(number));
+        return false;
+    }
+    const Stone& now = stored->second;
+    // Each field back to its value before the set's first row of it; the set's last row of it
+    // gives what the set left there.
+    Stone before = now;
+    QList<StoneField> fields;
+    QMap<StoneField, QString> left;
+    for (const StoneChange& row : rows) {
+        const auto field = StoneFields::fromKey(row.field);
+        if (!field)
+            continue;
+        if (!fields.contains(*field)) {
+            fields << *field;
+            if (*field != StoneField::Attachments)
+                StoneFields::setText(before, *field, row.oldValue);
+        }
+        left.insert(*field, row.newValue);
+    }
+    // Someone changed a field since to a value of their own: theirs is not overwritten.
+    QList<StoneField> changedSince;
+    for (StoneField field : std::as_const(fields)) {
+        // History names the attachments by their files' names (writeAttachments).
+        const QString value = field == StoneField::Attachments ? attachmentNames(now.attachments)
+                                                               : StoneFields::text(now, field);
+        if (value != left.value(field) &&
+            (field == StoneField::Attachments || value != StoneFields::text(before, field)))
+            changedSince << field;
+    }
+    if (!changedSince.isEmpty()) {
+        conflict = StoneConflict{now, before, changedSince, changedSince, fields};
+        return fail(RegisterProblem::Conflict,
+                    QStringLiteral("the change cannot be undone: stone %1 was changed since by "
+                                   "someone else: %2")
+                        .arg(number, conflict->fieldKeys()));
+    }
+    Stone written;
+    QList<StoneField> edited = fields;
+    edited.removeAll(StoneField::Attachments);
+    if (!writeFields(stored->first, now, before, edited, who, written))
+        return false;
+    if (!fields.contains(StoneField::Attachments) || written.attachments.isEmpty())
+        return true;
+    // The set put a file on the stone, after its others: it is the last one listed.
+    const QString namesBefore = attachmentNames(written.attachments);
+    if (!m_engine->deleteAttachment(stored->first, written.attachments.constLast().storedName))
+        return false;
+    written.attachments.removeLast();
+    return writeAttachments(stored->first, written, namesBefore, who);
 }
 
 std::optional<StoneAttachment> EngineStoneRegister::keepFile(const QString& filePath)
@@ -476,9 +679,9 @@ std::optional<StoneAttachment> EngineStoneRegister::keepFile(const QString& file
         m_error = QStringLiteral("%1 cannot be read: %2").arg(shown, why);
         return std::nullopt;
     }
-    if (info.size() > AttachmentCopy::defaultMaxBytes) {
+    if (info.size() > m_attachmentLimit) {
         m_error = QStringLiteral("%1 is larger than %2, the most a stone keeps")
-                      .arg(shown, BoundedFile::sizeText(AttachmentCopy::defaultMaxBytes));
+                      .arg(shown, BoundedFile::sizeText(m_attachmentLimit));
         return std::nullopt;
     }
     QFile source(filePath);
@@ -524,6 +727,7 @@ EngineStoneRegister::attach(const QString& number, const QString& filePath, cons
         return std::nullopt;
     const StoneAttachment& attachment = *kept;
 
+    startSet(ChangeSet::actionAttach, who);
     const bool listed = inTransaction([&] {
         auto stored = m_engine->selectStone(number);
         if (!stored)
@@ -548,6 +752,7 @@ bool EngineStoneRegister::detach(const QString& number, const QString& storedNam
                                  const QString& who)
 {
     // The file stays: another stone may list the same content, and history names it.
+    startSet(ChangeSet::actionDetach, who);
     return inTransaction([&] {
         auto stored = m_engine->selectStone(number);
         if (!stored) {
@@ -578,9 +783,8 @@ bool EngineStoneRegister::writeAttachments(qint64 id, Stone& stone, const QStrin
     stone.changed = nowUtc();
     stone.version = from + 1;
     return m_engine->updateStone(id, stone, from) &&
-           m_engine->insertChange(id, {stone.number, stone.changed, who,
-                                       StoneFields::key(StoneField::Attachments), before,
-                                       attachmentNames(stone.attachments), stone.version});
+           record(id, {stone.number, stone.changed, who, StoneFields::key(StoneField::Attachments),
+                       before, attachmentNames(stone.attachments), stone.version});
 }
 
 QString EngineStoneRegister::attachmentPath(const StoneAttachment& attachment) const
@@ -602,9 +806,15 @@ bool EngineStoneRegister::writeArchive(QIODevice& device, const QStringList& num
     if (!sequences)
         return fail(m_engine->problem(),
                     QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    const auto sets = archivedChangeSets(numbers);
+    if (!sets)
+        return fail(m_engine->problem(),
+                    QStringLiteral("the change sets could not be read: %1").arg(m_engine->error()));
     RegisterArchive::Writer writer(device);
     QSet<QString> written;
     bool ok = writer.begin({m_prefix, *sequences});
+    for (const ChangeSet& set : *sets)
+        ok = ok && writer.changeSet(set);
     const bool read =
         ok && forEach(numbers, [&](const Stone& stone) {
             // Each file once, before the first stone that lists it; a copy already missing or
@@ -632,6 +842,33 @@ bool EngineStoneRegister::writeArchive(QIODevice& device, const QStringList& num
     if (m_error.isEmpty())
         m_error = writer.error();
     return false;
+}
+
+std::optional<QList<ChangeSet>> EngineStoneRegister::archivedChangeSets(const QStringList& numbers)
+{
+    QList<ChangeSet> sets;
+    if (!m_engine->selectChangeSets([&](const ChangeSet& set) {
+            sets << set;
+            return true;
+        }))
+        return std::nullopt;
+    if (numbers.isEmpty())
+        return sets;
+    // Some stones only: the sets their rows name, and the sets those undo (always earlier).
+    QSet<qint64> named;
+    for (const QString& number : numbers) {
+        const QList<StoneChange> history = m_engine->selectHistory(number);
+        if (!m_engine->error().isEmpty() && history.isEmpty())
+            return std::nullopt;
+        for (const StoneChange& change : history)
+            named.insert(change.changeSet);
+    }
+    for (auto it = sets.crbegin(); it != sets.crend(); ++it) {
+        if (it->undoes && named.contains(it->id))
+            named.insert(*it->undoes);
+    }
+    sets.removeIf([&](const ChangeSet& set) { return !named.contains(set.id); });
+    return sets;
 }
 
 ImportResult EngineStoneRegister::restoreArchive(QIODevice& device)
@@ -674,6 +911,8 @@ QString EngineStoneRegister::restoreRecords(QIODevice& device, int& restored,
                                            : m_engine->error();
     };
     qint64 stoneId = 0;
+    // The archived register's change set ids, and the ones they were given here.
+    QHash<qint64, qint64> sets;
     RegisterArchive::Reading reading;
     reading.begin = [&](const RegisterArchive::Register& archived) {
         if (!validPrefix(archived.prefix))
@@ -689,6 +928,25 @@ QString EngineStoneRegister::restoreRecords(QIODevice& device, int& restored,
                 return engineFailed();
             m_issuing[it.key()] = std::max(m_issuing.value(it.key()), it.value());
         }
+        return QString();
+    };
+    reading.changeSet = [&](const ChangeSet& archived) {
+        if (sets.contains(archived.id))
+            return QStringLiteral("change set %1 is in the archive twice").arg(archived.id);
+        ChangeSet set = archived;
+        if (archived.undoes) {
+            const auto undone = sets.constFind(*archived.undoes);
+            if (undone == sets.constEnd())
+                return QStringLiteral("change set %1 undoes set %2, which the archive does not "
+                                      "hold before it")
+                    .arg(archived.id)
+                    .arg(*archived.undoes);
+            set.undoes = *undone;
+        }
+        const auto id = m_engine->insertChangeSet(set);
+        if (!id)
+            return engineFailed();
+        sets.insert(archived.id, *id);
         return QString();
     };
     reading.fileTarget = [&](const QString& storedName) {
@@ -718,7 +976,17 @@ QString EngineStoneRegister::restoreRecords(QIODevice& device, int& restored,
         ++restored;
         return QString();
     };
-    reading.change = [&](const StoneChange& change) {
+    reading.change = [&](const StoneChange& archived) {
+        StoneChange change = archived;
+        if (archived.changeSet != 0) {
+            const auto set = sets.constFind(archived.changeSet);
+            if (set == sets.constEnd())
+                return QStringLiteral("a history row of %1 names change set %2, which the "
+                                      "archive does not hold")
+                    .arg(archived.number)
+                    .arg(archived.changeSet);
+            change.changeSet = *set;
+        }
         return m_engine->insertChange(stoneId, change) ? QString() : engineFailed();
     };
     return RegisterArchive::read(device, reading);

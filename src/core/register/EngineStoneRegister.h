@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/AttachmentCopy.h"
 #include "core/register/IssuedNumbers.h"
 #include "core/register/StoneRegister.h"
 
@@ -50,7 +51,12 @@ public:
     int count(const StoneQuery& query) override;
     int countUpTo(const StoneQuery& query, int atMost) override;
     QList<StoneChange> history(const QString& number) override;
+    std::optional<ChangeSet> lastUndoable(const QString& who) override;
+    std::optional<ChangeSet> changeSet(qint64 id) override;
+    QList<StoneChange> changeSetRows(qint64 id) override;
+    RegisterResult undo(qint64 changeSet, const QString& who) override;
     std::optional<StoneAttachment> keepFile(const QString& filePath) override;
+    void setAttachmentLimit(qint64 bytes) override { m_attachmentLimit = bytes; }
     std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
@@ -68,6 +74,8 @@ private:
     // The rows, or none with lastError() set when the engine's read failed midway.
     QList<StoneRow> rowsRead(QList<StoneRow> rows);
     int counted(std::optional<int> count);
+    // "the register could not be read: …", and what follows when its file is damaged.
+    QString readError() const;
     // Compares the numbers issued before with what the register holds: a gap is noted and its
     // numbers are never given again.
     void checkIssuedNumbers();
@@ -78,8 +86,27 @@ private:
     // The edit on the stored stone, or the conflict it meets (see update()).
     bool applyEdit(const StoneEdit& edit, const QString& who, Stone& written,
                    std::optional<StoneConflict>& conflict);
+    // Writes the fields' values over the stored stone (now, of that id) as its next version,
+    // with a history row each; a field already at its value is passed over.
+    bool writeFields(qint64 id, const Stone& now, const Stone& values,
+                     const QList<StoneField>& fields, const QString& who, Stone& written);
+    // The change set's reverse, or the conflict it meets (see undo()).
+    bool reverse(qint64 id, const QString& who, std::optional<StoneConflict>& conflict);
+    // The changes of one stone in the set being undone, taken back.
+    bool reverseStone(const QString& number, const QList<StoneChange>& rows, const QString& who,
+                      std::optional<StoneConflict>& conflict);
+    // The next transaction's change set: made with its first history row (or at once by
+    // makeSet()), so that a change that writes nothing leaves no set behind.
+    void startSet(QLatin1String action, const QString& who,
+                  std::optional<qint64> undoes = std::nullopt);
+    bool makeSet();
+    // A history row of the change set under way.
+    bool record(qint64 stone, StoneChange change);
     // The stone's attachment list was changed: its new version, changed time and history row.
     bool writeAttachments(qint64 id, Stone& stone, const QString& before, const QString& who);
+    // The change sets an archive of these stones (all when empty) carries, oldest first;
+    // nothing when they could not be read.
+    std::optional<QList<ChangeSet>> archivedChangeSets(const QStringList& numbers);
     // The archive's records into the register, in the transaction under way; why not, or empty.
     QString restoreRecords(QIODevice& device, int& restored, QStringList& keptFiles);
     // A refusal before anything is tried: the register is closed or cannot be written.
@@ -94,4 +121,7 @@ private:
     IssuedNumbers m_issued;
     // Sequences given in the transaction under way, kept beside the register once committed.
     QMap<QString, qint64> m_issuing;
+    // The change set of the transaction under way (id 0 until made).
+    ChangeSet m_set;
+    qint64 m_attachmentLimit = AttachmentCopy::defaultMaxBytes;
 };

@@ -172,18 +172,45 @@ QString changeFrom(const QJsonObject& object, StoneChange& change)
         return true;
     };
     QString when;
-    if (object.size() != 7 || !text("number", change.number) || !text("when", when) ||
+    // An archive written before change sets has no "set": its rows belong to none.
+    const QJsonValue set = object.value(QLatin1String("set"));
+    const qsizetype size = set.isUndefined() ? 7 : 8;
+    if (object.size() != size || !text("number", change.number) || !text("when", when) ||
         !text("who", change.who) || !text("field", change.field) || !text("old", change.oldValue) ||
         !text("new", change.newValue))
         return QStringLiteral("a history row is not of the archive's form");
     const QJsonValue version = object.value(versionKey);
     change.version = version.toInteger(-1);
+    change.changeSet = set.isUndefined() ? 0 : set.toInteger(-1);
     change.when = QDateTime::fromString(when, Qt::ISODateWithMs);
     if (!version.isDouble() || change.version < 0 || !change.when.isValid() ||
-        change.field.isEmpty())
+        change.field.isEmpty() || !(set.isUndefined() || set.isDouble()) || change.changeSet < 0)
         return QStringLiteral("a history row of %1 is not of the archive's form")
             .arg(change.number);
     change.when = change.when.toUTC();
+    return QString();
+}
+
+QString changeSetFrom(const QJsonObject& object, ChangeSet& set)
+{
+    const QJsonValue id = object.value(QLatin1String("id"));
+    const QJsonValue when = object.value(QLatin1String("when"));
+    const QJsonValue who = object.value(QLatin1String("who"));
+    const QJsonValue action = object.value(QLatin1String("action"));
+    const QJsonValue undoes = object.value(QLatin1String("undoes"));
+    const QString bad = QStringLiteral("a change set is not of the archive's form");
+    if (object.size() != 5 || !id.isDouble() || !when.isString() || !who.isString() ||
+        !action.isString() || !(undoes.isNull() || undoes.isDouble()))
+        return bad;
+    set.id = id.toInteger(-1);
+    set.when = QDateTime::fromString(when.toString(), Qt::ISODateWithMs).toUTC();
+    set.who = who.toString();
+    set.action = action.toString();
+    if (undoes.isDouble())
+        set.undoes = undoes.toInteger(-1);
+    if (set.id < 1 || !set.when.isValid() || set.action.isEmpty() ||
+        (set.undoes && *set.undoes < 1))
+        return bad;
     return QString();
 }
 
@@ -265,7 +292,18 @@ QByteArray changeJson(const StoneChange& change)
                             {QStringLiteral("field"), change.field},
                             {QStringLiteral("old"), change.oldValue},
                             {QStringLiteral("new"), change.newValue},
-                            {versionKey, change.version}});
+                            {versionKey, change.version},
+                            {QStringLiteral("set"), change.changeSet}});
+}
+
+QByteArray changeSetJson(const ChangeSet& set)
+{
+    return json(QJsonObject{{QStringLiteral("id"), set.id},
+                            {QStringLiteral("when"), timeText(set.when)},
+                            {QStringLiteral("who"), set.who},
+                            {QStringLiteral("action"), set.action},
+                            {QStringLiteral("undoes"),
+                             set.undoes ? QJsonValue(*set.undoes) : QJsonValue(QJsonValue::Null)}});
 }
 
 bool Writer::write(const QByteArray& bytes)
@@ -338,6 +376,14 @@ bool Writer::file(const QString& storedName, const QString& path)
     return true;
 }
 
+bool Writer::changeSet(const ChangeSet& set)
+{
+    if (!write(record("changeset", changeSetJson(set))))
+        return false;
+    ++m_changeSets;
+    return true;
+}
+
 bool Writer::stone(const Stone& stone, const QList<StoneChange>& history)
 {
     QByteArray bytes = record("stone", stoneJson(stone));
@@ -354,6 +400,7 @@ bool Writer::end()
 {
     return write(record("end", json({{QStringLiteral("stones"), m_stones},
                                      {QStringLiteral("changes"), m_changes},
+                                     {QStringLiteral("changesets"), m_changeSets},
                                      {QStringLiteral("files"), m_files}})));
 }
 
@@ -369,7 +416,7 @@ QString read(QIODevice& device, const Reading& reading)
             return QStringLiteral("the archive was made by a newer version of the program");
         return failed(QStringLiteral("not a GemGauge register archive"));
     }
-    qint64 stones = 0, changes = 0, files = 0;
+    qint64 stones = 0, changes = 0, changeSets = 0, files = 0;
     bool begun = false;
     QString lastNumber;
     for (;;) {
@@ -419,6 +466,13 @@ QString read(QIODevice& device, const Reading& reading)
             ++stones;
             if (const QString refused = reading.stone(stone); !refused.isEmpty())
                 return refused;
+        } else if (head->kind == "changeset" && begun && stones == 0) {
+            ChangeSet set;
+            if (const QString why = changeSetFrom(*object, set); !why.isEmpty())
+                return why;
+            ++changeSets;
+            if (const QString refused = reading.changeSet(set); !refused.isEmpty())
+                return refused;
         } else if (head->kind == "change" && begun) {
             StoneChange change;
             if (const QString why = changeFrom(*object, change); !why.isEmpty())
@@ -430,9 +484,13 @@ QString read(QIODevice& device, const Reading& reading)
             if (const QString refused = reading.change(change); !refused.isEmpty())
                 return refused;
         } else if (head->kind == "end" && begun) {
-            const QJsonObject expected{{QStringLiteral("stones"), stones},
-                                       {QStringLiteral("changes"), changes},
-                                       {QStringLiteral("files"), files}};
+            QJsonObject expected{{QStringLiteral("stones"), stones},
+                                 {QStringLiteral("changes"), changes},
+                                 {QStringLiteral("changesets"), changeSets},
+                                 {QStringLiteral("files"), files}};
+            // An archive written before change sets counts none.
+            if (changeSets == 0 && !object->contains(QLatin1String("changesets")))
+                expected.remove(QLatin1String("changesets"));
             if (*object != expected)
                 return QStringLiteral("the archive is incomplete: it holds other records than "
                                       "its end counts");

@@ -25,15 +25,19 @@ class QIODevice;
 // Kinds, in this order:
 //   register  once, first: a JSON object {"prefix": "2026", "sequences": {"2026": 123, …}}, the
 //             number prefix and the highest sequence issued under each prefix
+//   changeset a JSON object {"id", "when", "who", "action", "undoes"} (undoes null or the id
+//             of an earlier set): one action on the register, oldest first, before any stone;
+//             the ids are the archived register's, given anew where it is restored
 //   file      an attached file's content; NAME is its stored name ("<SHA256>" or
 //             "<SHA256>.<suffix>", suffix 1 to 10 of a-z 0-9), so the name is the hash
 //   stone     a JSON object of every field by its exchange key (StoneFields, as in JSON Lines)
 //             and "version"; the files it lists come before it in the archive (or not at all:
 //             a file already missing where the archive was made)
-//   change    a JSON object {"number", "when", "who", "field", "old", "new", "version"}: one
-//             history row of the stone just before it, oldest first
-//   end       once, last: a JSON object {"stones": N, "changes": N, "files": N}; nothing
-//             follows it
+//   change    a JSON object {"number", "when", "who", "field", "old", "new", "version", "set"}:
+//             one history row of the stone just before it, oldest first; "set" is the id of
+//             its change set (0 for none; an archive written before change sets has no "set")
+//   end       once, last: a JSON object {"stones": N, "changes": N, "changesets": N,
+//             "files": N} ("changesets" absent when there are none); nothing follows it
 //
 // Reading trusts nothing in the file: every length is bounded (a JSON body by maxJsonBytes, a
 // file by the largest attachment a stone keeps) before anything is read or held, every body's
@@ -60,6 +64,8 @@ public:
     explicit Writer(QIODevice& device) : m_device(device) {}
 
     bool begin(const Register& register_);
+    // Every set before the first stone, in the order they were made.
+    bool changeSet(const ChangeSet& set);
     // The attached file at path, whose content must hash to its stored name; false when it
     // cannot be read whole or does not match its name.
     bool file(const QString& storedName, const QString& path);
@@ -76,6 +82,7 @@ private:
     QString m_error;
     qint64 m_stones = 0;
     qint64 m_changes = 0;
+    qint64 m_changeSets = 0;
     qint64 m_files = 0;
 };
 
@@ -84,6 +91,7 @@ private:
 struct Reading
 {
     std::function<QString(const Register&)> begin;
+    std::function<QString(const ChangeSet&)> changeSet;
     // Where the file of this stored name is to be kept: the body is written there (under a
     // temporary name first, given the name once whole and checked), or skipped when an intact
     // copy is there already. kept hears every file written anew.
@@ -101,5 +109,6 @@ QString read(QIODevice& device, const Reading& reading);
 // The stone's and the history row's JSON, and back (for tests and the fuzz target).
 QByteArray stoneJson(const Stone& stone);
 QByteArray changeJson(const StoneChange& change);
+QByteArray changeSetJson(const ChangeSet& set);
 
 } // namespace RegisterArchive

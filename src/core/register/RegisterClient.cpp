@@ -235,6 +235,45 @@ RegisterClient::Request RegisterClient::save(const Stone& stone, const QString& 
         &RegisterClient::stoneSaved);
 }
 
+RegisterClient::Request RegisterClient::edit(const StoneEdit& edit, const QString& who)
+{
+    const Request request = m_next + 1;
+    RegisterWorker* worker = m_worker;
+    return post([this, worker, request, edit, who](StoneRegister& stones) {
+        Stone written;
+        const RegisterResult result = stones.update(edit, who, &written);
+        if (result)
+            worker->noteOwnChange();
+        return std::function<void()>(
+            [this, request, result, written] { Q_EMIT edited(request, result, written); });
+    });
+}
+
+RegisterClient::Request RegisterClient::undoLast(const QString& who)
+{
+    const Request request = m_next + 1;
+    RegisterWorker* worker = m_worker;
+    return post([this, worker, request, who](StoneRegister& stones) {
+        UndoAnswer answer;
+        answer.set = stones.lastUndoable(who);
+        if (!answer.set) {
+            answer.result = RegisterResult::failure(stones.lastProblem(), stones.lastError());
+            if (stones.lastError().isEmpty())
+                answer.result = {};
+        } else {
+            for (const StoneChange& row : stones.changeSetRows(answer.set->id)) {
+                if (!answer.numbers.contains(row.number))
+                    answer.numbers << row.number;
+            }
+            answer.result = stones.undo(answer.set->id, who);
+            if (answer.result)
+                worker->noteOwnChange();
+        }
+        return std::function<void()>(
+            [this, request, answer] { Q_EMIT undoFinished(request, answer); });
+    });
+}
+
 RegisterClient::Request RegisterClient::importFile(const QString& path, ExchangeFormat format,
                                                    const QString& who)
 {

@@ -14,6 +14,15 @@
 class QThread;
 class RegisterWorker;
 
+// What undoLast() did: the set it undid (none when the user has nothing to undo, or the register
+// could not be read: then result says why), the stones the set changed, and the outcome.
+struct UndoAnswer
+{
+    std::optional<ChangeSet> set;
+    QStringList numbers;
+    RegisterResult result;
+};
+
 // The window's side of the register: every call is queued to a worker thread that owns the
 // register's connection, and returns at once with the request's id; the answer comes back as a
 // value through the signal of that call (or failed()), on the thread that owns this object. So
@@ -52,6 +61,12 @@ public:
     Request add(const Stone& stone, const QString& who);
     // stoneSaved() with the stone as stored.
     Request save(const Stone& stone, const QString& who);
+    // The edit's fields from its version (StoneRegister::update): edited() with the outcome (a
+    // conflict carries what it met) and the stone as stored when it was written.
+    Request edit(const StoneEdit& edit, const QString& who);
+    // Undoes the user's last change set that can be undone (StoneRegister::lastUndoable, undo):
+    // undoFinished().
+    Request undoLast(const QString& who);
     // Reads the exchange file into the register with progress(); imported(). Cancel stops it.
     Request importFile(const QString& path, ExchangeFormat format, const QString& who);
     // Writes the stones (all when numbers is empty) to the file, replaced only when whole, with
@@ -72,6 +87,9 @@ Q_SIGNALS:
     void stoneArrived(RegisterClient::Request request, const Stone& stone, bool found);
     void stoneAdded(RegisterClient::Request request, const Stone& stone);
     void stoneSaved(RegisterClient::Request request, const Stone& stone);
+    void edited(RegisterClient::Request request, const RegisterResult& result,
+                const Stone& written);
+    void undoFinished(RegisterClient::Request request, const UndoAnswer& answer);
     void imported(RegisterClient::Request request, const ImportResult& result);
     void exported(RegisterClient::Request request, int stones);
     // 0..100, for import and export.

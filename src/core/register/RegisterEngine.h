@@ -52,6 +52,11 @@ public:
     // (IssuedNumbers), so that a journal lost apart from the data is noticed; empty for an
     // engine that cannot lose one part without the other.
     virtual QString issuedNumbersPath() const = 0;
+    // Empty when the register's own parts read sound, else the engine's words for what is
+    // damaged. What is read costs little (the layout, settings, counters, the index's own
+    // records) unless a read has met damage since the last look: then every stored part is
+    // checked through. A damaged register is salvaged (RegisterSalvage), never written on.
+    virtual QString damage() = 0;
 
     // One transaction at a time. begin() takes the right to write at once, so that a busy
     // register makes the caller wait (within the engine's bound) rather than fail midway.
@@ -83,9 +88,21 @@ public:
     // Counts no further than atMost when given; nothing when the count failed.
     virtual std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost) = 0;
 
-    // History rows are only ever added; oldest first.
+    // History rows are only ever added; oldest first. A row carries its change set's id.
     virtual bool insertChange(StoneId stone, const StoneChange& change) = 0;
     virtual QList<StoneChange> selectHistory(const QString& number) = 0;
+
+    // A new change set (its id is ignored); the id it was given.
+    virtual std::optional<qint64> insertChangeSet(const ChangeSet& set) = 0;
+    // The set with undoneBy filled in; nothing when unknown (error() empty) or the read failed.
+    virtual std::optional<ChangeSet> selectChangeSet(qint64 id) = 0;
+    // See StoneRegister::lastUndoable.
+    virtual std::optional<ChangeSet> selectLastUndoable(const QString& who) = 0;
+    // The history rows of the set in the order written, each with its stone's number.
+    virtual QList<StoneChange> selectChangeSetRows(qint64 id) = 0;
+    // Every set, oldest first (undoneBy not filled in); visit returns false to stop. False
+    // when the sets could not be read.
+    virtual bool selectChangeSets(const std::function<bool(const ChangeSet&)>& visit) = 0;
 
     // After the stone's last one.
     virtual bool insertAttachment(StoneId stone, const StoneAttachment& attachment) = 0;

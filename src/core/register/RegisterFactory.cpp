@@ -4,11 +4,13 @@
 #include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterCarryOver.h"
 #include "core/register/SqliteRegisterEngine.h"
+#include "core/register/SqliteRegisterSalvage.h"
 #include "core/register/SqliteRegisterWatch.h"
 
 #include "core/report/RecordBook.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -16,7 +18,7 @@ namespace {
 
 RegisterFactory::Opened refused(RegisterFactory::Problem problem, const QString& message)
 {
-    return {RegisterFactory::closed(message), problem, message};
+    return {RegisterFactory::closed(message), problem, message, QString()};
 }
 
 bool isPostgresql(const QString& location)
@@ -35,9 +37,9 @@ bool isServer(const QString& location)
 }
 
 // Brought to this version's layout; read only when it is past it or cannot be written.
-RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
+RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine, const QString& currency)
 {
-    RegisterResult writable = RegisterSchema::bringUp(*engine);
+    RegisterResult writable = RegisterSchema::bringUp(*engine, currency);
     if (!writable && writable.problem != RegisterProblem::NewerLayout)
         return refused(RegisterFactory::Problem::CannotOpen, writable.message);
     if (writable && engine->isReadOnly())
@@ -45,7 +47,26 @@ RegisterFactory::Opened opened(std::unique_ptr<RegisterEngine> engine)
                                            QStringLiteral("the register is open for reading "
                                                           "only: nothing can be changed"));
     return {std::make_unique<EngineStoneRegister>(std::move(engine), writable),
-            RegisterFactory::Problem::None, QString()};
+            RegisterFactory::Problem::None, QString(), QString()};
+}
+
+// How long an opening waits for another program's salvage of the same register.
+constexpr int salvageWaitMs = 5 * 60 * 1000;
+
+// Opens the SQLite register and looks at it for damage (empty: none found). False, with the
+// engine's error, when it cannot be opened for another reason.
+bool openSqlite(const QString& location, const RegisterFactory::Options& options,
+                std::unique_ptr<SqliteRegisterEngine>& engine, QString& damage)
+{
+    engine = std::make_unique<SqliteRegisterEngine>();
+    const bool isOpen = engine->open(location, {options.busyWaitMs, options.readOnly});
+    if (!isOpen && engine->problem() != RegisterProblem::Damaged)
+        return false;
+    // The engine's own look names the damage better than a failed opening does.
+    damage = engine->damage();
+    if (damage.isEmpty() && !isOpen)
+        damage = engine->error();
+    return true;
 }
 
 } // namespace
@@ -62,10 +83,45 @@ RegisterFactory::Opened RegisterFactory::open(const QString& location, const Opt
         return refused(Problem::UnsupportedEngine,
                        QStringLiteral("This version cannot open a register at %1").arg(location));
 
-    auto engine = std::make_unique<SqliteRegisterEngine>();
-    if (!engine->open(location, {options.busyWaitMs, options.readOnly}))
+    QString damage;
+    std::unique_ptr<SqliteRegisterEngine> engine;
+    if (!openSqlite(location, options, engine, damage))
         return refused(Problem::CannotOpen, engine->error());
-    return opened(std::move(engine));
+    if (damage.isEmpty())
+        return opened(std::move(engine), options.currency);
+    // Never written on: what can be read goes into a new file, which takes its place.
+    if (engine->isReadOnly()) {
+        Opened result = opened(std::move(engine), options.currency);
+        result.notice = QStringLiteral("the register is damaged (%1): it is read as it is, and "
+                                       "salvaged when it is next opened where it can be written")
+                            .arg(damage);
+        return result;
+    }
+    const QString issuedPath = engine->issuedNumbersPath();
+    engine.reset();
+    // One salvage at a time: a program that opened the register at the same moment may be at
+    // it, and its new file is looked at again once it is done.
+    QLockFile lock(location + QStringLiteral(".salvage-lock"));
+    if (!lock.tryLock(salvageWaitMs))
+        return refused(Problem::Damaged,
+                       QStringLiteral("the register is damaged (%1) and another program is "
+                                      "salvaging it: try again once it has finished")
+                           .arg(damage));
+    if (!openSqlite(location, options, engine, damage))
+        return refused(Problem::CannotOpen, engine->error());
+    if (damage.isEmpty())
+        return opened(std::move(engine), options.currency);
+    engine.reset();
+    const QString found = damage;
+    const SqliteRegisterSalvage::Result salvaged =
+        SqliteRegisterSalvage::salvage(location, found, issuedPath, options.busyWaitMs);
+    if (!salvaged.problem.isEmpty())
+        return refused(Problem::Damaged, salvaged.problem);
+    if (!openSqlite(location, options, engine, damage) || !damage.isEmpty())
+        return refused(Problem::CannotOpen, damage.isEmpty() ? engine->error() : damage);
+    Opened result = opened(std::move(engine), options.currency);
+    result.notice = RegisterSalvage::carriedText(salvaged.outcome, found, salvaged.asidePath);
+    return result;
 }
 
 QString RegisterFactory::defaultLocation(bool simulatedGauge)
@@ -75,17 +131,17 @@ QString RegisterFactory::defaultLocation(bool simulatedGauge)
                                                 : QStringLiteral("register.sqlite"));
 }
 
-RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge)
+RegisterFactory::Opened RegisterFactory::openDefault(bool simulatedGauge, const Options& options)
 {
     const QString location = defaultLocation(simulatedGauge);
-    const QString problem =
-        SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge), location);
+    const QString problem = SqliteRegisterCarryOver::carry(RecordBook::defaultPath(simulatedGauge),
+                                                           location, options.currency);
     if (!problem.isEmpty())
         return refused(Problem::CannotOpen,
                        QStringLiteral("the register in the record book could not be carried "
                                       "over: %1")
                            .arg(problem));
-    return open(location);
+    return open(location, options);
 }
 
 std::unique_ptr<RegisterWatch> RegisterFactory::watch(const QString& location)

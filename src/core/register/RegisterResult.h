@@ -27,6 +27,8 @@ enum class RegisterProblem {
     DiskFull,
     // What was given cannot be stored (a taken number, a bad prefix, an unreadable file).
     Refused,
+    // The register's file is damaged: a page of it cannot be read (see RegisterSalvage).
+    Damaged,
     // Anything else the engine reported (see the message).
     Failed,
 };

@@ -18,6 +18,9 @@ struct RegisterSchemaStep
     // (RegisterEngine::stepForm), as for the first step, whose tables are in each engine's
     // dialect.
     QStringList portable;
+    // Statements made when the step is taken, after the portable ones, from what the program
+    // knows then (the catalogue, the default currency); none when null.
+    QStringList (*made)(const QString& defaultCurrency) = nullptr;
 };
 
 // The register's layout as numbered steps, oldest first. A register records the highest step it
@@ -31,9 +34,20 @@ public:
     static const QList<RegisterSchemaStep>& steps();
     // The last step this program knows.
     static int latest();
+    // The portable statements of the step of that number.
+    static QStringList portable(int step);
 
-    // Takes the engine's register to the latest step. NewerLayout (not an error: the register
-    // can be read) when it is past it; ReadOnly when it is not at the latest step and cannot be
-    // written; another problem when a step failed (that step is rolled back).
-    static RegisterResult bringUp(RegisterEngine& engine);
+    // The currency given to priced stones that name none when a step first records currencies.
+    static constexpr auto fallbackCurrency = "EUR";
+
+    // Takes the engine's register to the latest step (or to step upTo, when given). NewerLayout
+    // (not an error: the register can be read) when it is past it; ReadOnly when it is not at the
+    // latest step and cannot be written; another problem when a step failed (that step is rolled
+    // back). defaultCurrency is the settings' (ISO 4217), given to the stones of an older layout
+    // that have a price but no currency.
+    static RegisterResult bringUp(RegisterEngine& engine,
+                                  const QString& defaultCurrency = QLatin1String(fallbackCurrency),
+                                  int upTo = 0);
+    // The step a register records, 0 for none.
+    static int taken(RegisterEngine& engine);
 };

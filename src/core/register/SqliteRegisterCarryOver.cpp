@@ -1,6 +1,7 @@
 #include "core/register/SqliteRegisterCarryOver.h"
 
 #include "core/base/OwnerOnly.h"
+#include "core/base/SqliteConnection.h"
 #include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
@@ -12,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,13 +28,6 @@ const QStringList carriedTables{
     QStringLiteral("stone_attachments"),  QStringLiteral("stone_history"),
     QStringLiteral("stones_text"),
 };
-
-void removeDatabaseFiles(const QString& path)
-{
-    for (const QString& suffix :
-         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-}
 
 // The columns of a table in the given schema, in their order.
 QStringList columns(QSqlQuery& query, const QString& schema, const QString& table)
@@ -52,20 +48,11 @@ public:
     explicit Copy(const QString& path)
         : m_connection(QStringLiteral("gemgauge-register-carry-%1").arg(quintptr(this), 0, 16))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlDatabase db = SqliteConnection::add(m_connection, path);
         if (!db.open())
             m_error = SqliteRegisterSearch::errorText(db.lastError());
     }
-    ~Copy()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    ~Copy() { SqliteConnection::remove(m_connection); }
 
     // True when the book has the register's tables; false, with error() empty, when it has none.
     bool attach(const QString& bookPath)
@@ -83,6 +70,18 @@ public:
             !query.next())
             return false;
         return query.value(0).toInt() == 1;
+    }
+
+    // The layout step the book's register records (0 when it records none).
+    int bookLayout()
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!query.exec(QStringLiteral("SELECT value FROM %1.register_settings WHERE name = "
+                                       "'layout'")
+                            .arg(bookSchema)) ||
+            !query.next())
+            return 0;
+        return query.value(0).toInt();
     }
 
     bool copyRows()
@@ -184,25 +183,39 @@ QString copyAttachments(const QString& from, const QString& to)
 
 } // namespace
 
-QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& registerPath)
+QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& registerPath,
+                                       const QString& defaultCurrency)
 {
     if (QFileInfo::exists(registerPath) || !QFileInfo(bookPath).isFile())
         return QString();
     const QString building = registerPath + QStringLiteral(".carrying");
-    removeDatabaseFiles(building); // left by a run that stopped midway
-    {
-        // The new file, with the register's tables as this version makes them.
-        SqliteRegisterEngine engine;
-        if (!engine.open(building, {})) {
-            removeDatabaseFiles(building);
-            return engine.error();
-        }
-        if (const RegisterResult laidOut = RegisterSchema::bringUp(engine); !laidOut) {
-            removeDatabaseFiles(building);
-            return laidOut.message;
-        }
-    }
+    SqliteRegisterEngine::removeFiles(building); // left by a run that stopped midway
+    // The new file is laid out as the book's register was, its rows copied, and then taken
+    // through the later steps as any register of that layout is.
     QString problem;
+    int bookLayout = 0;
+    {
+        Copy probe(building);
+        if (probe.attach(bookPath))
+            bookLayout = std::max(1, probe.bookLayout());
+        problem = probe.error();
+    }
+    if (bookLayout == 0) {
+        SqliteRegisterEngine::removeFiles(building);
+        return problem; // empty: the book holds no register
+    }
+    const auto layOut = [&](int upTo) {
+        SqliteRegisterEngine engine;
+        if (!engine.open(building, {}))
+            return engine.error();
+        const RegisterResult laidOut = RegisterSchema::bringUp(engine, defaultCurrency, upTo);
+        return laidOut ? QString() : laidOut.message;
+    };
+    problem = layOut(bookLayout);
+    if (!problem.isEmpty()) {
+        SqliteRegisterEngine::removeFiles(building);
+        return problem;
+    }
     bool carried = false;
     {
         Copy copy(building);
@@ -212,8 +225,14 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
         problem = copy.error();
     }
     if (!carried) {
-        removeDatabaseFiles(building);
-        return problem; // empty: the book holds no register
+        SqliteRegisterEngine::removeFiles(building);
+        return problem.isEmpty() ? QStringLiteral("the register in the book could not be read")
+                                 : problem;
+    }
+    problem = layOut(RegisterSchema::latest());
+    if (!problem.isEmpty()) {
+        SqliteRegisterEngine::removeFiles(building);
+        return problem;
     }
     problem = copyAttachments(bookPath + QStringLiteral("-attachments"),
                               registerPath + QStringLiteral("-attachments"));
@@ -223,6 +242,6 @@ QString SqliteRegisterCarryOver::carry(const QString& bookPath, const QString& r
             problem =
                 QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(registerPath));
     }
-    removeDatabaseFiles(building);
+    SqliteRegisterEngine::removeFiles(building);
     return problem;
 }

@@ -14,5 +14,8 @@ public:
     // is built under a temporary name and renamed into place once complete. Nothing is done when
     // registerPath exists already or the book holds no register. Empty when done (or nothing to
     // do), otherwise the reason; registerPath does not exist then.
-    static QString carry(const QString& bookPath, const QString& registerPath);
+    // Stones of an older layout are brought up to date as RegisterSchema::bringUp does, priced
+    // ones without a currency given defaultCurrency.
+    static QString carry(const QString& bookPath, const QString& registerPath,
+                         const QString& defaultCurrency = QStringLiteral("EUR"));
 };

@@ -1,6 +1,8 @@
 #include "core/register/SqliteRegisterEngine.h"
 
 #include "core/base/OwnerOnly.h"
+#include "core/base/SqliteConnection.h"
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
 
 #include <QDeadlineTimer>
@@ -73,19 +75,11 @@ void setColumnValue(Stone& stone, StoneField field, const QVariant& value)
     }
 }
 
-// The stone's columns as read and written: every field, then its version.
-QString columnNames()
-{
-    QStringList names;
-    for (StoneField field : columnFields())
-        names << StoneFields::key(field);
-    names << QStringLiteral("version");
-    return names.join(QLatin1Char(','));
-}
-
 // SQLite's primary result codes that a caller can act on.
 RegisterProblem problemOf(const QSqlError& error)
 {
+    if (SqliteRegisterSearch::isDamage(error))
+        return RegisterProblem::Damaged;
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -158,10 +152,51 @@ QString SqliteRegisterEngine::attachmentFolder() const
     return m_path + QStringLiteral("-attachments");
 }
 
+QString SqliteRegisterEngine::stoneColumns()
+{
+    QStringList names;
+    for (StoneField field : columnFields())
+        names << StoneFields::key(field);
+    names << QStringLiteral("version");
+    return names.join(QLatin1Char(','));
+}
+
+Stone SqliteRegisterEngine::stoneFromRow(const QSqlQuery& row, int first)
+{
+    static const QList<StoneField> fields = columnFields();
+    Stone stone;
+    for (int i = 0; i < fields.size(); ++i)
+        setColumnValue(stone, fields.at(i), row.value(first + i));
+    stone.version = row.value(first + int(fields.size())).toLongLong();
+    return stone;
+}
+
+StoneChange SqliteRegisterEngine::changeFromRow(const QSqlQuery& row, int first)
+{
+    StoneChange change;
+    change.when = QDateTime::fromString(row.value(first).toString(), Qt::ISODateWithMs);
+    change.who = row.value(first + 1).toString();
+    change.field = row.value(first + 2).toString();
+    change.oldValue = row.value(first + 3).toString();
+    change.newValue = row.value(first + 4).toString();
+    change.version = row.value(first + 5).toLongLong();
+    change.changeSet = row.value(first + 6).toLongLong();
+    return change;
+}
+
+void SqliteRegisterEngine::searched()
+{
+    m_error = m_search.error();
+    if (m_error.isEmpty())
+        return;
+    m_problem = m_search.damaged() ? RegisterProblem::Damaged : RegisterProblem::Failed;
+    noteDamage(m_search.damaged());
+}
+
 QList<StoneRow> SqliteRegisterEngine::selectRows(const StoneQuery& query, int offset, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRows(query, offset, limit);
-    m_error = m_search.error();
+    searched();
     return rows;
 }
 
@@ -169,7 +204,7 @@ QList<StoneRow> SqliteRegisterEngine::selectRowsAfter(const StoneQuery& query,
                                                       const StoneRow& after, int limit)
 {
     const QList<StoneRow> rows = m_search.selectRowsAfter(query, after, limit);
-    m_error = m_search.error();
+    searched();
     return rows;
 }
 
@@ -177,7 +212,7 @@ std::optional<int> SqliteRegisterEngine::countRows(const StoneQuery& query,
                                                    std::optional<int> atMost)
 {
     const std::optional<int> count = m_search.countRows(query, atMost);
-    m_error = m_search.error();
+    searched();
     return count;
 }
 
@@ -185,7 +220,7 @@ bool SqliteRegisterEngine::readFailed(const QSqlQuery& query)
 {
     if (!query.lastError().isValid())
         return false;
-    m_error = SqliteRegisterSearch::errorText(query.lastError());
+    failed(query.lastError());
     return true;
 }
 
@@ -198,6 +233,7 @@ void SqliteRegisterEngine::failed(const QSqlError& error)
 {
     m_error = SqliteRegisterSearch::errorText(error);
     m_problem = problemOf(error);
+    noteDamage(m_problem == RegisterProblem::Damaged);
 }
 
 bool SqliteRegisterEngine::exec(QSqlQuery& query)
@@ -227,7 +263,7 @@ bool SqliteRegisterEngine::execWaiting(const QString& statement)
         // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended codes.
         const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
         if ((code != 5 && code != 6) || deadline.hasExpired()) {
-            m_error = SqliteRegisterSearch::errorText(query.lastError());
+            failed(query.lastError());
             return false;
         }
         QThread::msleep(10);
@@ -237,11 +273,6 @@ bool SqliteRegisterEngine::execWaiting(const QString& statement)
 bool SqliteRegisterEngine::runStatement(const QString& statement)
 {
     return exec(statement);
-}
-
-QStringList SqliteRegisterEngine::stepForm(int step) const
-{
-    return step == 1 ? firstStep() : QStringList();
 }
 
 QSqlQuery& SqliteRegisterEngine::prepared(const QString& statement)
@@ -275,17 +306,12 @@ bool SqliteRegisterEngine::open(const QString& path, const Options& options)
         m_error = QStringLiteral("its folder cannot be created");
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = SqliteConnection::add(m_connection, path, options.busyWaitMs, m_readOnly);
     if (!db.isValid()) {
         m_error = QStringLiteral("the SQLite driver of Qt is not installed");
         return false;
     }
-    db.setDatabaseName(path);
     m_busyWaitMs = options.busyWaitMs;
-    QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyWaitMs);
-    if (m_readOnly)
-        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(connectOptions);
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
@@ -319,13 +345,8 @@ void SqliteRegisterEngine::close()
     // Statements go before their connection.
     m_prepared.clear();
     m_unprepared = QSqlQuery();
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = database();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    if (QSqlDatabase::contains(m_connection))
+        SqliteConnection::remove(m_connection);
 }
 
 bool SqliteRegisterEngine::begin()
@@ -349,10 +370,15 @@ std::optional<qint64> SqliteRegisterEngine::insertStone(const Stone& stone)
 {
     static const QList<StoneField> fields = columnFields();
     static const QString statement =
-        QStringLiteral("INSERT INTO stones (%1, weight_mct) VALUES (%2)")
-            .arg(columnNames(), placeholders(int(fields.size()) + 2));
+        QStringLiteral("INSERT INTO stones (%1, weight_mct, number_prefix, number_sequence) "
+                       "VALUES (%2)")
+            .arg(stoneColumns(), placeholders(int(fields.size()) + 4));
     QSqlQuery& query = prepared(statement);
     bindColumns(query, stone);
+    // The number's parts, which lists sort by; a number never changes once given.
+    const auto [prefix, sequence] = StoneCheck::numberOrder(stone.number);
+    query.addBindValue(prefix);
+    query.addBindValue(sequence);
     if (!exec(query))
         return std::nullopt;
     const qint64 id = query.lastInsertId().toLongLong();
@@ -410,9 +436,8 @@ bool SqliteRegisterEngine::writeIndex(qint64 id, const Stone& stone, bool replac
 
 std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const QString& number)
 {
-    static const QList<StoneField> fields = columnFields();
     static const QString statement =
-        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(columnNames());
+        QStringLiteral("SELECT id, %1 FROM stones WHERE number=?").arg(stoneColumns());
     QSqlQuery& query = prepared(statement);
     query.addBindValue(number);
     if (!exec(query) || !query.next()) {
@@ -421,10 +446,7 @@ std::optional<std::pair<qint64, Stone>> SqliteRegisterEngine::selectStone(const 
         return std::nullopt;
     }
     const qint64 id = query.value(0).toLongLong();
-    Stone stone;
-    for (int i = 0; i < fields.size(); ++i)
-        setColumnValue(stone, fields.at(i), query.value(i + 1));
-    stone.version = query.value(int(fields.size()) + 1).toLongLong();
+    Stone stone = stoneFromRow(query, 1);
     query.finish();
     QSqlQuery& attachments =
         prepared(QStringLiteral("SELECT stored_name, original_name FROM stone_attachments "
@@ -468,16 +490,14 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
     if (!query.exec(QStringLiteral("SELECT s.id, %1, (SELECT json_group_array(json_object("
                                    "'stored', a.stored_name, 'name', a.original_name)) FROM "
                                    "(SELECT * FROM stone_attachments WHERE stone_id = s.id ORDER "
-                                   "BY position) a) FROM stones s ORDER BY s.number")
-                        .arg(columnNames()))) {
+                                   "BY position) a) FROM stones s ORDER BY s.number_prefix, "
+                                   "s.number_sequence, s.number")
+                        .arg(stoneColumns()))) {
         failed(query.lastError());
         return false;
     }
     while (query.next()) {
-        Stone stone;
-        for (int i = 0; i < fields.size(); ++i)
-            setColumnValue(stone, fields.at(i), query.value(i + 1));
-        stone.version = query.value(int(fields.size()) + 1).toLongLong();
+        Stone stone = stoneFromRow(query, 1);
         const QString attachments = query.value(int(fields.size()) + 2).toString();
         if (attachments != QLatin1String("[]"))
             StoneFields::setText(stone, StoneField::Attachments, attachments);
@@ -488,11 +508,21 @@ bool SqliteRegisterEngine::selectStones(const QStringList& numbers,
     return !readFailed(query);
 }
 
+namespace {
+
+// A history row as historyRows() reads it.
+const QString historyColumns =
+    QStringLiteral("s.number, h.at, h.who, h.field, h.old_value, h.new_value, "
+                   "coalesce(h.version, 0), coalesce(h.change_set, 0)");
+
+} // namespace
+
 bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& change)
 {
     QSqlQuery& query =
         prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
-                                "old_value, new_value, version) VALUES (?,?,?,?,?,?,?)"));
+                                "old_value, new_value, version, change_set) VALUES "
+                                "(?,?,?,?,?,?,?,?)"));
     query.addBindValue(stoneId);
     query.addBindValue(SqliteRegisterSearch::utcText(change.when));
     query.addBindValue(change.who);
@@ -500,6 +530,8 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
     query.addBindValue(change.oldValue);
     query.addBindValue(change.newValue);
     query.addBindValue(change.version);
+    query.addBindValue(change.changeSet > 0 ? QVariant(change.changeSet)
+                                            : QVariant(QMetaType::fromType<qint64>()));
     return exec(query);
 }
 
@@ -507,23 +539,32 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
 {
     // Prepared once: an archive reads the history of every stone.
     QSqlQuery& query =
-        prepared(QStringLiteral("SELECT h.at, h.who, h.field, h.old_value, h.new_value, "
-                                "coalesce(h.version, 0) FROM "
-                                "stone_history h JOIN stones s ON s.id = h.stone_id WHERE "
-                                "s.number=? ORDER BY h.id"));
+        prepared(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
+                                "h.stone_id WHERE s.number=? ORDER BY h.id")
+                     .arg(historyColumns));
     query.addBindValue(number);
+    return historyRows(query);
+}
+
+QList<StoneChange> SqliteRegisterEngine::selectChangeSetRows(qint64 id)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
+                                 "h.stone_id WHERE h.change_set=? ORDER BY h.id")
+                      .arg(historyColumns));
+    query.addBindValue(id);
+    return historyRows(query);
+}
+
+QList<StoneChange> SqliteRegisterEngine::historyRows(QSqlQuery& query)
+{
     QList<StoneChange> changes;
     if (!exec(query))
         return changes;
     while (query.next()) {
-        StoneChange change;
-        change.number = number;
-        change.when = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs);
-        change.who = query.value(1).toString();
-        change.field = query.value(2).toString();
-        change.oldValue = query.value(3).toString();
-        change.newValue = query.value(4).toString();
-        change.version = query.value(5).toLongLong();
+        StoneChange change = changeFromRow(query, 1);
+        change.number = query.value(0).toString();
         changes.append(change);
     }
     const bool failedMidway = readFailed(query);
@@ -531,6 +572,90 @@ QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
     if (failedMidway)
         return {};
     return changes;
+}
+
+std::optional<qint64> SqliteRegisterEngine::insertChangeSet(const ChangeSet& set)
+{
+    QSqlQuery& query = prepared(QStringLiteral("INSERT INTO change_sets (at, who, action, undoes) "
+                                               "VALUES (?,?,?,?)"));
+    query.addBindValue(SqliteRegisterSearch::utcText(set.when));
+    query.addBindValue(set.who);
+    query.addBindValue(set.action);
+    query.addBindValue(set.undoes ? QVariant(*set.undoes)
+                                  : QVariant(QMetaType::fromType<qint64>()));
+    if (!exec(query))
+        return std::nullopt;
+    return query.lastInsertId().toLongLong();
+}
+
+namespace {
+
+// A change set from a row whose first columns are id, at, who, action, undoes.
+ChangeSet changeSetFromRow(const QSqlQuery& row)
+{
+    ChangeSet set{row.value(0).toLongLong(),
+                  QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs),
+                  row.value(2).toString(),
+                  row.value(3).toString(),
+                  std::nullopt,
+                  std::nullopt};
+    if (!row.value(4).isNull())
+        set.undoes = row.value(4).toLongLong();
+    return set;
+}
+
+} // namespace
+
+std::optional<ChangeSet> SqliteRegisterEngine::changeSetRead(QSqlQuery& query)
+{
+    m_error.clear();
+    if (!exec(query))
+        return std::nullopt;
+    std::optional<ChangeSet> set;
+    if (query.next()) {
+        set = changeSetFromRow(query);
+        if (!query.value(5).isNull())
+            set->undoneBy = query.value(5).toLongLong();
+    }
+    if (readFailed(query))
+        set.reset();
+    query.finish();
+    return set;
+}
+
+std::optional<ChangeSet> SqliteRegisterEngine::selectChangeSet(qint64 id)
+{
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT c.id, c.at, c.who, c.action, c.undoes, (SELECT min(u.id) FROM change_sets u "
+        "WHERE u.undoes = c.id) FROM change_sets c WHERE c.id=?"));
+    query.addBindValue(id);
+    return changeSetRead(query);
+}
+
+bool SqliteRegisterEngine::selectChangeSets(const std::function<bool(const ChangeSet&)>& visit)
+{
+    m_error.clear();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT id, at, who, action, undoes FROM change_sets ORDER BY id"));
+    if (!exec(query))
+        return false;
+    while (query.next()) {
+        if (!visit(changeSetFromRow(query)))
+            return true;
+    }
+    return !readFailed(query);
+}
+
+std::optional<ChangeSet> SqliteRegisterEngine::selectLastUndoable(const QString& who)
+{
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT c.id, c.at, c.who, c.action, c.undoes, NULL FROM change_sets c WHERE c.who=? "
+        "AND c.action NOT IN ('undo', 'earlier') AND NOT EXISTS (SELECT 1 FROM change_sets u "
+        "WHERE u.undoes = c.id) ORDER BY c.id DESC LIMIT 1"));
+    query.addBindValue(who);
+    return changeSetRead(query);
 }
 
 bool SqliteRegisterEngine::insertAttachment(qint64 stoneId, const StoneAttachment& attachment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/SqliteConnection.h"
 #include "core/register/RegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
 
@@ -23,7 +24,7 @@ public:
     struct Options
     {
         // How long a change waits for another connection's to finish before it is Busy.
-        int busyWaitMs = 5000;
+        int busyWaitMs = SqliteConnection::busyWaitMs;
         // Opened for reading only, whether or not the file could be written.
         bool readOnly = false;
     };
@@ -41,6 +42,9 @@ public:
     bool isReadOnly() const override { return m_readOnly; }
     QString attachmentFolder() const override;
     QString issuedNumbersPath() const override;
+    // SqliteRegisterDamage.cpp: a read that met a damaged page leaves a mark beside the file
+    // ("<file>-damaged"), so that the next opening checks every page, not only the few it reads.
+    QString damage() override;
 
     bool begin() override;
     bool commit() override;
@@ -60,6 +64,11 @@ public:
 
     bool insertChange(StoneId stone, const StoneChange& change) override;
     QList<StoneChange> selectHistory(const QString& number) override;
+    std::optional<qint64> insertChangeSet(const ChangeSet& set) override;
+    std::optional<ChangeSet> selectChangeSet(qint64 id) override;
+    std::optional<ChangeSet> selectLastUndoable(const QString& who) override;
+    QList<StoneChange> selectChangeSetRows(qint64 id) override;
+    bool selectChangeSets(const std::function<bool(const ChangeSet&)>& visit) override;
 
     bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
     bool deleteAttachment(StoneId stone, const QString& storedName) override;
@@ -74,10 +83,26 @@ public:
     std::optional<qint64> lastSequence(const QString& prefix) override;
     std::optional<QMap<QString, qint64>> lastSequences() override;
 
+    // A stone's columns as a statement names them (every field, then its version), and the
+    // stone read from a row whose columns from first on are those: for whoever reads stones
+    // from a file of this engine (SqliteRegisterSalvage).
+    static QString stoneColumns();
+    static Stone stoneFromRow(const QSqlQuery& row, int first);
+    // A history row from first on: at, who, field, old_value, new_value, version.
+    static StoneChange changeFromRow(const QSqlQuery& row, int first);
+    // A register file and its journals, removed.
+    static void removeFiles(const QString& path);
+    // Where a read that met damage leaves its mark (see damage()).
+    static QString damageMarkOf(const QString& path);
+
     SqliteRegisterEngine(const SqliteRegisterEngine&) = delete;
     SqliteRegisterEngine& operator=(const SqliteRegisterEngine&) = delete;
 
 private:
+    // The rows of a prepared history query (historyColumns).
+    QList<StoneChange> historyRows(QSqlQuery& query);
+    // The change set of a prepared query, if it found one.
+    std::optional<ChangeSet> changeSetRead(QSqlQuery& query);
     QSqlDatabase database() const;
     bool exec(QSqlQuery& query);
     // True, with the error kept, when the rows stopped short because the reading failed.
@@ -92,6 +117,10 @@ private:
     // The statements of the first layout step in SQLite's dialect (SqliteRegisterForms.cpp).
     QStringList firstStep() const;
     void failed(const class QSqlError& error);
+    // A read or write met damage: the mark for the next opening's whole check.
+    void noteDamage(bool damaged);
+    // The search's error, if any, as this engine's.
+    void searched();
     bool writeIndex(qint64 id, const Stone& stone, bool replace);
 
     QString m_path;
@@ -100,7 +129,7 @@ private:
     RegisterProblem m_problem = RegisterProblem::None;
     bool m_readOnly = false;
     // How long a call waits for another connection's write (or its first set-up) to end.
-    int m_busyWaitMs = 5000;
+    int m_busyWaitMs = SqliteConnection::busyWaitMs;
     std::unordered_map<QString, QSqlQuery> m_prepared;
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;

@@ -1,5 +1,34 @@
 // The register's layout steps in SQLite's own dialect, where a step's portable SQL does not do.
+#include "core/register/RegisterSchema.h"
 #include "core/register/SqliteRegisterEngine.h"
+
+namespace {
+
+// History is only ever added to.
+const QString historyKept =
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_kept BEFORE UPDATE ON "
+                   "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); END");
+
+} // namespace
+
+QStringList SqliteRegisterEngine::stepForm(int step) const
+{
+    if (step == 1)
+        return firstStep();
+    if (step != 4)
+        return {};
+    // The rows already there are given their change set with the guard lifted for the step's
+    // own transaction; change sets are kept as history is.
+    QStringList statements{QStringLiteral("DROP TRIGGER stone_history_kept")};
+    statements << RegisterSchema::portable(4);
+    statements << historyKept
+               << QStringLiteral("CREATE TRIGGER change_sets_kept BEFORE UPDATE ON change_sets "
+                                 "BEGIN SELECT RAISE(ABORT, 'change sets are append-only'); END")
+               << QStringLiteral("CREATE TRIGGER change_sets_not_deleted BEFORE DELETE ON "
+                                 "change_sets BEGIN SELECT RAISE(ABORT, 'change sets are "
+                                 "append-only'); END");
+    return statements;
+}
 
 QStringList SqliteRegisterEngine::firstStep() const
 {
@@ -33,10 +62,7 @@ QStringList SqliteRegisterEngine::firstStep() const
                        "TEXT NOT NULL, field TEXT NOT NULL, old_value TEXT, new_value TEXT)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS stone_history_by_stone ON stone_history "
                        "(stone_id, id)"),
-        // History is only ever added to.
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_kept BEFORE UPDATE ON "
-                       "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
-                       "END"),
+        historyKept,
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS stone_history_not_deleted BEFORE DELETE ON "
                        "stone_history BEGIN SELECT RAISE(ABORT, 'stone history is append-only'); "
                        "END"),

@@ -1,5 +1,6 @@
 #include "core/register/SqliteRegisterSearch.h"
 
+#include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
 
 #include <QRegularExpression>
@@ -37,6 +38,15 @@ QString sortColumn(StoneColumn column)
     return QStringLiteral("number");
 }
 
+// Numbers sort by prefix, then by sequence as numbers, then as written (StoneCheck::numberOrder).
+constexpr auto numberColumns = "number_prefix, number_sequence, number";
+
+QString byNumber(bool down)
+{
+    return down ? QStringLiteral("number_prefix DESC, number_sequence DESC, number DESC")
+                : QLatin1String(numberColumns);
+}
+
 // The words of a search (split at spaces). The letters and digits of each must follow one another
 // in the stone's text, the last as the beginning of a word: "2026-0001" finds 2026-000123.
 QStringList searchWords(const QString& text)
@@ -70,6 +80,14 @@ QString SqliteRegisterSearch::errorText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+bool SqliteRegisterSearch::isDamage(const QSqlError& error)
+{
+    constexpr int sqliteCorrupt = 11;
+    constexpr int sqliteNotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == sqliteCorrupt || code == sqliteNotADatabase;
+}
+
 QString SqliteRegisterSearch::utcText(const QDateTime& time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
@@ -80,6 +98,7 @@ bool SqliteRegisterSearch::readFailed(const QSqlQuery& query)
     if (!query.lastError().isValid())
         return false;
     m_error = errorText(query.lastError());
+    m_damaged = isDamage(query.lastError());
     return true;
 }
 
@@ -88,6 +107,7 @@ bool SqliteRegisterSearch::exec(QSqlQuery& query)
     if (query.exec())
         return true;
     m_error = errorText(query.lastError());
+    m_damaged = isDamage(query.lastError());
     return false;
 }
 
@@ -348,41 +368,52 @@ QList<StoneRow> SqliteRegisterSearch::selectRows(const StoneQuery& stoneQuery, i
                                                  int limit)
 {
     m_error.clear();
-    const QString order = stoneQuery.descending ? QStringLiteral(" DESC") : QString();
-    return rowsWhere(stoneQuery, QString(), {},
-                     QStringLiteral("%1%2, number%2").arg(sortColumn(stoneQuery.sortBy), order),
-                     offset, limit);
+    m_damaged = false;
+    const bool down = stoneQuery.descending;
+    const QString order = down ? QStringLiteral(" DESC") : QString();
+    if (stoneQuery.sortBy == StoneColumn::Number)
+        return rowsWhere(stoneQuery, QString(), {}, byNumber(down), offset, limit);
+    return rowsWhere(
+        stoneQuery, QString(), {},
+        QStringLiteral("%1%2, %3").arg(sortColumn(stoneQuery.sortBy), order, byNumber(down)),
+        offset, limit);
 }
 
 QList<StoneRow> SqliteRegisterSearch::selectRowsAfter(const StoneQuery& stoneQuery,
                                                       const StoneRow& after, int limit)
 {
     m_error.clear();
+    m_damaged = false;
     const bool down = stoneQuery.descending;
     const QString column = sortColumn(stoneQuery.sortBy);
-    const QString byNumber = down ? QStringLiteral("number DESC") : QStringLiteral("number");
-    const QString bySort = down ? QStringLiteral("%1 DESC, number DESC").arg(column)
-                                : column + QStringLiteral(", number");
+    const QString numbers = byNumber(down);
+    const QString bySort =
+        QStringLiteral("%1%2, %3").arg(column, down ? QStringLiteral(" DESC") : QString(), numbers);
     const QString beyond = down ? QStringLiteral("<") : QStringLiteral(">");
+    const auto [prefix, sequence] = StoneCheck::numberOrder(after.number);
+    const QVariantList afterNumber{prefix, sequence, after.number};
+    const QString pastNumber =
+        QStringLiteral("(%1) %2 (?, ?, ?)").arg(QLatin1String(numberColumns), beyond);
     if (stoneQuery.sortBy == StoneColumn::Number)
-        return rowsWhere(stoneQuery, QStringLiteral("number %1 ?").arg(beyond), {after.number},
-                         byNumber, 0, limit);
+        return rowsWhere(stoneQuery, pastNumber, afterNumber, numbers, 0, limit);
     // Empty values (NULL) come first going up and last going down, ordered by number among
     // themselves; a row value comparison never matches them, so they are asked for apart.
     const QString empty = QStringLiteral("%1 IS NULL").arg(column);
     QList<StoneRow> rows;
     if (after.sortKey.isNull()) {
-        rows = rowsWhere(stoneQuery, QStringLiteral("%1 AND number %2 ?").arg(empty, beyond),
-                         {after.number}, byNumber, 0, limit);
+        rows = rowsWhere(stoneQuery, QStringLiteral("%1 AND %2").arg(empty, pastNumber),
+                         afterNumber, numbers, 0, limit);
         if (!down && rows.size() < limit)
             rows += rowsWhere(stoneQuery, QStringLiteral("%1 IS NOT NULL").arg(column), {}, bySort,
                               0, limit - int(rows.size()));
         return rows;
     }
-    rows = rowsWhere(stoneQuery, QStringLiteral("(%1, number) %2 (?, ?)").arg(column, beyond),
-                     {after.sortKey, after.number}, bySort, 0, limit);
+    rows = rowsWhere(stoneQuery,
+                     QStringLiteral("(%1, %2) %3 (?, ?, ?, ?)")
+                         .arg(column, QLatin1String(numberColumns), beyond),
+                     QVariantList{after.sortKey} + afterNumber, bySort, 0, limit);
     if (down && rows.size() < limit)
-        rows += rowsWhere(stoneQuery, empty, {}, byNumber, 0, limit - int(rows.size()));
+        rows += rowsWhere(stoneQuery, empty, {}, numbers, 0, limit - int(rows.size()));
     return rows;
 }
 
@@ -447,6 +478,7 @@ std::optional<int> SqliteRegisterSearch::countRows(const StoneQuery& stoneQuery,
                                                    std::optional<int> atMost)
 {
     m_error.clear();
+    m_damaged = false;
     // Words alone are counted in the full-text index, no stone read.
     TextMatch text = textMatch(stoneQuery);
     if (!text.expression.isEmpty() && stoneQuery.filter == StoneFilter{})

@@ -26,6 +26,8 @@ public:
     // This connection changed the stones: nothing counted before holds.
     void forget();
     const QString& error() const { return m_error; }
+    // The last error was a damaged page (or no database at all), not a busy or failed call.
+    bool damaged() const { return m_damaged; }
 
     QList<StoneRow> selectRows(const StoneQuery& query, int offset, int limit);
     // Keyset paging: the rows after the given one, found through the sort column's index.
@@ -37,6 +39,8 @@ public:
     static QString utcText(const QDateTime& time);
     // What SQLite said, else what Qt did.
     static QString errorText(const QSqlError& error);
+    // SQLite said the file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB).
+    static bool isDamage(const QSqlError& error);
 
 private:
     QSqlDatabase database() const;
@@ -82,6 +86,7 @@ private:
 
     QString m_connection;
     QString m_error;
+    bool m_damaged = false;
     bool m_fullText = false;
     // Counts of matches by expression (counted as far as the bound), kept until the register
     // changes here or in another connection (data_version): a list asks for the same count and

@@ -31,6 +31,9 @@ enum class CuttingStyle { Brilliant, Step, Mixed, Rose, Cabochon, Carved, Bead, 
 // Where species and variety came from: chosen by the user, or Identify's first candidate.
 enum class SpeciesSource { Chosen, Identify };
 
+// What the catalogue says a stone of the species is, as its optics file names it.
+enum class SpeciesNature { Natural, Synthetic, Imitation, Treated, Cultured };
+
 enum class Transparency { Transparent, SemiTransparent, Translucent, SemiTranslucent, Opaque };
 
 enum class Phenomenon {
@@ -103,6 +106,10 @@ struct Stone
     std::optional<CuttingStyle> cuttingStyle;
 
     QString species;
+    // The catalogue's StoneID of the species and the nature it gives, when the species was taken
+    // from the catalogue (or matches one of its names exactly); empty for a species typed freely.
+    QString speciesId;
+    std::optional<SpeciesNature> speciesNature;
     QString variety;
     SpeciesSource speciesSource = SpeciesSource::Chosen;
     std::optional<double> identifyScore; // Identify's score of its first candidate

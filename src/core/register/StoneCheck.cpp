@@ -96,6 +96,15 @@ std::optional<qint64> StoneCheck::sequenceOf(const QString& number)
     return sequence;
 }
 
+std::pair<QString, qint64> StoneCheck::numberOrder(const QString& number)
+{
+    const qsizetype dash = number.lastIndexOf(u'-');
+    const auto sequence = sequenceOf(number);
+    if (!sequence || *sequence > maxSequence || number.size() - dash - 1 > sequenceDigitsAtMost)
+        return {number, 0};
+    return {number.left(dash), *sequence};
+}
+
 QString StoneCheck::problem(const Stone& stone)
 {
     if (const auto sequence = sequenceOf(stone.number); sequence && *sequence > maxSequence)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 struct Stone;
 
@@ -19,6 +20,14 @@ inline constexpr double largestDimensionMm = 327.67;
 // The largest sequence a register number (PREFIX-SEQUENCE) may carry: far beyond any lab's
 // count, and far enough below the 64-bit integers that the next one is always there to give.
 inline constexpr qint64 maxSequence = 999'999'999'999;
+
+// How lists order register numbers: by prefix, then by sequence as a number ("2026-999999"
+// before "2026-1000000"). The prefix and sequence of a number made as PREFIX-DIGITS with at most
+// sequenceDigitsAtMost digits and a sequence up to maxSequence; the number itself and 0 for any
+// other number. The register keeps both beside the number; its layout step that split the
+// numbers already there follows the same rule in SQL.
+inline constexpr int sequenceDigitsAtMost = 18;
+std::pair<QString, qint64> numberOrder(const QString& number);
 
 // The sequence of a number made as PREFIX-DIGITS ("2026-000123" → 123), or nothing for a number
 // of another form; digits beyond maxSequence (however many) read as maxSequence + 1.

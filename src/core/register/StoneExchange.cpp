@@ -36,16 +36,21 @@ public:
             device.skip(3);
     }
 
-    // Appends the next piece; false at the end of the file (or when it cannot be read).
+    // Appends the next piece; false at the end of the file or when it cannot be read (error()
+    // then says why: a read that failed, a cancel among them, is never the file's end).
     bool append(QByteArray& bytes)
     {
-        const QByteArray piece = m_device.read(pieceBytes);
-        if (piece.isEmpty()) {
+        QByteArray piece(pieceBytes, Qt::Uninitialized);
+        const qint64 got = m_device.read(piece.data(), pieceBytes);
+        if (got <= 0) {
             const auto* file = qobject_cast<const QFileDevice*>(&m_device);
-            if (file && file->error() != QFileDevice::NoError)
+            if (got < 0)
+                m_error = m_device.errorString();
+            else if (file && file->error() != QFileDevice::NoError)
                 m_error = file->errorString();
             return false;
         }
+        piece.truncate(got);
         if (m_decoder)
             bytes += QString(m_decoder->decode(piece)).toUtf8();
         else

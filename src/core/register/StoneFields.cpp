@@ -1,5 +1,7 @@
 #include "core/register/StoneFields.h"
 
+#include "core/base/NumericText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +30,8 @@ constexpr std::array<const char*, stoneFieldCount> fieldKeys{
     "shape",
     "cutting_style",
     "species",
+    "species_id",
+    "species_nature",
     "variety",
     "species_source",
     "identify_score",
@@ -71,6 +75,11 @@ template <> struct EnumKeys<CuttingStyle>
 template <> struct EnumKeys<SpeciesSource>
 {
     static constexpr std::array<const char*, 2> keys{"chosen", "identify"};
+};
+template <> struct EnumKeys<SpeciesNature>
+{
+    static constexpr std::array<const char*, 5> keys{"natural", "synthetic", "imitation", "treated",
+                                                     "cultured"};
 };
 template <> struct EnumKeys<Transparency>
 {
@@ -261,20 +270,6 @@ const Measurement* measurement(const Stone& stone, StoneField field)
     return measurement(const_cast<Stone&>(stone), field);
 }
 
-bool isSourceField(StoneField field)
-{
-    switch (field) {
-    case StoneField::LengthSource:
-    case StoneField::WidthSource:
-    case StoneField::DepthSource:
-    case StoneField::MinDiameterSource:
-    case StoneField::MaxDiameterSource:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<double>* doubleMember(Stone& stone, StoneField field)
 {
     switch (field) {
@@ -291,7 +286,7 @@ std::optional<double>* doubleMember(Stone& stone, StoneField field)
     case StoneField::Hardness:
         return &stone.hardness;
     default:
-        if (Measurement* m = isSourceField(field) ? nullptr : measurement(stone, field))
+        if (Measurement* m = StoneFields::isSource(field) ? nullptr : measurement(stone, field))
             return &m->mm;
         return nullptr;
     }
@@ -334,6 +329,8 @@ QString* textMember(Stone& stone, StoneField field)
         return &stone.measuredBy;
     case StoneField::Species:
         return &stone.species;
+    case StoneField::SpeciesId:
+        return &stone.speciesId;
     case StoneField::Variety:
         return &stone.variety;
     case StoneField::IdentifyReadings:
@@ -430,6 +427,20 @@ std::optional<StoneField> fromKey(const QString& key)
     return std::nullopt;
 }
 
+bool isSource(StoneField field)
+{
+    switch (field) {
+    case StoneField::LengthSource:
+    case StoneField::WidthSource:
+    case StoneField::DepthSource:
+    case StoneField::MinDiameterSource:
+    case StoneField::MaxDiameterSource:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString key(MeasureSource value)
 {
     return enumKey(value);
@@ -439,6 +450,10 @@ QString key(CuttingStyle value)
     return enumKey(value);
 }
 QString key(SpeciesSource value)
+{
+    return enumKey(value);
+}
+QString key(SpeciesNature value)
 {
     return enumKey(value);
 }
@@ -491,6 +506,7 @@ template <typename Enum> QList<Enum> enumValues()
 GEMGAUGE_STONE_ENUM(MeasureSource)
 GEMGAUGE_STONE_ENUM(CuttingStyle)
 GEMGAUGE_STONE_ENUM(SpeciesSource)
+GEMGAUGE_STONE_ENUM(SpeciesNature)
 GEMGAUGE_STONE_ENUM(Transparency)
 GEMGAUGE_STONE_ENUM(Phenomenon)
 GEMGAUGE_STONE_ENUM(Treatment)
@@ -510,7 +526,7 @@ QString text(const Stone& stone, StoneField field)
         return mctText(*member);
     if (const auto* member = minorMember(s, field))
         return intText(*member);
-    if (isSourceField(field))
+    if (StoneFields::isSource(field))
         return enumKey(measurement(stone, field)->source);
     switch (field) {
     case StoneField::Created:
@@ -523,6 +539,8 @@ QString text(const Stone& stone, StoneField field)
         return optionalKey(stone.cuttingStyle);
     case StoneField::SpeciesSource:
         return enumKey(stone.speciesSource);
+    case StoneField::SpeciesNature:
+        return optionalKey(stone.speciesNature);
     case StoneField::ColourFamily:
         return colourFamilyKeys(stone.colourFamilies);
     case StoneField::Transparency:
@@ -593,7 +611,7 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
         *member = value;
         return true;
     }
-    if (isSourceField(field))
+    if (StoneFields::isSource(field))
         return setRequiredEnum(measurement(stone, field)->source, field, text, problem);
     switch (field) {
     case StoneField::Created:
@@ -613,6 +631,8 @@ bool setText(Stone& stone, StoneField field, const QString& text, QString* probl
         return setEnum(stone.cuttingStyle, field, text, problem);
     case StoneField::SpeciesSource:
         return setRequiredEnum(stone.speciesSource, field, text, problem);
+    case StoneField::SpeciesNature:
+        return setEnum(stone.speciesNature, field, text, problem);
     case StoneField::ColourFamily: {
         const auto families = colourFamiliesFromKeys(text);
         if (!families) {
@@ -723,11 +743,7 @@ bool setJson(Stone& stone, StoneField field, const QJsonValue& value, QString* p
 
 QString caratText(qint64 mct)
 {
-    const qint64 whole = mct / 1000;
-    const qint64 rest = std::abs(mct % 1000);
-    // -0.500: the sign of a weight under one carat is the remainder's.
-    const QString sign = (mct < 0 && whole == 0) ? QStringLiteral("-") : QString();
-    return sign + QStringLiteral("%1.%2").arg(whole).arg(rest, 3, 10, QLatin1Char('0'));
+    return NumericText::scaledText(mct, 3);
 }
 
 double resolution(StoneField field)

@@ -28,6 +28,8 @@ enum class StoneField {
     Shape,
     CuttingStyle,
     Species,
+    SpeciesId,
+    SpeciesNature,
     Variety,
     SpeciesSource,
     IdentifyScore,
@@ -70,6 +72,8 @@ Kind kind(StoneField field);
 // "number", "created", …, "length_mm", "length_source", …, "attachments".
 QString key(StoneField field);
 std::optional<StoneField> fromKey(const QString& key);
+// How one of the five measurements was taken ("length_source", …).
+bool isSource(StoneField field);
 
 // The value as text, the empty text when absent.
 QString text(const Stone& stone, StoneField field);
@@ -97,6 +101,7 @@ double onResolution(StoneField field, double value);
 QString key(MeasureSource value);
 QString key(CuttingStyle value);
 QString key(SpeciesSource value);
+QString key(SpeciesNature value);
 QString key(Transparency value);
 QString key(Phenomenon value);
 QString key(Treatment value);

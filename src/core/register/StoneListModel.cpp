@@ -13,56 +13,74 @@ constexpr int keptPages = 8;
 
 } // namespace
 
-StoneListModel::StoneListModel(StoneRegister& stones, QObject* parent, int countStep)
-    : QAbstractTableModel(parent), m_stones(stones), m_countStep(std::max(1, countStep))
+StoneListModel::StoneListModel(RegisterClient& client, QObject* parent, int countStep)
+    : QAbstractTableModel(parent), m_client(client), m_countStep(std::max(1, countStep))
 {
+    connect(&m_client, &RegisterClient::counted, this, &StoneListModel::countArrived);
+    connect(&m_client, &RegisterClient::rowsArrived, this, &StoneListModel::rowsArrived);
+    connect(&m_client, &RegisterClient::failed, this,
+            [this](RegisterClient::Request request, const QString& reason, bool) {
+                readFailedFor(request, reason);
+            });
 }
 
 void StoneListModel::setQuery(const StoneQuery& query)
 {
     m_query = query;
-    recount(m_countStep);
+    recount(m_countStep, false);
 }
 
 void StoneListModel::refresh()
 {
     // As far as the list had been counted, so an edit does not shorten what was scrolled to.
-    recount(std::max(m_count, m_countStep));
+    recount(std::max(m_count, m_countStep), false);
 }
 
-void StoneListModel::recount(int bound)
+void StoneListModel::recount(int bound, bool grow)
 {
-    beginResetModel();
-    m_pages.clear();
-    m_pageOrder.clear();
-    const int found = m_stones.countUpTo(m_query, bound + 1);
-    checkRead();
-    m_more = found > bound;
-    m_count = std::min(found, bound);
-    endResetModel();
+    // Whatever was on its way belongs to the rows counted before.
+    m_asked.clear();
+    m_countBound = bound;
+    m_growing = grow;
+    m_counting = m_client.count(m_query, bound + 1);
+}
+
+void StoneListModel::countArrived(RegisterClient::Request request, int found)
+{
+    if (request != m_counting)
+        return;
+    m_counting = 0;
+    const int count = std::min(found, m_countBound);
+    m_more = found > m_countBound;
+    if (m_growing) {
+        if (count > m_count) {
+            beginInsertRows({}, m_count, count - 1);
+            m_count = count;
+            endInsertRows();
+        }
+    } else {
+        beginResetModel();
+        m_pages.clear();
+        m_pageOrder.clear();
+        m_count = count;
+        endResetModel();
+    }
+    Q_EMIT counted();
 }
 
 bool StoneListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_more;
+    return !parent.isValid() && m_more && !m_counting;
 }
 
 void StoneListModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_more)
+    if (parent.isValid() || !m_more || m_counting)
         return;
     const int bound = m_count > std::numeric_limits<int>::max() / 4
                           ? std::numeric_limits<int>::max() - 1
                           : m_count * 4;
-    const int found = m_stones.countUpTo(m_query, bound + 1);
-    checkRead();
-    const int count = std::min(found, bound);
-    m_more = found > bound;
-    if (count > m_count) {
-        beginInsertRows({}, m_count, count - 1);
-        m_count = count;
-        endInsertRows();
-    }
+    recount(bound, true);
 }
 
 int StoneListModel::rowOfNumber(const QString& number) const
@@ -81,33 +99,64 @@ const StoneRow* StoneListModel::rowAt(int row) const
     if (row < 0 || row >= m_count)
         return nullptr;
     const int page = row / pageSize;
-    auto found = m_pages.find(page);
-    if (found == m_pages.end()) {
-        // Going on from the page above is cheap however far down; a jump counts its way there.
-        const auto above = m_pages.constFind(page - 1);
-        QList<StoneRow> rows = above != m_pages.cend() && above->size() == pageSize
-                                   ? m_stones.searchAfter(m_query, above->last(), pageSize)
-                                   : m_stones.search(m_query, page * pageSize, pageSize);
-        checkRead();
-        if (m_pageOrder.size() >= keptPages)
-            m_pages.remove(m_pageOrder.takeFirst());
-        found = m_pages.insert(page, rows);
-        m_pageOrder.append(page);
+    const auto found = m_pages.constFind(page);
+    if (found != m_pages.cend()) {
+        const int inPage = row % pageSize;
+        return inPage < found.value().size() ? &found.value().at(inPage) : nullptr;
     }
-    const int inPage = row % pageSize;
-    return inPage < found.value().size() ? &found.value().at(inPage) : nullptr;
+    // Rows of a query whose count is on its way may not be its rows: asked for once it comes.
+    if (m_counting && !m_growing)
+        return nullptr;
+    for (int asked : m_asked) {
+        if (asked == page)
+            return nullptr;
+    }
+    // Going on from the page above is cheap however far down; a jump counts its way there.
+    const auto above = m_pages.constFind(page - 1);
+    const RegisterClient::Request request =
+        above != m_pages.cend() && above->size() == pageSize
+            ? m_client.searchAfter(m_query, above->last(), pageSize)
+            : m_client.search(m_query, page * pageSize, pageSize);
+    m_asked.insert(request, page);
+    return nullptr;
 }
 
-void StoneListModel::checkRead() const
+void StoneListModel::rowsArrived(RegisterClient::Request request, const QList<StoneRow>& rows)
 {
-    const QString error = m_stones.lastError();
-    if (error.isEmpty() || error == m_toldFailure)
+    const auto asked = m_asked.constFind(request);
+    if (asked == m_asked.cend())
         return;
-    m_toldFailure = error;
-    // Queued: a page is read while the view paints, where no alert may open.
-    auto* self = const_cast<StoneListModel*>(this);
-    QMetaObject::invokeMethod(
-        self, [self, error] { Q_EMIT self->readFailed(error); }, Qt::QueuedConnection);
+    const int page = asked.value();
+    m_asked.erase(asked);
+    if (m_pageOrder.size() >= keptPages)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pages.insert(page, rows);
+    m_pageOrder.append(page);
+    const int first = page * pageSize;
+    const int last = std::min(m_count, first + int(rows.size())) - 1;
+    if (last < first)
+        return;
+    Q_EMIT dataChanged(index(first, 0), index(last, stoneColumnCount - 1));
+    Q_EMIT pageArrived(first, last);
+}
+
+void StoneListModel::readFailedFor(RegisterClient::Request request, const QString& reason)
+{
+    if (request == m_counting) {
+        m_counting = 0;
+        tell(reason);
+        return;
+    }
+    if (m_asked.remove(request) > 0)
+        tell(reason);
+}
+
+void StoneListModel::tell(const QString& reason)
+{
+    if (reason == m_toldFailure)
+        return;
+    m_toldFailure = reason;
+    Q_EMIT readFailed(reason);
 }
 
 int StoneListModel::rowCount(const QModelIndex& parent) const

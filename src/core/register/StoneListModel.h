@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/RegisterClient.h"
 #include "core/register/StoneRegister.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,9 @@
 // counts further, so a search that finds most of a large register answers as fast as one that finds
 // a few. Columns are StoneColumn; display texts are plain (numbers with "." and 3 decimals for
 // carats); Qt::UserRole gives the row's register number.
+//
+// Every count and page is read by the register's worker (RegisterClient): the list fills as they
+// arrive, and an answer to a query no longer shown is dropped.
 class StoneListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,21 +23,25 @@ class StoneListModel : public QAbstractTableModel
 public:
     static constexpr int numberRole = Qt::UserRole;
 
-    // The register must outlive the model.
-    explicit StoneListModel(StoneRegister& stones, QObject* parent = nullptr,
+    // The client must outlive the model.
+    explicit StoneListModel(RegisterClient& client, QObject* parent = nullptr,
                             int countStep = defaultCountStep);
 
-    // Runs the query from the top; the view is reset.
+    // Runs the query from the top: the rows shown stay until its count arrives, and the view is
+    // reset then (counted()).
     void setQuery(const StoneQuery& query);
     const StoneQuery& query() const { return m_query; }
     // Counts again and forgets fetched rows (after an add, edit or import).
     void refresh();
     // The query finds more stones than the rows so far (rowCount() is a lower bound).
     bool hasMore() const { return m_more; }
+    // A count asked for has not arrived yet.
+    bool isCounting() const { return m_counting != 0; }
 
     // The row of a number among the rows fetched so far, -1 when not (yet) fetched.
     int rowOfNumber(const QString& number) const;
-    // The row at a model row, fetching its page if need be; nullptr past the end.
+    // The row at a model row when its page has arrived; nullptr past the end, or while its page
+    // is on its way (asked for here when it was not: pageArrived() tells).
     const StoneRow* rowAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -49,24 +57,35 @@ public:
     static constexpr int defaultCountStep = 10000;
 
 Q_SIGNALS:
+    // The query's count arrived: the list was reset (or grew) to it.
+    void counted();
+    // The rows first..last arrived.
+    void pageArrived(int first, int last);
     // A count or a page could not be read (the register is damaged): the list is not whole.
-    // Told once per reason, after the call that met it (queued).
+    // Told once per reason.
     void readFailed(const QString& reason);
 
 private:
-    // Tells of the register's error after a read, if there is one.
-    void checkRead() const;
+    // Asks for the query's count up to bound; grow: the rows fetched stay, the list only grows.
+    void recount(int bound, bool grow);
+    void countArrived(RegisterClient::Request request, int found);
+    void rowsArrived(RegisterClient::Request request, const QList<StoneRow>& rows);
+    void readFailedFor(RegisterClient::Request request, const QString& reason);
+    void tell(const QString& reason);
 
-    // Forgets the rows and counts the query up to bound.
-    void recount(int bound);
-
-    StoneRegister& m_stones;
+    RegisterClient& m_client;
     StoneQuery m_query;
     const int m_countStep;
     int m_count = 0;
     bool m_more = false;
+    // The count on its way, its bound, and whether it only grows the list.
+    RegisterClient::Request m_counting = 0;
+    int m_countBound = 0;
+    bool m_growing = false;
     // Fetched pages by page number; a handful are kept, the rest forgotten.
     mutable QHash<int, QList<StoneRow>> m_pages;
     mutable QList<int> m_pageOrder;
-    mutable QString m_toldFailure;
+    // Pages on their way: request → page, for the rows now counted.
+    mutable QHash<RegisterClient::Request, int> m_asked;
+    QString m_toldFailure;
 };

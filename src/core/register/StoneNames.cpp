@@ -1,5 +1,7 @@
 #include "core/register/StoneNames.h"
 
+#include "core/base/Shape.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -16,9 +18,74 @@ template <size_t N> QString pick(const std::array<const char*, N>& names, int in
     return index >= 0 && size_t(index) < N ? tr(names[size_t(index)]) : QString();
 }
 
+// Keys and screen names of an enumeration's choices, in order.
+template <typename Enum, typename Name> QList<std::pair<QString, QString>> pairs(Name nameOf)
+{
+    QList<std::pair<QString, QString>> choices;
+    for (Enum value : StoneFields::enumValues<Enum>())
+        choices.append({StoneFields::key(value), nameOf(value)});
+    return choices;
+}
+
+QList<std::pair<QString, QString>> choices(StoneField field)
+{
+    const auto named = [](auto value) { return StoneNames::name(value); };
+    if (StoneFields::isSource(field))
+        return pairs<MeasureSource>(named);
+    switch (field) {
+    case StoneField::Shape:
+        return pairs<ShapeType>([](ShapeType shape) { return shapeDisplayName(shape); });
+    case StoneField::CuttingStyle:
+        return pairs<CuttingStyle>(named);
+    case StoneField::SpeciesSource:
+        return pairs<SpeciesSource>(named);
+    case StoneField::SpeciesNature:
+        return pairs<SpeciesNature>(named);
+    case StoneField::Transparency:
+        return pairs<Transparency>(named);
+    case StoneField::Phenomenon:
+        return pairs<Phenomenon>(named);
+    case StoneField::Treatment:
+        return pairs<Treatment>(named);
+    case StoneField::OpticCharacter:
+        return pairs<StoneOptic>(named);
+    case StoneField::SgMethod:
+        return pairs<SgMethod>(named);
+    default:
+        return {};
+    }
+}
+
+// "Semi-transparent", "semi transparent" → "semi_transparent".
+QString asKey(const QString& text)
+{
+    QString key = text.trimmed().toLower();
+    key.replace(u' ', u'_').replace(u'-', u'_');
+    return key;
+}
+
 } // namespace
 
 namespace StoneNames {
+
+std::optional<QString> choiceKey(StoneField field, const QString& given)
+{
+    const QString wanted = asKey(given);
+    for (const auto& [key, name] : choices(field)) {
+        if (wanted == key || given.trimmed().compare(name, Qt::CaseInsensitive) == 0 ||
+            wanted == asKey(name))
+            return key;
+    }
+    return std::nullopt;
+}
+
+QStringList choiceKeys(StoneField field)
+{
+    QStringList keys;
+    for (const auto& [key, name] : choices(field))
+        keys << key;
+    return keys;
+}
 
 QString name(StoneField field)
 {
@@ -40,6 +107,8 @@ QString name(StoneField field)
         QT_TRANSLATE_NOOP("StoneNames", "Shape"),
         QT_TRANSLATE_NOOP("StoneNames", "Cutting style"),
         QT_TRANSLATE_NOOP("StoneNames", "Species"),
+        QT_TRANSLATE_NOOP("StoneNames", "Catalogue entry"),
+        QT_TRANSLATE_NOOP("StoneNames", "Nature"),
         QT_TRANSLATE_NOOP("StoneNames", "Variety"),
         QT_TRANSLATE_NOOP("StoneNames", "Species from"),
         QT_TRANSLATE_NOOP("StoneNames", "Identify score"),
@@ -111,6 +180,16 @@ QString name(SpeciesSource value)
 {
     static constexpr std::array<const char*, 2> names{QT_TRANSLATE_NOOP("StoneNames", "Chosen"),
                                                       QT_TRANSLATE_NOOP("StoneNames", "Identify")};
+    return pick(names, int(value));
+}
+
+QString name(SpeciesNature value)
+{
+    static constexpr std::array<const char*, 5> names{
+        QT_TRANSLATE_NOOP("StoneNames", "Natural"),   QT_TRANSLATE_NOOP("StoneNames", "Synthetic"),
+        QT_TRANSLATE_NOOP("StoneNames", "Imitation"), QT_TRANSLATE_NOOP("StoneNames", "Treated"),
+        QT_TRANSLATE_NOOP("StoneNames", "Cultured"),
+    };
     return pick(names, int(value));
 }
 

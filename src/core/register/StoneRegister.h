@@ -82,13 +82,46 @@ struct StoneChange
     QString number;
     QDateTime when; // UTC
     QString who;
-    QString field;    // the field's key (StoneFields), e.g. "colour"; "created" for the addition
+    QString field;    // the field's key (StoneFields), e.g. "colour"; addedField for the addition
     QString oldValue; // as text in the exchange format, empty when absent
     QString newValue;
     // The stone's version this change made (0 for rows written before stones had versions).
     qint64 version = 0;
+    // The change set (the user's action) that wrote the row; 0 for rows carried from a register
+    // kept in the record book.
+    qint64 changeSet = 0;
+
+    // The field of the row that records a stone's addition (its new value is the number given).
+    static QString addedField() { return QStringLiteral("number"); }
+    bool isAddition() const { return field == addedField(); }
 
     friend bool operator==(const StoneChange&, const StoneChange&) = default;
+};
+
+// One action of one user on the register: an edit, an addition, an import, an attachment put on
+// or taken off, an undo. Every history row the action wrote carries the set's id.
+struct ChangeSet
+{
+    qint64 id = 0;
+    QDateTime when; // UTC
+    QString who;
+    // One of the actions below.
+    QString action;
+    // For an undo: the set it reverses.
+    std::optional<qint64> undoes;
+    // The undo that reversed this set, if one did.
+    std::optional<qint64> undoneBy;
+
+    static constexpr QLatin1String actionAdd{"add"};
+    static constexpr QLatin1String actionImport{"import"};
+    static constexpr QLatin1String actionEdit{"edit"};
+    static constexpr QLatin1String actionAttach{"attach"};
+    static constexpr QLatin1String actionDetach{"detach"};
+    static constexpr QLatin1String actionUndo{"undo"};
+    // The history rows written before the register kept change sets, grouped by time and user.
+    static constexpr QLatin1String actionEarlier{"earlier"};
+
+    friend bool operator==(const ChangeSet&, const ChangeSet&) = default;
 };
 
 // CSV and JSON Lines exchange the stones' fields with other programs; the archive
@@ -176,12 +209,30 @@ public:
     // Oldest first.
     virtual QList<StoneChange> history(const QString& number) = 0;
 
+    // The set of who's that an undo would reverse: the newest that is not an undo itself, has
+    // not been undone and was not written before the register kept change sets. Nothing when
+    // there is none (lastError() empty) or the register could not be read (lastError() set).
+    virtual std::optional<ChangeSet> lastUndoable(const QString& who) = 0;
+    // The set and the history rows it wrote, in their order; nothing when unknown.
+    virtual std::optional<ChangeSet> changeSet(qint64 id) = 0;
+    virtual QList<StoneChange> changeSetRows(qint64 id) = 0;
+    // Reverses the set by writing a new one (history is only ever added to): each field it
+    // changed gets its value from before, an attachment it put on is taken off. A field someone
+    // changed since to another value than the set wrote is a Conflict (carrying the stone as
+    // stored), and nothing is written. Refused: a set that is an undo or was undone, one that
+    // added stones (a stone in the register stays there: its number may be on a label
+    // already), one that took an attachment off (attach the file again).
+    virtual RegisterResult undo(qint64 changeSet, const QString& who) = 0;
+
     // Copies the file into the attachment folder without listing it with any stone: a stone
     // added with it among its attachments has it, so that a stone and its files are added as
     // one. The copy is kept once under its content's hash, written whole and checked before it
     // is given that name; a copy found not to match its name is written again. Refused: what is
-    // not a regular file, and a file larger than 100 MiB. Nothing on failure.
+    // not a regular file, and a file larger than the attachment limit. Nothing on failure.
     virtual std::optional<StoneAttachment> keepFile(const QString& filePath) = 0;
+    // The largest file keepFile() and attach() take, in bytes (the settings'; until set,
+    // AttachmentCopy::defaultMaxBytes).
+    virtual void setAttachmentLimit(qint64 bytes) = 0;
     // Copies the file into the attachment folder and lists it with the stone (history too).
     // Nothing on failure (file unreadable, stone unknown).
     virtual std::optional<StoneAttachment> attach(const QString& number, const QString& filePath,

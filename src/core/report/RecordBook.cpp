@@ -3,6 +3,7 @@
 #include "core/base/AbandonedLock.h"
 #include "core/base/Alert.h"
 #include "core/base/OwnerOnly.h"
+#include "core/base/SqliteConnection.h"
 #include "core/report/RecordBookCompaction.h"
 #include "core/report/RecordBookRows.h"
 #include "core/report/RecordListModel.h"
@@ -191,7 +192,7 @@ bool RecordBook::open(const QString& path, RecordListModel& model)
 
 RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = SqliteConnection::add(m_connection, m_path);
     if (!db.isValid()) {
         m_error = tr("the SQLite driver of Qt is not installed");
         return Outcome::Failed;
@@ -200,8 +201,6 @@ RecordBook::Outcome RecordBook::openDatabase(Contents& contents)
         m_error = tr("its header is damaged");
         return Outcome::Corrupt;
     }
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         return failedWith(db.lastError());
     // SQLite gives its journal files the book's own permissions.
@@ -380,9 +379,7 @@ RecordBook::Salvage RecordBook::salvage(const QString& damagedPath)
     Salvage result;
     const QString connection = m_connection + QStringLiteral("-salvage");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(damagedPath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        QSqlDatabase db = SqliteConnection::add(connection, damagedPath);
         if (!db.open()) {
             result.complete = false;
         } else {
@@ -657,8 +654,7 @@ void RecordBook::clearLeftBehind()
     const QString connection = m_connection + QStringLiteral("-left");
     bool cleared = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_path);
+        QSqlDatabase db = SqliteConnection::add(connection, m_path);
         if (db.open()) {
             QSqlQuery query(db);
             cleared = query.exec(QStringLiteral("DELETE FROM records")) &&

@@ -1,5 +1,6 @@
 #include "core/report/RecordStaging.h"
 
+#include "core/base/SqliteConnection.h"
 #include "core/report/RecordBookRows.h"
 
 #include <QSqlDatabase>
@@ -40,9 +41,7 @@ RecordStaging::write(const QList<RecordPtr>& records, bool saved,
         QStringLiteral("gemgauge-record-staging-%1-%2").arg(quintptr(this), 0, 16).arg(++m_runs);
     std::optional<Staged> result;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        QSqlDatabase db = SqliteConnection::add(connection, m_path);
         QSqlQuery query(db);
         const auto run = [&](const QStringList& statements) {
             for (const QString& statement : statements) {

@@ -33,33 +33,11 @@ namespace {
 
 const QString valuePadding = QStringLiteral("    ");
 
-bool needsQuotes(const QString& value, const QString& separator)
-{
-    for (QChar c : value) {
-        if (c == u'"' || c == u'\n' || c == u'\r')
-            return true;
-    }
-    return !separator.isEmpty() && value.contains(separator);
-}
-
 // Padded as every value; quoted (padding inside) only when the value would not read back
 // whole otherwise.
 void appendValue(QString& text, const QString& shown, const QString& separator)
 {
-    const QString value = CsvSafeText::neutralised(shown);
-    if (!needsQuotes(value, separator)) {
-        text += valuePadding;
-        text += value;
-        return;
-    }
-    text += u'"';
-    text += valuePadding;
-    for (QChar c : value) {
-        if (c == u'"')
-            text += u'"';
-        text += c;
-    }
-    text += u'"';
+    text += CsvSafeText::quoted(valuePadding + CsvSafeText::neutralised(shown), separator);
 }
 
 QString debugRendering(const std::optional<QString>& value)
@@ -106,11 +84,7 @@ QString makeCSVText(const QList<RecordPtr>& records, const QStringList& columnTi
     text.reserve(records.size() * 128 + 256);
     if (heading) {
         // A line of its own: quoted as one cell when it would split, shown as text.
-        const QString line = CsvSafeText::neutralised(*heading);
-        if (needsQuotes(line, separator))
-            text += u'"' + QString(line).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        else
-            text += line;
+        text += CsvSafeText::quoted(CsvSafeText::neutralised(*heading), separator);
         text += QStringLiteral("\n\n");
     }
     // Refined columns only when there is a refined value: other lists keep the older form.

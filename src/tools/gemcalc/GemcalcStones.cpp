@@ -4,11 +4,13 @@
 #include "NumberOption.h"
 #include "core/app/AppSettings.h"
 #include "core/base/BoundedFile.h"
+#include "core/base/Currency.h"
 #include "core/register/RegisterArchive.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneEdit.h"
 #include "core/register/StoneFields.h"
+#include "core/register/StoneNames.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -70,6 +72,30 @@ bool split(const QStringList& given, const QStringList& flags, Arguments& parsed
     return true;
 }
 
+// `--shape: "ovall" is not one of cushion, cabochon, …`
+QString notOneOf(const QString& option, const QString& value, const QStringList& valid)
+{
+    return QStringLiteral("--%1: \"%2\" is not one of %3")
+        .arg(option, value, valid.join(QStringLiteral(", ")));
+}
+
+// The list's columns by the names its header gives them, in StoneColumn's order.
+QStringList sortColumnNames()
+{
+    return {"number",    "created", "species",   "variety",    "shape",
+            "weight_ct", "colour",  "treatment", "measured_by"};
+}
+
+// A column by its header name in any case, "-" for "_" (and "weight", as the list once took it).
+std::optional<StoneColumn> sortColumn(const QString& given)
+{
+    QString name = given.trimmed().toLower().replace(u'-', u'_');
+    if (name == u"weight")
+        name = QStringLiteral("weight_ct");
+    const qsizetype column = sortColumnNames().indexOf(name);
+    return column < 0 ? std::nullopt : std::optional<StoneColumn>(StoneColumn(column));
+}
+
 // A value on one line of show's output: a line break or other control character in a value or
 // a file name is written as an escape ("\n", "\x1B"), so that it cannot start a line of its own;
 // a backslash is doubled so that the escapes read back.
@@ -95,17 +121,23 @@ QString escaped(const QString& value)
     return text;
 }
 
+// What gemcalc takes from the application's settings.
+struct SharedSettings
+{
+    QString measuredBy;
+    QString currency;
+};
+
 class Command
 {
 public:
-    Command(QTextStream& out, QTextStream& err, const std::function<int(const QString&)>& usage)
-        : m_out(out), m_err(err), m_usage(usage)
-    {
-    }
+    Command(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
 
+    // The command's status; 4 when it was done but the register had to be salvaged first.
     int run(const QStringList& arguments);
 
 private:
+    int runCommand(const QStringList& arguments);
     int add(const Arguments& arguments);
     int edit(const Arguments& arguments);
     // The --FIELD VALUE options set on the stone (the fields set listed in order); a usage
@@ -123,13 +155,22 @@ private:
     static QString formatProblem(const QString& name);
     bool openRegister();
     int refused(const QString& problem);
+    // A usage problem: one line, and where the usage is (exit 2).
+    int usage(const QString& problem);
+    // The application's settings, which gemcalc shares.
+    static SharedSettings applicationSettings();
     QString who() const;
+    // The application's settings file: gemcalc follows the same choices.
+    static QString applicationSettingsPath();
+    // A price given without a currency is in the settings' default currency.
+    void giveCurrency(Stone& stone, QList<StoneField>& set) const;
 
     QTextStream& m_out;
     QTextStream& m_err;
-    std::function<int(const QString&)> m_usage;
     QString m_path;
     bool m_ownRegister = false; // no --register: the application's, carried over if need be
+    bool m_salvaged = false;    // found damaged on opening and salvaged
+    std::optional<int> m_attachmentLimitMiB; // --attachment-limit-mib
     std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
 
@@ -155,12 +196,37 @@ int Command::refused(const QString& problem)
     return 1;
 }
 
+QString Command::applicationSettingsPath()
+{
+    const QSettings application(QSettings::IniFormat, QSettings::UserScope,
+                                QStringLiteral("GemGauge"), QStringLiteral("GemGauge"));
+    return application.fileName();
+}
+
+int Command::usage(const QString& problem)
+{
+    m_err << "gemcalc: " << problem << "\nTry 'gemcalc stones --help'\n";
+    return 2;
+}
+
+SharedSettings Command::applicationSettings()
+{
+    const AppSettings settings(applicationSettingsPath());
+    return {settings.measuredBy(), settings.currency()};
+}
+
 QString Command::who() const
 {
     // The same name the application writes: the bench name of its settings, else the account's.
-    const QSettings application(QSettings::IniFormat, QSettings::UserScope,
-                                QStringLiteral("GemGauge"), QStringLiteral("GemGauge"));
-    return AppSettings(application.fileName()).measuredBy();
+    return applicationSettings().measuredBy;
+}
+
+void Command::giveCurrency(Stone& stone, QList<StoneField>& set) const
+{
+    if (stone.currency.isEmpty() && (stone.pricePerCaratMinor || stone.priceTotalMinor)) {
+        stone.currency = applicationSettings().currency;
+        set << StoneField::Currency;
+    }
 }
 
 std::optional<QString> Command::option(const Arguments& arguments, const QString& name) const
@@ -187,9 +253,19 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
 
 bool Command::openRegister()
 {
-    RegisterFactory::Opened opened =
-        m_ownRegister ? RegisterFactory::openDefault(false) : RegisterFactory::open(m_path);
+    RegisterFactory::Options options;
+    options.currency = applicationSettings().currency;
+    RegisterFactory::Opened opened = m_ownRegister ? RegisterFactory::openDefault(false, options)
+                                                   : RegisterFactory::open(m_path, options);
     m_register = std::move(opened.stones);
+    // The application's limit, unless the command gave its own.
+    m_register->setAttachmentLimit(qint64(m_attachmentLimitMiB.value_or(
+                                       AppSettings(applicationSettingsPath()).attachmentLimitMiB()))
+                                   << 20);
+    if (!opened.notice.isEmpty()) {
+        m_err << "gemcalc: stones: register " << m_path << ": " << opened.notice << "\n";
+        m_salvaged = true;
+    }
     if (opened.isOpen()) {
         for (const QString& note : m_register->notes())
             m_err << "gemcalc: stones: register " << m_path << ": " << note << "\n";
@@ -201,18 +277,25 @@ bool Command::openRegister()
 
 int Command::run(const QStringList& given)
 {
+    const int status = runCommand(given);
+    // A script must notice a salvage even when its command was done.
+    return status == 0 && m_salvaged ? 4 : status;
+}
+
+int Command::runCommand(const QStringList& given)
+{
     Arguments arguments;
     QString problem;
     if (!split(given.mid(1), {QStringLiteral("history"), QStringLiteral("descending")}, arguments,
                problem))
-        return m_usage(problem);
+        return usage(problem);
     if (arguments.help || arguments.words.isEmpty()) {
         if (arguments.help) {
             m_out << GemcalcStones::usageLines() << GemcalcStones::helpParagraph();
             return 0;
         }
-        return m_usage(QStringLiteral("stones needs a command: add, edit, list, search, show, "
-                                      "export or import"));
+        return usage(QStringLiteral("stones needs a command: add, edit, list, search, show, "
+                                    "export or import"));
     }
     // --register belongs to every command; without it, the application's own register.
     m_path = option(arguments, QStringLiteral("register")).value_or(QString());
@@ -229,12 +312,12 @@ int Command::run(const QStringList& given)
         return edit(arguments);
     if (command == u"list") {
         if (!arguments.words.isEmpty())
-            return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
+            return usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
         return list(arguments, QString());
     }
     if (command == u"search") {
         if (arguments.words.size() != 1)
-            return m_usage(QStringLiteral("search takes one TEXT"));
+            return usage(QStringLiteral("search takes one TEXT"));
         return list(arguments, arguments.words.first());
     }
     if (command == u"show")
@@ -243,25 +326,27 @@ int Command::run(const QStringList& given)
         return exportStones(arguments);
     if (command == u"import")
         return importStones(arguments);
-    return m_usage(QStringLiteral("unknown stones command '%1'").arg(command));
+    return usage(QStringLiteral("unknown stones command '%1'").arg(command));
 }
 
 int Command::add(const Arguments& arguments)
 {
-    QStringList known{QStringLiteral("register"), QStringLiteral("attach"), QStringLiteral("who")};
+    QStringList known{QStringLiteral("register"), QStringLiteral("attach"), QStringLiteral("who"),
+                      QStringLiteral("attachment-limit-mib")};
     for (StoneField field : StoneFields::all()) {
         if (settable(field))
             known << optionName(field);
     }
     if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     if (!arguments.words.isEmpty())
-        return m_usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
+        return usage(QStringLiteral("unexpected argument '%1'").arg(arguments.words.first()));
 
     Stone stone;
     QList<StoneField> set;
     if (const QString problem = readFields(arguments, stone, set); !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
+    giveCurrency(stone, set);
     QStringList attachments;
     for (const auto& [name, value] : arguments.options) {
         if (name == u"attach")
@@ -271,7 +356,16 @@ int Command::add(const Arguments& arguments)
         return refused(problem);
     for (const QString& path : std::as_const(attachments)) {
         if (!QFileInfo(path).isFile())
-            return m_usage(QStringLiteral("cannot read '%1'").arg(path));
+            return usage(QStringLiteral("cannot read '%1'").arg(path));
+    }
+    if (const auto limit = option(arguments, QStringLiteral("attachment-limit-mib"))) {
+        bool ok = false;
+        m_attachmentLimitMiB = limit->toInt(&ok);
+        if (!ok || *m_attachmentLimitMiB < 1 ||
+            *m_attachmentLimitMiB > AppSettings::largestAttachmentLimitMiB)
+            return usage(QStringLiteral("--attachment-limit-mib takes a whole number from 1 to "
+                                        "%1")
+                             .arg(AppSettings::largestAttachmentLimitMiB));
     }
     if (!openRegister())
         return 1;
@@ -313,6 +407,19 @@ QString Command::readFields(const Arguments& arguments, Stone& stone, QList<Ston
         }
         // --colour-family may be given again for a second colour: the values add up.
         QString text = value;
+        if (kind == StoneFields::Kind::Choice && !value.isEmpty() &&
+            !StoneNames::choiceKeys(*field).isEmpty()) {
+            const auto key = StoneNames::choiceKey(*field, value);
+            if (!key)
+                return notOneOf(name, value, StoneNames::choiceKeys(*field));
+            text = *key;
+        }
+        if (*field == StoneField::Currency && !value.isEmpty()) {
+            const auto code = Currency::known(value);
+            if (!code)
+                return notOneOf(name, value, Currency::codes());
+            text = *code;
+        }
         if (*field == StoneField::ColourFamily && set.contains(*field))
             text = StoneFields::text(stone, *field) + u';' + value;
         if (!StoneFields::setText(stone, *field, text, &problem))
@@ -332,22 +439,22 @@ int Command::edit(const Arguments& arguments)
             known << optionName(field);
     }
     if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     if (arguments.words.size() != 1)
-        return m_usage(QStringLiteral("edit takes one NUMBER"));
+        return usage(QStringLiteral("edit takes one NUMBER"));
     std::optional<qint64> ifVersion;
     if (const auto given = option(arguments, QStringLiteral("if-version"))) {
         static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,17}$"));
         if (!digits.match(*given).hasMatch())
-            return m_usage(QStringLiteral("--if-version: \"%1\" is not a version").arg(*given));
+            return usage(QStringLiteral("--if-version: \"%1\" is not a version").arg(*given));
         ifVersion = given->toLongLong();
     }
     Stone values;
     QList<StoneField> set;
     if (const QString problem = readFields(arguments, values, set); !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     if (set.isEmpty())
-        return m_usage(QStringLiteral("edit needs at least one --FIELD VALUE"));
+        return usage(QStringLiteral("edit needs at least one --FIELD VALUE"));
     if (!openRegister())
         return 1;
     const QString number = arguments.words.first();
@@ -358,6 +465,7 @@ int Command::edit(const Arguments& arguments)
     Stone edited = *stored;
     for (StoneField field : std::as_const(set))
         StoneFields::setText(edited, field, StoneFields::text(values, field));
+    giveCurrency(edited, set);
     if (const QString problem = StoneCheck::problem(edited); !problem.isEmpty())
         return refused(problem);
     // Without --if-version, from the version just read: a change made meanwhile is still seen.
@@ -383,47 +491,44 @@ int Command::list(const Arguments& arguments, const QString& text)
         QStringLiteral("min-weight"), QStringLiteral("max-weight"), QStringLiteral("sort"),
         QStringLiteral("descending"), QStringLiteral("offset"),     QStringLiteral("limit")};
     if (const QString problem = unknownOption(arguments, known); !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     StoneQuery query;
     query.text = text;
     QString problem;
     for (const auto& [name, value] : arguments.options) {
         if (name == u"species") {
             query.filter.species = value;
-        } else if (name == u"shape") {
-            query.filter.shape = StoneFields::enumFromKey<ShapeType>(value.toLower());
-            if (!query.filter.shape)
-                return m_usage(QStringLiteral("--shape: \"%1\" is not a shape").arg(value));
-        } else if (name == u"treatment") {
-            query.filter.treatment = StoneFields::enumFromKey<Treatment>(value);
-            if (!query.filter.treatment)
-                return m_usage(QStringLiteral("--treatment: \"%1\" is not a treatment").arg(value));
+        } else if (name == u"shape" || name == u"treatment") {
+            const StoneField field = name == u"shape" ? StoneField::Shape : StoneField::Treatment;
+            const auto key = StoneNames::choiceKey(field, value);
+            if (!key)
+                return usage(notOneOf(name, value, StoneNames::choiceKeys(field)));
+            if (field == StoneField::Shape)
+                query.filter.shape = StoneFields::enumFromKey<ShapeType>(*key);
+            else
+                query.filter.treatment = StoneFields::enumFromKey<Treatment>(*key);
         } else if (name == u"from" || name == u"to") {
             const QDate date = QDate::fromString(value, Qt::ISODate);
             if (!date.isValid())
-                return m_usage(
+                return usage(
                     QStringLiteral("--%1: \"%2\" is not a date (YYYY-MM-DD)").arg(name, value));
             (name == u"from" ? query.filter.createdFrom : query.filter.createdTo) = date;
         } else if (name == u"min-weight" || name == u"max-weight") {
             const auto carats =
                 NumberOption::read(name, value, problem, NumberOption::Zero::Allowed);
             if (!carats)
-                return m_usage(problem);
+                return usage(problem);
             Stone probe;
             if (!StoneFields::setText(probe, StoneField::ScaleWeightCt, value, &problem))
-                return m_usage(
+                return usage(
                     QStringLiteral("--%1: \"%2\" has more than 3 decimals").arg(name, value));
             (name == u"min-weight" ? query.filter.minWeightMct : query.filter.maxWeightMct) =
                 probe.scaleWeightMct;
         } else if (name == u"sort") {
-            static const QStringList columns{"number",  "created",   "species",
-                                             "variety", "shape",     "weight",
-                                             "colour",  "treatment", "measured-by"};
-            const qsizetype column = columns.indexOf(value);
-            if (column < 0)
-                return m_usage(QStringLiteral("--sort: \"%1\" is not a column (%2)")
-                                   .arg(value, columns.join(QStringLiteral(", "))));
-            query.sortBy = StoneColumn(column);
+            const auto column = sortColumn(value);
+            if (!column)
+                return usage(notOneOf(name, value, sortColumnNames()));
+            query.sortBy = *column;
         } else if (name == u"descending") {
             query.descending = true;
         }
@@ -436,8 +541,8 @@ int Command::list(const Arguments& arguments, const QString& text)
             continue;
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
         if (!digits.match(*value).hasMatch())
-            return m_usage(QStringLiteral("--%1: \"%2\" is not a whole number")
-                               .arg(QLatin1String(name), *value));
+            return usage(QStringLiteral("--%1: \"%2\" is not a whole number")
+                             .arg(QLatin1String(name), *value));
         (qstrcmp(name, "offset") == 0 ? offset : limit) = value->toInt();
     }
     if (!openRegister())
@@ -468,9 +573,9 @@ int Command::show(const Arguments& arguments)
     if (const QString problem =
             unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("history")});
         !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     if (arguments.words.size() != 1)
-        return m_usage(QStringLiteral("show takes one NUMBER"));
+        return usage(QStringLiteral("show takes one NUMBER"));
     if (!openRegister())
         return 1;
     const QString number = arguments.words.first();
@@ -504,13 +609,13 @@ int Command::exportStones(const Arguments& arguments)
             unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("format"),
                                       QStringLiteral("output")});
         !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     const auto format = option(arguments, QStringLiteral("format"));
     if (!format)
-        return m_usage(QStringLiteral("missing --format"));
+        return usage(QStringLiteral("missing --format"));
     const auto exchange = exchangeFormat(*format);
     if (!exchange)
-        return m_usage(formatProblem(*format));
+        return usage(formatProblem(*format));
     if (!openRegister())
         return 1;
     for (const QString& number : arguments.words) {
@@ -549,18 +654,18 @@ int Command::importStones(const Arguments& arguments)
             unknownOption(arguments, {QStringLiteral("register"), QStringLiteral("format"),
                                       QStringLiteral("who")});
         !problem.isEmpty())
-        return m_usage(problem);
+        return usage(problem);
     if (arguments.words.size() != 1)
-        return m_usage(QStringLiteral("import takes one FILE"));
+        return usage(QStringLiteral("import takes one FILE"));
     const QString path = arguments.words.first();
     const auto given = option(arguments, QStringLiteral("format"));
     const auto chosen = given ? exchangeFormat(*given) : std::nullopt;
     if (given && !chosen)
-        return m_usage(formatProblem(*given));
+        return usage(formatProblem(*given));
     // Standard input is read as it streams; a named file must be a regular one.
     const BoundedFile::Stream file = BoundedFile::openOnce(path);
     if (!file.ok())
-        return m_usage(QStringLiteral("cannot read '%1': %2").arg(path, file.error));
+        return usage(QStringLiteral("cannot read '%1': %2").arg(path, file.error));
     // An archive is known by its first line, the others by the file's name.
     ExchangeFormat format = ExchangeFormat::Csv;
     if (chosen)
@@ -587,17 +692,18 @@ int Command::importStones(const Arguments& arguments)
 
 namespace GemcalcStones {
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
-        const std::function<int(const QString&)>& usageError)
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    Command command(out, err, usageError);
+    Command command(out, err);
     return command.run(arguments);
 }
 
 QString usageLines()
 {
     return QStringLiteral(
-        "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--register FILE]\n"
+        "       gemcalc stones add [--FIELD VALUE]... [--attach FILE]... [--attachment-limit-mib "
+        "N]\n"
+        "                          [--register FILE]\n"
         "       gemcalc stones edit NUMBER --FIELD VALUE... [--if-version N] [--register FILE]\n"
         "       gemcalc stones list|search TEXT [filters] [--register FILE]\n"
         "       gemcalc stones show NUMBER [--history] [--register FILE]\n"
@@ -611,11 +717,16 @@ QString helpParagraph()
         R"(  stones      The stone register (the application's own register.sqlite, or --register
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
-              numbers follow the number rule, choices are given by key; --colour-family NAME
+              numbers follow the number rule; a choice is given by its key or by the name the
+              screens show, in any case (--shape Oval, --treatment "not determined");
+              --currency CODE is an ISO 4217 code (any case), and a price given without one
+              is in the default currency of the application's settings; --colour-family NAME
               (again, or NAME;NAME, for a second colour; any case) is one of colourless, white,
               grey, black, brown, red, orange, yellow, green, blue, violet, purple, pink,
               multicoloured; prints "number: N".
-              --attach FILE copies a photo or certificate in with the stone. edit NUMBER sets
+              --attach FILE copies a photo or certificate in with the stone, up to the
+              application's attachment limit (100 MiB unless set) or --attachment-limit-mib N.
+              edit NUMBER sets
               the fields given the same way and prints "version: N", the stone's new version;
               with --if-version N the edit is from that version: fields others changed since
               are kept, and if one of them is also one of this edit's, nothing is written and
@@ -624,16 +735,19 @@ QString helpParagraph()
               shape,weight_ct,weighed,colour,treatment,measured_by); search matches the
               beginnings of words in the number, species, variety, colour, comments and the
               stone's other text. Filters: --species NAME, --shape NAME, --treatment KEY,
-              --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN
-              [--descending], --offset N, --limit N (default 100). show prints "field: value"
+              --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN (a
+              column of the header, such as weight_ct) [--descending], --offset N, --limit N (default 100). show prints "field: value"
               lines, the stone's "version: N", each attachment (marked "missing" when its file is gone) and with
               --history every change. export writes every stone (or the numbers given) as CSV
               or JSON Lines to standard output or --output FILE; import reads either back,
               names each line it could not read on standard error ("line N: REASON") and
               exits 1 when there were any. CSV and JSON Lines carry the fields only; --format
-              archive writes the register whole (stones with their versions, history, attached
-              files, number counters), and import restores such an archive (known by its
-              first line) into an empty register only, all of it or nothing.
+              archive writes the register whole (stones with their versions, history, change
+              sets, attached files, number counters), and import restores such an archive
+              (known by its first line) into an empty register only, all of it or nothing. A
+              register found damaged on opening is salvaged first: what can be read goes into a
+              new file, the damaged one is moved aside, a line on standard error says so, and a
+              command that was done exits 4.
 )");
 }
 

@@ -218,8 +218,7 @@ int GemcalcTool::run(const QStringList& arguments)
             [this](const QString& problem) { return usageError(problem); },
             [this](const QString& path) { return useCatalogue(path); });
     if (command == u"stones")
-        return GemcalcStones::run(rest, m_out, m_err,
-                                  [this](const QString& problem) { return usageError(problem); });
+        return GemcalcStones::run(rest, m_out, m_err);
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 

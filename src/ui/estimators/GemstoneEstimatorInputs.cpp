@@ -404,9 +404,10 @@ void GemstoneEstimatorInputs::addRecord()
     stone.sg = StoneIntake::number(txtfSG->text(), decimalSeparator);
     if (stone.sg)
         stone.sgMethod = SgMethod::EstimatedFromDimensions;
-    if (m_matches.size() == 1)
+    if (m_matches.size() == 1) {
         stone.species = m_matches.first().StoneName;
-    else if (!m_matches.isEmpty())
+        stone.speciesId = m_matches.first().StoneID;
+    } else if (!m_matches.isEmpty())
         stone.comments = tr("Gemstone Estimator matches: %1").arg(*input.stoneName);
     Q_EMIT stoneRecorded(stone, record);
     Q_EMIT m_events.recordAdded(record);

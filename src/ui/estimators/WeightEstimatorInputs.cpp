@@ -572,15 +572,20 @@ Stone WeightEstimatorInputs::registerStone(const Record& record) const
 {
     const QString& separator = decimalSeparator;
     Stone stone = StoneIntake::fromRecordInput(recordInput(), separator);
-    if (m_selectedGemstone)
+    if (m_selectedGemstone) {
         stone.species = m_selectedGemstone->StoneName;
+        stone.speciesId = m_selectedGemstone->StoneID;
+    }
     stone.estimatedWeightMct = StoneIntake::milliCarats(txtfWeight->text(), separator);
     stone.refinedLowMct =
         StoneIntake::milliCarats(record.refined().rangeLow.value_or(QString()), separator);
     stone.refinedHighMct =
         StoneIntake::milliCarats(record.refined().rangeHigh.value_or(QString()), separator);
-    stone.pricePerCaratMinor = StoneIntake::minorUnits(txtfPricePerCarat->text(), separator);
-    stone.priceTotalMinor = StoneIntake::minorUnits(txtfPrice->text(), separator);
+    stone.pricePerCaratMinor =
+        StoneIntake::minorUnits(txtfPricePerCarat->text(), separator, m_currency);
+    stone.priceTotalMinor = StoneIntake::minorUnits(txtfPrice->text(), separator, m_currency);
+    if (stone.pricePerCaratMinor || stone.priceTotalMinor)
+        stone.currency = m_currency;
     return stone;
 }
 

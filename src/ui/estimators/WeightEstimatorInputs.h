@@ -37,6 +37,8 @@ public:
     // Applies the shape to the captions and the length slot and emits shapeChanged.
     void setSelectedShape(const Shape& shape);
     const std::optional<Gemstone>& selectedGemstone() const { return m_selectedGemstone; }
+    // The currency (ISO 4217) prices are typed in: the settings' default.
+    void setCurrency(const QString& code) { m_currency = code; }
     void setSelectedGemstone(const Gemstone& gemstone);
 
     // Beside the report: shows the Add and Remove buttons.
@@ -133,5 +135,6 @@ private:
     QList<Gemstone> m_gemstones;
     std::optional<Shape> m_selectedShape;
     std::optional<Gemstone> m_selectedGemstone;
+    QString m_currency = QStringLiteral("EUR");
     std::optional<QStringList> m_calculatedInputs;
 };

@@ -1,5 +1,6 @@
 #include "ui/home/AppContext.h"
 
+#include "core/base/Alert.h"
 #include "core/register/RegisterFactory.h"
 #include "device/HIDDeviceConnector.h"
 
@@ -49,23 +50,42 @@ StoneRegister& AppContext::stones()
 
 bool AppContext::openStoneRegister(const QString& location)
 {
-    return adoptStoneRegister(RegisterFactory::open(location), location);
+    return adoptStoneRegister(RegisterFactory::open(location, registerOptions()), location);
 }
 
 bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
 {
-    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge),
+    return adoptStoneRegister(RegisterFactory::openDefault(simulatedGauge, registerOptions()),
                               RegisterFactory::defaultLocation(simulatedGauge));
+}
+
+RegisterFactory::Options AppContext::registerOptions() const
+{
+    RegisterFactory::Options options;
+    options.currency = settings.currency();
+    return options;
 }
 
 bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened, const QString& location)
 {
     m_stones = std::move(opened.stones);
+    m_stones->setAttachmentLimit(qint64(settings.attachmentLimitMiB()) << 20);
+    // A damaged register is told at once, salvaged or not: the Stones tool may not be opened
+    // for days.
+    if (!opened.notice.isEmpty()) {
+        qWarning().noquote() << "stone register:" << opened.notice;
+        showAlert(tr("Warning"),
+                  tr("The stone register needs your attention:\n%1").arg(opened.notice),
+                  AlertStyle::Warning);
+    }
     if (opened.isOpen()) {
         m_client->open(location);
         return true;
     }
     qWarning().noquote() << "stone register not opened:" << opened.message;
+    if (opened.problem == RegisterFactory::Problem::Damaged)
+        showAlert(tr("Warning"), tr("The stone register cannot be used:\n%1").arg(opened.message),
+                  AlertStyle::Critical);
     return false;
 }
 

@@ -13,6 +13,8 @@
 #include "core/report/RecordBook.h"
 #include "core/report/RecordListModel.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 class HIDDeviceConnector;
@@ -23,6 +25,8 @@ class HIDDeviceConnector;
 // it needs; tests build their own.
 class AppContext
 {
+    Q_DECLARE_TR_FUNCTIONS(AppContext)
+
 public:
     // The settings file to keep the user's choices in.
     struct SettingsFile
@@ -86,6 +90,8 @@ public:
 
 private:
     void connectGauge();
+    // The settings' default currency goes to an older register's priced stones without one.
+    RegisterFactory::Options registerOptions() const;
     bool adoptStoneRegister(RegisterFactory::Opened opened, const QString& location);
 
     std::unique_ptr<StoneRegister> m_stones;

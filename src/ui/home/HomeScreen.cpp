@@ -5,6 +5,7 @@
 #include "core/base/NumericText.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/StoneRegister.h"
+#include "core/register/StoneSpecies.h"
 
 #include "device/HIDDeviceConnector.h"
 #include "ui/dictionary/DictionaryDetail.h"
@@ -36,6 +37,7 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +123,7 @@ void HomeScreen::wireScreens()
     connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, report,
             &ReportScreen::appendRecord);
     connect(weightMenu, &WeightEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
+    weightMenu->setCurrency(m_context.settings.currency());
     connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, report,
             &ReportScreen::removeSelectedRecord);
 
@@ -198,6 +201,11 @@ void HomeScreen::buildGemstoneScreens()
     connect(gemstoneMenu, &GemstoneEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
     connect(identifyMenu, &IdentifyInputs::stoneRecorded, this, &HomeScreen::enterStone);
 
+    AppSettings& settings = m_context.settings;
+    identifyMenu->restoreBalanceResolution(settings.balanceResolution());
+    connect(identifyMenu, &IdentifyInputs::balanceResolutionEdited, this,
+            [&settings](const QString& text) { settings.setBalanceResolution(text); });
+
     connect(gemstoneMenu, &GemstoneEstimatorInputs::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
     connect(gemstoneDetail, &GemstoneEstimatorDetail::readingDimensionSelected, panel,
@@ -214,6 +222,11 @@ void HomeScreen::buildStonesScreens()
     createOnce(m_stonesSideMenu, this);
     createOnce(m_stonesDetail, this, m_context.stones(), m_context.registerClient());
     m_stonesDetail->setMeasuredBy(m_context.settings.measuredBy());
+    m_stonesDetail->setCurrency(m_context.settings.currency());
+    connect(m_stonesDetail, &StonesDetail::currencyChosen, this, [this](const QString& code) {
+        m_context.settings.setCurrency(code);
+        weightEstimatorInputs()->setCurrency(m_context.settings.currency());
+    });
     connect(m_stoneSearchBar, &StoneSearchBar::searchSubmitted, m_stonesDetail,
             &StonesDetail::submitSearch);
     connect(m_stonesSideMenu, &StonesSideMenu::filterChanged, m_stonesDetail,
@@ -225,6 +238,8 @@ void HomeScreen::buildStonesScreens()
             [detail] { detail->exportStones(detail->chooseExportPath()); });
     connect(m_stonesSideMenu, &StonesSideMenu::importRequested, detail,
             [detail] { detail->importStones(detail->chooseImportPath()); });
+    connect(m_stonesSideMenu, &StonesSideMenu::undoRequested, detail,
+            &StonesDetail::undoLastChange);
 }
 
 void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
@@ -241,6 +256,7 @@ void HomeScreen::enterStone(Stone stone, const RecordPtr& record)
     }
     const QString who = m_context.settings.measuredBy();
     stone.measuredBy = who;
+    StoneSpecies::fillNature(stone, m_context.optics);
     m_entering.insert(m_context.registerClient().add(stone, who), record);
 }
 
@@ -294,10 +310,7 @@ void HomeScreen::wireSettings()
                 settings.setPricePerCarat(weightTool, text);
             });
 
-    IdentifyInputs* identifyMenu = identifyInputs();
-    identifyMenu->restoreBalanceResolution(settings.balanceResolution());
-    connect(identifyMenu, &IdentifyInputs::balanceResolutionEdited, this,
-            [&settings](const QString& text) { settings.setBalanceResolution(text); });
+    // Identify's balance resolution is restored when its screen is built (buildGemstoneScreens).
 
     // The girdle class is kept by its command-line name, whatever the language on screen.
     RefinedEstimateView* refined = weightMenu->refinedView;
@@ -475,15 +488,20 @@ void HomeScreen::addOptionsMenu(QHBoxLayout* bar)
     m_actionShowSuccessAlert->setObjectName(QStringLiteral("actionShowSuccessAlert"));
     connect(m_actionShowSuccessAlert, &QAction::triggered, this,
             [&settings] { settings.setSuccessAlertHidden(false); });
+    QAction* attachmentLimit = menu->addAction(QString());
+    attachmentLimit->setObjectName(QStringLiteral("actionAttachmentLimit"));
+    connect(attachmentLimit, &QAction::triggered, this, &HomeScreen::askAttachmentLimit);
     // Only worth offering once the user has hidden it.
-    connect(menu, &QMenu::aboutToShow, this, [this, &settings] {
+    connect(menu, &QMenu::aboutToShow, this, [this, &settings, attachmentLimit] {
         m_actionShowSuccessAlert->setEnabled(settings.successAlertHidden());
+        attachmentLimit->setText(
+            tr("Largest file attached to a stone: %1 MiB…").arg(settings.attachmentLimitMiB()));
     });
 
     auto* options = new QToolButton(m_navigationBar);
     options->setObjectName(QStringLiteral("btnOptions"));
     options->setText(tr("Options"));
-    options->setToolTip(tr("Typing without the gauge, alerts"));
+    options->setToolTip(tr("Typing without the gauge, alerts, attachments"));
     options->setAccessibleName(tr("Options"));
     options->setPopupMode(QToolButton::InstantPopup);
     options->setAutoRaise(true);
@@ -491,6 +509,23 @@ void HomeScreen::addOptionsMenu(QHBoxLayout* bar)
     options->setMinimumHeight(34);
     m_btnOptions = options;
     bar->addWidget(options, 0, Qt::AlignTop);
+}
+
+void HomeScreen::askAttachmentLimit()
+{
+    AppSettings& settings = m_context.settings;
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("attachmentLimitDialog"));
+    dialog->setWindowTitle(tr("Attachments"));
+    dialog->setLabelText(tr("The largest file kept with a stone, in MiB:"));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(1, AppSettings::largestAttachmentLimitMiB);
+    dialog->setIntValue(settings.attachmentLimitMiB());
+    connect(dialog, &QInputDialog::intValueSelected, this, [this, &settings](int mib) {
+        settings.setAttachmentLimitMiB(mib);
+        m_context.stones().setAttachmentLimit(qint64(settings.attachmentLimitMiB()) << 20);
+    });
+    ModalPresenter::present(dialog);
 }
 
 QAbstractButton* HomeScreen::addNavigationEntry(QHBoxLayout* bar, const QString& title,

@@ -98,6 +98,9 @@ private:
     void wireScreens();
     void wireSettings();
     void addOptionsMenu(class QHBoxLayout* bar);
+    // Asks for the largest file kept with a stone; the answer goes to the settings and the
+    // register.
+    void askAttachmentLimit();
     void buildDictionaryScreens();
     void buildGemstoneScreens();
     void buildStonesScreens();

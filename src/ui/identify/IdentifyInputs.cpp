@@ -546,6 +546,9 @@ Stone IdentifyInputs::registerStone(const RecordInput& input) const
                 opticalPhenomenonKey(m_verdict.phenomena.first()));
     if (!m_result.isEmpty()) {
         stone.species = m_verdict.species;
+        // The catalogue's entry when the verdict names it (not a species above several).
+        if (m_verdict.species == m_result.first().stone.StoneName)
+            stone.speciesId = m_result.first().stone.StoneID;
         stone.variety = m_verdict.variety;
         stone.speciesSource = SpeciesSource::Identify;
         stone.identifyScore = m_result.first().candidate.score;

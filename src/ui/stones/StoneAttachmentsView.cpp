@@ -150,16 +150,16 @@ void StoneAttachmentsView::addFiles(const QStringList& paths, const QString& who
     for (const QString& path : paths) {
         if (const auto attachment = m_stones.attach(m_stone.number, path, who))
             m_stone.attachments << *attachment;
-        else
-            failed << QFileInfo(path).fileName();
+        else // each with the register's reason: a full disk, a file over the limit, …
+            failed << tr("%1 (%2)").arg(QFileInfo(path).fileName(), m_stones.lastError());
     }
     showAttachments();
     if (failed.size() < paths.size())
         Q_EMIT attachmentsChanged(m_stone.number);
     if (!failed.isEmpty())
         showAlert(tr("Warning"),
-                  tr("These files could not be kept with the stone: %1")
-                      .arg(failed.join(QStringLiteral(", "))),
+                  tr("These files could not be kept with the stone:\n%1")
+                      .arg(failed.join(QLatin1Char('\n'))),
                   AlertStyle::Warning);
 }
 

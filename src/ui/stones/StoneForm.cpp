@@ -1,5 +1,6 @@
 #include "ui/stones/StoneForm.h"
 
+#include "core/base/Currency.h"
 #include "core/base/NumericText.h"
 #include "core/base/Shape.h"
 #include "core/register/StoneCheck.h"
@@ -237,7 +238,7 @@ void StoneForm::setStone(const Stone& stone)
         if (m_kinds.value(it.key()) == Kind::Number) {
             // Money is kept in minor units and shown in the currency's own.
             if (StoneFields::kind(it.key()) == StoneFields::Kind::Minor && !text.isEmpty())
-                text = QString::number(text.toLongLong() / 100.0, 'f', 2);
+                text = Currency::amountText(text.toLongLong(), stone.currency);
             text.replace(u'.', m_decimalSeparator);
         }
         if (it.key() == StoneField::Created && stone.created.isValid())
@@ -321,6 +322,8 @@ std::optional<Stone> StoneForm::editedStone(QString* problem) const
         if (it.value() == Kind::Shown)
             continue;
         QString text = fieldText(field).trimmed();
+        if (field == StoneField::Currency)
+            text = Currency::known(text).value_or(text); // "jpy" is JPY
         // The choosers show two families: a stone recorded with more keeps them unless edited.
         if (it.value() == Kind::Colours && text == m_shownTexts.value(field))
             continue;
@@ -336,14 +339,17 @@ std::optional<Stone> StoneForm::editedStone(QString* problem) const
             }
             text = NumericText::withDotDecimal(text, m_decimalSeparator);
             if (StoneFields::kind(field) == StoneFields::Kind::Minor && !text.isEmpty()) {
-                const std::optional<double> amount = NumericText::wholeNumber(text);
-                if (!amount) {
+                // In the currency the form gives now: "1500" yen, "1.250" dinars.
+                const QString currency = fieldText(StoneField::Currency).trimmed().toUpper();
+                const std::optional<qint64> minor = Currency::readAmount(text, currency);
+                if (!minor) {
                     if (problem)
-                        *problem =
-                            tr("%1: \"%2\" cannot be read.").arg(StoneNames::name(field), text);
+                        *problem = tr("%1: \"%2\" is not an amount with at most %n decimals.",
+                                      nullptr, Currency::exponent(currency))
+                                       .arg(StoneNames::name(field), text);
                     return std::nullopt;
                 }
-                text = QString::number(std::llround(*amount * 100));
+                text = QString::number(*minor);
             }
         }
         if (text == StoneFields::text(m_stone, field))

@@ -1,5 +1,6 @@
 #include "ui/stones/StoneIntake.h"
 
+#include "core/base/Currency.h"
 #include "core/base/NumericText.h"
 
 #include <cmath>
@@ -24,12 +25,13 @@ std::optional<qint64> StoneIntake::milliCarats(const QString& text, const QStrin
     return std::llround(*carats * 1000);
 }
 
-std::optional<qint64> StoneIntake::minorUnits(const QString& text, const QString& separator)
+std::optional<qint64> StoneIntake::minorUnits(const QString& text, const QString& separator,
+                                              const QString& currency)
 {
     const std::optional<double> amount = number(text, separator);
     if (!amount)
         return std::nullopt;
-    return std::llround(*amount * 100);
+    return std::llround(*amount * std::pow(10, Currency::exponent(currency)));
 }
 
 Stone StoneIntake::fromRecordInput(const RecordInput& input, const QString& separator)
@@ -95,7 +97,7 @@ RecordPtr StoneIntake::recordFor(const Stone& stone, const QString& separator)
     }
     input.depth = text(stone.depth.mm);
     if (const std::optional<qint64> weight = stone.weightMct())
-        input.weight = QString::number(double(*weight) / 1000, 'f', 3).replace(u'.', separator);
+        input.weight = NumericText::scaledText(*weight, 3, separator);
     RecordPtr record = RecordBuilder::build(input);
     record->setRegisterNumber(stone.number);
     return record;

@@ -16,8 +16,9 @@ namespace StoneIntake {
 std::optional<double> number(const QString& text, const QString& separator);
 // Carats as whole milli-carats.
 std::optional<qint64> milliCarats(const QString& text, const QString& separator);
-// A price as whole hundredths (cents, pence, …).
-std::optional<qint64> minorUnits(const QString& text, const QString& separator);
+// A price in whole minor units of the currency (cents, fils, or whole yen), rounded to them.
+std::optional<qint64> minorUnits(const QString& text, const QString& separator,
+                                 const QString& currency);
 
 // Shape and dimensions of a report record's input, in the slots the shape gives them: length and
 // width, maximum and minimum diameter (Oval), or one diameter as both (Round).

@@ -1,6 +1,7 @@
 #include "ui/stones/StonesDetail.h"
 
 #include "core/base/Alert.h"
+#include "core/base/Currency.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
@@ -8,6 +9,8 @@
 #include "ui/stones/StoneAttachmentsView.h"
 #include "ui/stones/StoneForm.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -29,9 +32,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,7 +78,7 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     : QWidget(parent), m_stones(stones), m_client(client)
 {
     setObjectName(QStringLiteral("StonesDetail"));
-    m_model = new StoneListModel(stones, this);
+    m_model = new StoneListModel(client, this);
 
     stonesTable = new QTableView(this);
     stonesTable->setObjectName(QStringLiteral("stonesTable"));
@@ -103,6 +108,10 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
         tr("Letters, digits, \"-\", \"_\" or \"/\"; numbers already given stay"));
     btnSetPrefix = new QPushButton(tr("Set"), this);
     btnSetPrefix->setObjectName(QStringLiteral("btnSetNumberPrefix"));
+    cmbCurrency = new QComboBox(this);
+    cmbCurrency->setObjectName(QStringLiteral("cmbDefaultCurrency"));
+    cmbCurrency->addItems(Currency::codes());
+    cmbCurrency->setToolTip(tr("The currency of prices given without one"));
 
     form = new StoneForm(this);
     attachments = new StoneAttachmentsView(stones, this);
@@ -128,6 +137,8 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     countRow->addWidget(new QLabel(tr("New numbers begin with"), this));
     countRow->addWidget(txtfPrefix);
     countRow->addWidget(btnSetPrefix);
+    countRow->addWidget(new QLabel(tr("Default currency"), this));
+    countRow->addWidget(cmbCurrency);
     topColumn->addLayout(countRow);
     topColumn->addWidget(stonesTable, 1);
     auto* splitter = m_splitter = new QSplitter(Qt::Vertical, this);
@@ -191,15 +202,30 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     connect(btnSetPrefix, &QPushButton::clicked, this,
             [this] { setNumberPrefix(txtfPrefix->text().trimmed()); });
     connect(txtfPrefix, &QLineEdit::returnPressed, btnSetPrefix, &QPushButton::click);
+    connect(cmbCurrency, &QComboBox::textActivated, this, &StonesDetail::currencyChosen);
     connect(stonesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) {
                 m_query.sortBy = StoneColumn(column);
                 m_query.descending = order == Qt::DescendingOrder;
             });
     connect(m_model, &QAbstractItemModel::modelReset, this, &StonesDetail::showCount);
-    // A reset header forgets its section sizes.
-    connect(m_model, &QAbstractItemModel::modelReset, this, &StonesDetail::fitColumns);
+    // A reset header forgets its section sizes; the rows' texts come with their first page.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        m_fitOnArrival = true;
+    });
+    connect(m_model, &StoneListModel::pageArrived, this, [this] {
+        if (std::exchange(m_fitOnArrival, false))
+            fitColumns();
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &StonesDetail::showCount);
+    // A list counted anew forgets its selection: the shown stone's row is selected again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_reselect = form->stone().number;
+        m_reselectNear = stonesTable->currentIndex().row();
+    });
+    connect(m_model, &StoneListModel::counted, this, &StonesDetail::reselectArrived);
+    connect(m_model, &StoneListModel::pageArrived, this, &StonesDetail::reselectArrived);
 
     chooseExportPath = [this] {
         QString chosen;
@@ -231,6 +257,13 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     connect(&m_client, &RegisterClient::changed, this, &StonesDetail::registerChanged);
     connect(&m_client, &RegisterClient::stoneArrived, this,
             [this](RegisterClient::Request request, const Stone& stone, bool found) {
+                if (request == m_opening) {
+                    m_opening = 0;
+                    if (found && (!m_leaveOnArrival || stone.number == form->stone().number ||
+                                  leaveShownStone()))
+                        showStone(stone);
+                    return;
+                }
                 if (request != m_reloading)
                     return;
                 m_reloading = 0;
@@ -242,6 +275,20 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
                 attachments->setStone(stone);
                 showHistory(stone.number);
             });
+    connect(&m_client, &RegisterClient::undoFinished, this,
+            [this](RegisterClient::Request request, const UndoAnswer& answer) {
+                if (request != m_undoing)
+                    return;
+                m_undoing = 0;
+                undoFinished(answer);
+            });
+    // Ctrl+Z in a text field still takes back its typing: the field sees the key first.
+    auto* undo = new QAction(tr("Undo My Last Change"), this);
+    undo->setObjectName(QStringLiteral("actionUndoStoneChange"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WindowShortcut);
+    connect(undo, &QAction::triggered, this, &StonesDetail::undoLastChange);
+    addAction(undo);
     resolveConflict = [this](const StoneConflict& conflict) {
         return StoneConflictDialog::ask(conflict, this);
     };
@@ -283,6 +330,11 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
 }
 
 StonesDetail::~StonesDetail() = default;
+
+void StonesDetail::setCurrency(const QString& code)
+{
+    cmbCurrency->setCurrentText(code);
+}
 
 bool StonesDetail::exportStones(const QString& path)
 {
@@ -450,23 +502,35 @@ void StonesDetail::runQuery()
 void StonesDetail::closeStoneOutsideList()
 {
     const QString shown = form->stone().number;
-    if (shown.isEmpty() || m_model->rowOfNumber(shown) >= 0)
+    // The rows of the query before stay until the new one's count arrives: they do not tell.
+    if (shown.isEmpty() || (!m_model->isCounting() && m_model->rowOfNumber(shown) >= 0))
         return;
     // The list may not have fetched the stone's row yet: ask the register whether the stone
     // still answers the search.
     StoneQuery own = m_query;
     own.text = (own.text + u' ' + shown).trimmed();
-    for (const StoneRow& row : m_stones.search(own, 0, 20)) {
-        if (row.number == shown)
-            return;
-    }
-    // A detail beside a list that no longer holds its stone reads as the stone of the selected
-    // row; it goes, after its edits are saved or given up.
-    if (!leaveShownStone())
-        return;
-    form->setStone(Stone{});
-    attachments->setStone(Stone{});
-    historyTable->setRowCount(0);
+    const quint64 asked = ++m_checkAsked;
+    QPointer<StonesDetail> self(this);
+    m_client.run<bool>(
+        [own, shown](StoneRegister& stones) {
+            const QList<StoneRow> rows = stones.search(own, 0, 20);
+            // A read that failed keeps the stone shown.
+            return !stones.lastError().isEmpty() ||
+                   std::any_of(rows.cbegin(), rows.cend(),
+                               [&](const StoneRow& row) { return row.number == shown; });
+        },
+        [self, asked, shown](bool answers) {
+            if (!self || asked != self->m_checkAsked || answers ||
+                self->form->stone().number != shown)
+                return;
+            // A detail beside a list that no longer holds its stone reads as the stone of the
+            // selected row; it goes, after its edits are saved or given up.
+            if (!self->leaveShownStone())
+                return;
+            self->form->setStone(Stone{});
+            self->attachments->setStone(Stone{});
+            self->historyTable->setRowCount(0);
+        });
 }
 
 void StonesDetail::fitColumns()
@@ -514,9 +578,11 @@ void StonesDetail::submitSearch(const QString& text)
     const QString trimmed = text.trimmed();
     m_query.text = trimmed;
     runQuery();
-    if (!trimmed.isEmpty() && trimmed != form->stone().number && m_stones.contains(trimmed) &&
-        leaveShownStone())
-        openNumber(trimmed);
+    if (trimmed.isEmpty() || trimmed == form->stone().number || !m_stones.isOpen())
+        return;
+    openNumber(trimmed);
+    // Left only when the text is a number the register has.
+    m_leaveOnArrival = true;
 }
 
 void StonesDetail::setFilter(const StoneFilter& filter)
@@ -539,22 +605,31 @@ void StonesDetail::refresh()
     showCount();
 }
 
-bool StonesDetail::openNumber(const QString& number)
+void StonesDetail::openNumber(const QString& number)
 {
-    const std::optional<Stone> stone = m_stones.get(number);
-    if (!stone)
-        return false;
-    form->setStone(*stone);
-    attachments->setStone(*stone);
+    m_leaveOnArrival = false;
+    m_opening = m_client.get(number);
+}
+
+void StonesDetail::showStone(const Stone& stone)
+{
+    const QString& number = stone.number;
+    form->setStone(stone);
+    attachments->setStone(stone);
     showHistory(number);
     const int row = m_model->rowOfNumber(number);
+    // Its row is selected when its page arrives.
+    m_reselect = row < 0 ? number : QString();
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, 0);
-        if (stonesTable->currentIndex().row() != row)
+        if (stonesTable->currentIndex().row() != row) {
+            m_restoringRow = true;
             stonesTable->setCurrentIndex(index);
+            m_restoringRow = false;
+        }
         stonesTable->scrollTo(index);
     }
-    return true;
+    Q_EMIT stoneShown(number);
 }
 
 QList<Stone> StonesDetail::selectedStones() const
@@ -588,7 +663,8 @@ bool StonesDetail::saveStone()
     // Only the fields changed here, from the version shown: others' changes of other fields
     // stay.
     StoneEdit edit = StoneEdit::between(form->stone(), *edited);
-    RegisterResult result = m_stones.update(edit, m_who);
+    Stone written;
+    RegisterResult result = writeEdit(edit, &written);
     while (result.problem == RegisterProblem::Conflict && result.conflict) {
         const std::optional<ConflictChoices> choices = resolveConflict(*result.conflict);
         if (!choices)
@@ -598,7 +674,7 @@ bool StonesDetail::saveStone()
                 edit.fields.removeAll(it.key());
         }
         edit.baseVersion = result.conflict->stored.version;
-        result = m_stones.update(edit, m_who);
+        result = writeEdit(edit, &written);
     }
     if (!result) {
         showAlert(tr("Warning"), tr("The stone could not be saved: %1").arg(result.message),
@@ -609,22 +685,70 @@ bool StonesDetail::saveStone()
     const int row = stonesTable->currentIndex().row();
     m_model->refresh();
     reselect(number, row);
-    openNumber(number);
+    if (written.number == number)
+        showStone(written);
+    else
+        openNumber(number);
     Q_EMIT stoneChanged(number);
     return true;
 }
 
+RegisterResult StonesDetail::writeEdit(const StoneEdit& edit, Stone* written)
+{
+    // Bounded: a write waits for another's no longer than the register's busy time, well
+    // within this.
+    constexpr int answerWithinMs = 60000;
+    const quint64 request = m_client.edit(edit, m_who);
+    std::optional<RegisterResult> answer;
+    QEventLoop loop;
+    const QList<QMetaObject::Connection> connections{
+        connect(&m_client, &RegisterClient::edited, &loop,
+                [&](RegisterClient::Request r, const RegisterResult& result, const Stone& stored) {
+                    if (r != request)
+                        return;
+                    answer = result;
+                    *written = stored;
+                    loop.quit();
+                }),
+        connect(&m_client, &RegisterClient::failed, &loop,
+                [&](RegisterClient::Request r, const QString& message, bool) {
+                    if (r != request)
+                        return;
+                    answer = RegisterResult::failure(RegisterProblem::Failed, message);
+                    loop.quit();
+                })};
+    QTimer::singleShot(answerWithinMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    for (const QMetaObject::Connection& connection : connections)
+        disconnect(connection);
+    if (!answer)
+        return RegisterResult::failure(RegisterProblem::Busy,
+                                       QStringLiteral("the register did not answer in time"));
+    return *answer;
+}
+
 void StonesDetail::reselect(const QString& number, int nearRow)
 {
-    // The view fetches rows as it paints; the page of the old row is fetched here so the stone's
-    // row can be found and selected again.
-    if (number.isEmpty())
+    // The view fetches rows as it paints; the page of the old row is asked for here so the
+    // stone's row can be found and selected again when it arrives.
+    m_reselect = number;
+    m_reselectNear = nearRow;
+    reselectArrived();
+}
+
+void StonesDetail::reselectArrived()
+{
+    // The rows shown until the new count arrives go with it, and the selection with them.
+    if (m_reselect.isEmpty() || m_reselect != form->stone().number || m_model->isCounting())
         return;
-    if (nearRow >= 0)
-        m_model->rowAt(nearRow);
-    const int row = m_model->rowOfNumber(number);
-    if (row < 0)
+    const int row = m_model->rowOfNumber(m_reselect);
+    if (row < 0) {
+        // A page that came without the stone ends the wait.
+        if (m_reselectNear >= 0 && m_model->rowAt(m_reselectNear))
+            m_reselect.clear();
         return;
+    }
+    m_reselect.clear();
     m_restoringRow = true;
     stonesTable->setCurrentIndex(m_model->index(row, 0));
     m_restoringRow = false;
@@ -662,18 +786,69 @@ bool StonesDetail::setNumberPrefix(const QString& prefix)
     return true;
 }
 
+void StonesDetail::undoLastChange()
+{
+    if (!m_stones.isOpen() || m_undoing)
+        return;
+    m_undoing = m_client.undoLast(m_who);
+}
+
+void StonesDetail::undoFinished(const UndoAnswer& answer)
+{
+    const QString numbers = answer.numbers.mid(0, 5).join(QStringLiteral(", ")) +
+                            (answer.numbers.size() > 5 ? QStringLiteral(", …") : QString());
+    if (answer.result && !answer.set) {
+        showAlert(tr("Undo"), tr("There is no change of yours to undo."),
+                  AlertStyle::Informational);
+        return;
+    }
+    if (answer.result) {
+        showConfirmation(QStringLiteral("Success"),
+                         tr("Your last change was undone (stone %1).").arg(numbers));
+        return;
+    }
+    if (answer.result.problem == RegisterProblem::Conflict && answer.result.conflict) {
+        // Both values of each field, so that the user can settle it by hand.
+        const StoneConflict& conflict = *answer.result.conflict;
+        QStringList lines;
+        for (StoneField field : conflict.fields)
+            lines << tr("%1: now “%2”, before your change “%3”")
+                         .arg(StoneNames::name(field), StoneFields::text(conflict.stored, field),
+                              StoneFields::text(conflict.mine, field));
+        showAlert(tr("Warning"),
+                  tr("Your last change cannot be undone: someone else changed stone %1 since. "
+                     "Nothing was changed.\n%2")
+                      .arg(conflict.stored.number, lines.join(QLatin1Char('\n'))),
+                  AlertStyle::Warning);
+        return;
+    }
+    showAlert(tr("Warning"), tr("Your last change cannot be undone: %1").arg(answer.result.message),
+              AlertStyle::Warning);
+}
+
 void StonesDetail::showHistory(const QString& number)
 {
-    const QList<StoneChange> changes = m_stones.history(number);
+    const quint64 asked = ++m_historyAsked;
+    QPointer<StonesDetail> self(this);
+    m_client.run<QList<StoneChange>>(
+        [number](StoneRegister& stones) { return stones.history(number); },
+        [self, asked](QList<StoneChange> changes) {
+            if (self && asked == self->m_historyAsked)
+                self->fillHistory(changes);
+        });
+}
+
+void StonesDetail::fillHistory(const QList<StoneChange>& changes)
+{
     historyTable->setRowCount(0);
     historyTable->setRowCount(int(changes.size()));
     // Newest first: the latest change is what the user looks for.
     for (int i = 0; i < changes.size(); ++i) {
         const StoneChange& change = changes.at(changes.size() - 1 - i);
         const std::optional<StoneField> field = StoneFields::fromKey(change.field);
-        const QString fieldName = change.field == u"created" ? tr("Added to the register")
-                                  : field                    ? StoneNames::name(*field)
-                                                             : change.field;
+        const QString fieldName = change.isAddition() ? tr("Added to the register")
+                                  : field             ? StoneNames::name(*field)
+                                                      : change.field;
         const QStringList cells{QLocale().toString(change.when.toLocalTime(), QLocale::ShortFormat),
                                 change.who, fieldName, change.oldValue, change.newValue};
         for (int c = 0; c < cells.size(); ++c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/RegisterClient.h"
 #include "core/register/Stone.h"
 #include "core/register/StoneRegister.h"
 #include "ui/stones/StoneConflictDialog.h"
@@ -10,8 +11,8 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
-class RegisterClient;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -37,13 +38,17 @@ public:
 
     // Who edits: written into the history of every change made here.
     void setMeasuredBy(const QString& who);
+    // The default currency shown beside the list (the settings'); the user's choice there is
+    // currencyChosen.
+    void setCurrency(const QString& code);
 
     // Enter in the search field: a register number opens that stone (a barcode scanner types the
     // number and Enter); any other text searches.
     void submitSearch(const QString& text);
     void setFilter(const StoneFilter& filter);
-    // Shows the stone in the details; false when the register has no such number.
-    bool openNumber(const QString& number);
+    // Shows the stone in the details once the register's worker has read it (stoneShown());
+    // nothing happens when the register has no such number.
+    void openNumber(const QString& number);
     // The stones selected in the list, in list order.
     QList<Stone> selectedStones() const;
     // Counts and fetches again (a stone was added or imported elsewhere).
@@ -71,6 +76,9 @@ public:
     bool exportStones(const QString& path);
     // Adds the stones of a CSV or JSON Lines file; lines that cannot be read are named.
     bool importStones(const QString& path);
+    // Takes back the user's last saved change of the register (Ctrl+Z): on the worker; what
+    // came of it is said when it is done.
+    void undoLastChange();
 
     const StoneQuery& query() const { return m_query; }
     const Stone& shownStone() const;
@@ -83,10 +91,15 @@ public:
     QLabel* lblCount = nullptr;
     QLineEdit* txtfPrefix = nullptr;
     QPushButton* btnSetPrefix = nullptr;
+    QComboBox* cmbCurrency = nullptr;
 
 Q_SIGNALS:
     // A stone was changed and committed.
     void stoneChanged(const QString& number);
+    // The stone was read and is shown in the details.
+    void stoneShown(const QString& number);
+    // The user chose another default currency (ISO 4217) for prices typed without one.
+    void currencyChosen(const QString& code);
 
 protected:
     // The columns are fitted again once the list has its real height, to the rows it shows.
@@ -105,16 +118,37 @@ private:
     // unsaved edits are saved or given up; kept when the user cancels).
     void closeStoneOutsideList();
     bool saveStone();
-    // Selects the stone's row again after the list was counted anew (it was near nearRow).
+    // The edit written by the worker, the window's events turning meanwhile (a bounded wait).
+    // written receives the stone as stored.
+    RegisterResult writeEdit(const StoneEdit& edit, Stone* written);
+    // Selects the stone's row again after the list was counted anew (it was near nearRow), once
+    // its page has arrived.
     void reselect(const QString& number, int nearRow);
+    void reselectArrived();
+    void showStone(const Stone& stone);
+    // Reads the stone's history on the worker and shows it.
     void showHistory(const QString& number);
+    void fillHistory(const QList<StoneChange>& changes);
     void showCount();
     void fitColumns();
+    void undoFinished(const UndoAnswer& answer);
 
     StoneRegister& m_stones;
     RegisterClient& m_client;
     quint64 m_longWork = 0;
     quint64 m_reloading = 0;
+    quint64 m_undoing = 0;
+    // The stone asked for to be shown; whether the shown one is to be left (its edits saved or
+    // given up) when it arrives.
+    quint64 m_opening = 0;
+    bool m_leaveOnArrival = false;
+    // The latest history and list check asked for: older answers are dropped.
+    quint64 m_historyAsked = 0;
+    quint64 m_checkAsked = 0;
+    // The stone whose row is selected again when its page arrives.
+    QString m_reselect;
+    int m_reselectNear = -1;
+    bool m_fitOnArrival = false;
     StoneListModel* m_model = nullptr;
     StoneQuery m_query;
     QString m_who;

@@ -68,6 +68,9 @@ StonesSideMenu::StonesSideMenu(QWidget* parent) : QWidget(parent)
     btnImport = new QPushButton(tr("Import…"), this);
     btnImport->setObjectName(QStringLiteral("btnImportStones"));
     btnImport->setToolTip(tr("Add the stones of a CSV or JSON Lines file to the register"));
+    btnUndo = new QPushButton(tr("Undo My Last Change"), this);
+    btnUndo->setObjectName(QStringLiteral("btnUndoStoneChange"));
+    btnUndo->setToolTip(tr("Take back your last saved change of the register (Ctrl+Z)"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -82,6 +85,7 @@ StonesSideMenu::StonesSideMenu(QWidget* parent) : QWidget(parent)
     column->addSpacing(16);
     column->addWidget(btnExport);
     column->addWidget(btnImport);
+    column->addWidget(btnUndo);
     column->addStretch(1);
 
     connect(btnApply, &QPushButton::clicked, this, &StonesSideMenu::apply);
@@ -91,6 +95,7 @@ StonesSideMenu::StonesSideMenu(QWidget* parent) : QWidget(parent)
     connect(btnAddToReport, &QPushButton::clicked, this, &StonesSideMenu::addToReportRequested);
     connect(btnExport, &QPushButton::clicked, this, &StonesSideMenu::exportRequested);
     connect(btnImport, &QPushButton::clicked, this, &StonesSideMenu::importRequested);
+    connect(btnUndo, &QPushButton::clicked, this, &StonesSideMenu::undoRequested);
 }
 
 std::optional<StoneFilter> StonesSideMenu::filter() const

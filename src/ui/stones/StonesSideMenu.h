@@ -33,12 +33,14 @@ public:
     QPushButton* btnAddToReport = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnImport = nullptr;
+    QPushButton* btnUndo = nullptr;
 
 Q_SIGNALS:
     void filterChanged(const StoneFilter& filter);
     void addToReportRequested();
     void exportRequested();
     void importRequested();
+    void undoRequested();
 
 private:
     void apply();

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void wholeNumber_data();
     void wholeNumber();
     void withDotDecimal();
+    void scaledText_data();
+    void scaledText();
 };
 
 void tst_NumericText::cleanup()
@@ -218,6 +220,38 @@ void tst_NumericText::withDotDecimal()
     QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5"), QStringLiteral(".")),
              QStringLiteral("1,5"));
     QCOMPARE(NumericText::withDotDecimal(QStringLiteral("1,5"), QString()), QStringLiteral("1,5"));
+}
+
+void tst_NumericText::scaledText_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("carats") << qint64(1234) << 3 << "."
+                            << "1.234";
+    QTest::newRow("under a carat, negative") << qint64(-500) << 3 << "."
+                                             << "-0.500";
+    QTest::newRow("no decimals") << qint64(1500) << 0 << "."
+                                 << "1500";
+    QTest::newRow("locale's comma") << qint64(125) << 2 << ","
+                                    << "1,25";
+    QTest::newRow("zero") << qint64(0) << 2 << "."
+                          << "0.00";
+    // No double between: the last digit of a large amount stays.
+    QTest::newRow("beyond a double's integers") << qint64(9007199254740993) << 2 << "."
+                                                << "90071992547409.93";
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << 3 << "."
+                                   << "-9223372036854775.808";
+}
+
+void tst_NumericText::scaledText()
+{
+    QFETCH(qint64, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QCOMPARE(NumericText::scaledText(value, decimals, separator), text);
 }
 
 QTEST_GUILESS_MAIN(tst_NumericText)

@@ -46,6 +46,48 @@ Gemstone stone(const QString& id, const QString& name, const QString& sg, const 
     return s;
 }
 
+// Five stones whose figures reach every branch of the scoring: two varieties of one species (one
+// with a colour-change phenomenon), a singly refractive stone, an aggregate with a wide range and
+// a stone the optical data does not know.
+std::vector<PreparedStone> pinnedStones()
+{
+    const QList<Gemstone> stones{stone("1", "Blue", "3.95-4.05", "1.762", "1.770"),
+                                 stone("2", "Changing", "3.95-4.05", "1.760", "1.772"),
+                                 stone("3", "Single", "3.58-3.61", "1.712", "1.720"),
+                                 stone("4", "Grains", "2.90-3.40", "1.60", "1.69"),
+                                 stone("5", "Unknown", "2.60-2.70", "1.54", "1.55")};
+    StoneOptics blue;
+    blue.stoneId = "1";
+    blue.stoneName = "Blue";
+    blue.species = "Kind";
+    blue.opticCharacter = OpticCharacter::Uniaxial;
+    blue.birefringenceMin = 0.008;
+    blue.birefringenceMax = 0.009;
+    blue.colours = {ColourFamily::Blue, ColourFamily::Violet};
+    blue.tradeRank = 2;
+    StoneOptics changing = blue;
+    changing.stoneId = "2";
+    changing.stoneName = "Changing";
+    changing.colours = {ColourFamily::Green, ColourFamily::Red, ColourFamily::Blue};
+    changing.phenomena = {OpticalPhenomenon::ColourChange};
+    changing.tradeRank = 5;
+    StoneOptics single;
+    single.stoneId = "3";
+    single.stoneName = "Single";
+    single.species = "Other";
+    single.opticCharacter = OpticCharacter::Isotropic;
+    single.colours = {ColourFamily::Red, ColourFamily::Pink, ColourFamily::Blue};
+    StoneOptics grains;
+    grains.stoneId = "4";
+    grains.stoneName = "Grains";
+    grains.species = "Grains";
+    grains.opticCharacter = OpticCharacter::Aggregate;
+    grains.colours = {ColourFamily::Green, ColourFamily::White};
+    grains.origin = "synthetic";
+    return prepare(stones,
+                   OpticsTable{{{"1", blue}, {"2", changing}, {"3", single}, {"4", grains}}});
+}
+
 } // namespace
 
 // Ranks the shipped catalogue with its optical data, as the screens and gemcalc do.
@@ -86,6 +128,8 @@ private Q_SLOTS:
     void missingBirefringenceIsNoAgreement();
     void shippedOpticsCoverTheCatalogue();
     void tradeColumn();
+    void rankingIsPinned_data();
+    void rankingIsPinned();
 
 private:
     QString speciesOf(const Candidate& c) const;
@@ -925,6 +969,65 @@ void tst_Identification::tradeColumn()
         // Every stone is described in at least one colour.
         QVERIFY2(!o.colours.isEmpty(), qPrintable(o.stoneName));
     }
+}
+
+void tst_Identification::rankingIsPinned_data()
+{
+    QTest::addColumn<Input>("input");
+    // Each stone's row and score, best first, the score to the last bit (17 digits).
+    QTest::addColumn<QString>("expected");
+
+    Input everything;
+    everything.dimensions = DimensionMeasurement{ShapeType::Oval, 8.0f, 6.0f, 4.0f, 1.63f};
+    everything.sg = 4.00;
+    everything.hydrostatic = Hydrostatic{1.63, 1.22};
+    everything.refractiveIndices = {1.762, 1.770};
+    everything.birefringence = 0.008;
+    everything.opticCharacter = OpticCharacter::Uniaxial;
+    everything.hardness = 9;
+    everything.colours = {ColourFamily::Blue, ColourFamily::Violet};
+    everything.phenomena = {OpticalPhenomenon::ColourChange};
+    QTest::newRow("every property")
+        << everything
+        << QStringLiteral("0:90.572366426390673 1:90.572366426390673 4:5.7018551482719255 "
+                          "3:5.283371026673259 2:4.9304679100026991");
+    QTest::newRow("two readings, implied birefringence")
+        << readings({1.714, 1.722}, 3.60)
+        << QStringLiteral("2:43.662000212500452 0:3.7275937203149407 1:3.7275937203149407 "
+                          "4:3.0578769216063928 3:3.0578769216063928");
+    Input over;
+    over.overTheLimit = true;
+    over.hardness = 7.5;
+    QTest::newRow("over the limit")
+        << over
+        << QStringLiteral("1:100 0:92.594543263195533 2:27.435421269473764 3:17.819828712699081 "
+                          "4:15.073739419037432");
+    Input spot = seen(readings({1.66}, {}, OpticCharacter::Uniaxial), {ColourFamily::Green});
+    spot.spotReading = true;
+    QTest::newRow("spot reading of an aggregate")
+        << spot
+        << QStringLiteral("3:87.055056329612412 1:6.3095734448019316 0:4.7817624989501848 "
+                          "4:4.7817624989501848 2:2.9775649853047486");
+    Input round;
+    round.dimensions = DimensionMeasurement{ShapeType::Round, 0, 6.5f, 3.9f, 1.02f};
+    round.colours = {ColourFamily::Red};
+    QTest::newRow("dimensions and a colour")
+        << round
+        << QStringLiteral("3:50 2:31.277777723948912 1:18.301082962789724 4:17.051545417677115 "
+                          "0:9.1505414813948622");
+}
+
+void tst_Identification::rankingIsPinned()
+{
+    // The scores come out the same to the last bit however the ranking is reworked for speed:
+    // these figures are those of the ranking before its rework; only a change to the scoring
+    // model itself may change them.
+    QFETCH(Input, input);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const Candidate& c : rank(input, pinnedStones()))
+        got << QStringLiteral("%1:%2").arg(c.row).arg(QString::number(c.score, 'g', 17));
+    QCOMPARE(got.join(u' '), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Identification)

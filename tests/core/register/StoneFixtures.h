@@ -17,6 +17,8 @@ inline Stone everyFieldStone()
     stone.shape = ShapeType::Oval;
     stone.cuttingStyle = CuttingStyle::Mixed;
     stone.species = QStringLiteral("Corundum");
+    stone.speciesId = QStringLiteral("17");
+    stone.speciesNature = SpeciesNature::Natural;
     stone.variety = QStringLiteral("Sapphire, \"padparadscha\"");
     stone.speciesSource = SpeciesSource::Identify;
     stone.identifyScore = 0.875;

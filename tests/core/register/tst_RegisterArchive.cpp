@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -73,8 +74,8 @@ private:
         return RegisterFactory::open(RegisterEngines::location(engine, *m_dir, name)).stones;
     }
     // A register of four stones in the folder: one edited with a photo, one sharing that photo
-    // and carrying a certificate, one whose file went missing before the archive was made, one
-    // numbered under another prefix. Kept in m_source.
+    // and carrying a certificate (and an edit undone), one whose file went missing before the
+    // archive was made, one numbered under another prefix. Kept in m_source.
     QByteArray sourceArchive(const QString& location, const QTemporaryDir& dir);
     QString attachmentFolder(const QString& name) const
     {
@@ -122,6 +123,13 @@ QByteArray tst_RegisterArchive::sourceArchive(const QString& location, const QTe
         !source.attach(second.number, paper, QStringLiteral("bo")) || !lost)
         return {};
     QFile::remove(source.attachmentPath(*lost));
+    second = *source.get(second.number);
+    second.colour = QStringLiteral("blue");
+    if (!source.update(second, QStringLiteral("bo")))
+        return {};
+    const auto blue = source.lastUndoable(QStringLiteral("bo"));
+    if (!blue || !source.undo(blue->id, QStringLiteral("bo")))
+        return {};
     first = *source.get(first.number);
     first.colour = QStringLiteral("deep red");
     first.comments = QStringLiteral("recut");
@@ -148,8 +156,28 @@ void tst_RegisterArchive::restoreGivesTheSameRegister()
 
     const QList<Stone> stones = everyStone(*m_source);
     QCOMPARE(everyStone(*target), stones);
+    // Change sets are given the target's ids: each row's set is the same action of the same
+    // person at the same time, and an undo still names the set it reversed.
+    QHash<qint64, qint64> setIds;
+    QList<ChangeSet> undos;
     for (const Stone& stone : stones) {
-        QCOMPARE(target->history(stone.number), m_source->history(stone.number));
+        const QList<StoneChange> was = m_source->history(stone.number);
+        QList<StoneChange> now = target->history(stone.number);
+        QCOMPARE(now.size(), was.size());
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const auto set = target->changeSet(now.at(i).changeSet);
+            const auto wasSet = m_source->changeSet(was.at(i).changeSet);
+            QVERIFY(set && wasSet);
+            QCOMPARE(set->who, wasSet->who);
+            QCOMPARE(set->when, wasSet->when);
+            QCOMPARE(set->action, wasSet->action);
+            QCOMPARE(set->undoneBy.has_value(), wasSet->undoneBy.has_value());
+            if (wasSet->undoes)
+                undos << *wasSet;
+            setIds.insert(wasSet->id, set->id);
+            now[i].changeSet = was.at(i).changeSet;
+        }
+        QCOMPARE(now, was);
         for (const StoneAttachment& attachment : stone.attachments) {
             QCOMPARE(target->attachmentAvailable(attachment),
                      m_source->attachmentAvailable(attachment));
@@ -163,7 +191,21 @@ void tst_RegisterArchive::restoreGivesTheSameRegister()
                      QFileDevice::Permissions());
         }
     }
+    QCOMPARE(undos.size(), 1);
+    QCOMPARE(target->changeSet(setIds.value(undos.first().id))->undoes,
+             setIds.value(*undos.first().undoes));
     QCOMPARE(filesIn(attachmentFolder(QStringLiteral("target"))).size(), 2);
+    // The last edit is undone after the move as it would have been before it.
+    const auto edit = target->lastUndoable(QStringLiteral("cy"));
+    QVERIFY(edit);
+    QCOMPARE(edit->action, ChangeSet::actionEdit);
+    QVERIFY(target->undo(edit->id, QStringLiteral("cy")));
+    QCOMPARE(target->get(stones.first().number)->colour, everyFieldStone().colour);
+    // The undone edit is not offered again: the same set is next as in the source.
+    const auto nextSet = target->lastUndoable(QStringLiteral("bo"));
+    const auto wasNextSet = m_source->lastUndoable(QStringLiteral("bo"));
+    QVERIFY(nextSet && wasNextSet);
+    QCOMPARE(nextSet->id, setIds.value(wasNextSet->id));
     // Numbering goes on where the source's would have, under its prefix.
     QCOMPARE(target->numberPrefix(), QStringLiteral("LAB"));
     Stone next;
@@ -196,8 +238,19 @@ void tst_RegisterArchive::damagedArchiveChangesNothing_data()
     // Made once for the table, on SQLite: the archive names no engine.
     const QTemporaryDir dir;
     const QByteArray archive = sourceArchive(dir.filePath(QStringLiteral("source.sqlite")), dir);
-    m_source.reset();
     QVERIFY(!archive.isEmpty());
+    // Every hash holds, but a history row names a change set the archive does not carry.
+    const Stone first = everyStone(*m_source).first();
+    QList<StoneChange> history = m_source->history(first.number);
+    for (StoneChange& change : history)
+        change.changeSet = 0;
+    history.last().changeSet = 1000;
+    QBuffer forged;
+    forged.open(QIODevice::WriteOnly);
+    RegisterArchive::Writer writer(forged);
+    QVERIFY(writer.begin({QStringLiteral("LAB"), {}}) && writer.stone(first, history) &&
+            writer.end());
+    m_source.reset();
     QTest::addColumn<QByteArray>("damaged");
     QTest::addColumn<QString>("problem");
     const auto flipped = [&](qsizetype at) {
@@ -228,6 +281,7 @@ void tst_RegisterArchive::damagedArchiveChangesNothing_data()
         << archive.left(firstStone + 1) +
                archive.mid(archive.indexOf("\nstone ", firstStone + 1) + 1)
         << "other records than its end counts";
+    QTest::newRow("history row of an unknown change set") << forged.data() << "does not hold";
 }
 
 void tst_RegisterArchive::damagedArchiveChangesNothing()

@@ -1,3 +1,4 @@
+#include "core/register/ProgressDevice.h"
 #include "core/register/RegisterClient.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneExchange.h"
@@ -57,16 +58,18 @@ class TestRegisterClient : public QObject
 private Q_SLOTS:
     void largeImportAndSearchLeaveTheLoopTurning();
     void cancelledExportLeavesNoFile();
+    void cancelledImportAddsNothing_data();
+    void cancelledImportAddsNothing();
     void changeByAnotherConnectionIsAnnounced();
     void readOfAClosedRegisterFails();
 };
 
-// Stones through the CSV import, then searches over them: every call returns at once and the
-// thread that called keeps turning its events until the answer comes. 20,000 stones keep the
-// test short: the work is off the caller's thread whatever the size.
+// 100,000 stones through the CSV import, then searches over them: every call returns at once
+// and the thread that called keeps turning its events until the answer comes. (How long the
+// thread is held at most, over a million stones, is measured in bench_register.)
 void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
 {
-    constexpr int stones = 20000;
+    constexpr int stones = 100000;
     QTemporaryDir dir;
     const QString csv = writeCsv(dir, stones);
     QVERIFY(!csv.isEmpty());
@@ -109,6 +112,47 @@ void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
     QVERIFY(std::is_sorted(page.cbegin(), page.cend(), [](const StoneRow& a, const StoneRow& b) {
         return a.weightMct < b.weightMct;
     }));
+
+    // A word every stone has, counted to the end and sorted: the longest read there is, and
+    // the loop turns throughout.
+    LoopTurns searching;
+    query.text = QStringLiteral("blue");
+    client.count(query, stones + 1);
+    client.search(query, stones - 256, 256);
+    QVERIFY(rows.wait(60000));
+    QCOMPARE(counted.last().at(1).toInt(), stones);
+    QCOMPARE(rows.last().at(1).value<QList<StoneRow>>().size(), 256);
+    QVERIFY2(searching.turns > 0, qPrintable(QString::number(searching.turns)));
+}
+
+void TestRegisterClient::cancelledImportAddsNothing_data()
+{
+    // The import reads the file twice (numbered lines, then the others): a cancel in either
+    // reading ends it with nothing added. Once the second reading's cancel read as the file's
+    // end and the stones read before it were kept.
+    QTest::addColumn<int>("atPercent");
+    QTest::newRow("first reading") << 40;
+    QTest::newRow("second reading") << 100;
+}
+
+void TestRegisterClient::cancelledImportAddsNothing()
+{
+    QFETCH(int, atPercent);
+    QTemporaryDir dir;
+    QFile file(writeCsv(dir, 3000));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    auto stones = RegisterFactory::open(dir.filePath(QStringLiteral("register.sqlite"))).stones;
+    const auto cancelled = std::make_shared<std::atomic_bool>(false);
+    ProgressDevice device(file, cancelled, [&](int percent) {
+        if (percent >= atPercent)
+            *cancelled = true;
+    });
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const ImportResult result =
+        stones->importFrom(device, ExchangeFormat::Csv, QStringLiteral("ana"));
+    QCOMPARE(result.imported, 0);
+    QVERIFY2(result.error.contains(QStringLiteral("cancelled")), qPrintable(result.error));
+    QCOMPARE(stones->count({}), 0);
 }
 
 void TestRegisterClient::cancelledExportLeavesNoFile()

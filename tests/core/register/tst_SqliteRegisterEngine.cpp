@@ -3,6 +3,7 @@
 // layout, the register apart from the record book and carried out of a book that held it, and
 // locations the factory must not take for a file.
 #include "AlertRecorder.h"
+#include "RegisterDamage.h"
 #include "RegisterEngines.h"
 #include "ScopedUmask.h"
 #include "StoneFixtures.h"
@@ -34,11 +35,11 @@ private Q_SLOTS:
     void theBookHoldsNoRegister();
     void bookOpenedFirstThenRegister();
     void aLostJournalIsReportedAndItsNumbersNeverReissued();
-    void damageIsAnErrorNeverAShorterList_data();
     void damageIsAnErrorNeverAShorterList();
     void newerFileIsReadNotWritten();
     void everyEarlierStepIsBroughtUp_data();
     void everyEarlierStepIsBroughtUp();
+    void theNumbersCurrencyAndSpeciesStep();
     void aNewRegisterIsAtTheLastStep();
     void aFullDiskIsTyped();
     void aFileThatCannotBeWrittenIsRead();
@@ -302,57 +303,10 @@ void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued(
     QCOMPARE(openRegister(copy)->notes(), QStringList());
 }
 
-namespace {
-
-// Marks one page of the file as no kind of page SQLite knows: reading it is an error. The page is
-// the middle one of the table leaf pages that hold marker, or the named table's root page.
-bool damagePage(const QString& path, const QByteArray& marker, const QString& rootOf)
-{
-    qint64 page = -1;
-    if (!rootOf.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"));
-            query.addBindValue(rootOf);
-            if (query.exec() && query.next())
-                page = query.value(0).toLongLong() - 1;
-        }
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("damage");
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const qint64 size = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
-    if (page < 0) {
-        QList<qint64> leaves;
-        for (qint64 at = size; at + size <= bytes.size(); at += size) {
-            if (bytes.at(at) == 0x0D && bytes.mid(at, size).contains(marker))
-                leaves << at / size;
-        }
-        if (leaves.size() < 3)
-            return false;
-        page = leaves.at(leaves.size() / 2);
-    }
-    file.seek(page * size);
-    return file.write(QByteArray(1, char(0xFF))) == 1;
-}
-
-} // namespace
-
-void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList_data()
-{
-    QTest::addColumn<QString>("rootOf"); // empty: a leaf page of the stones
-    QTest::newRow("a page of the stones") << QString();
-    QTest::newRow("the full-text index's root") << "stones_text_data";
-}
-
+// A damaged page among the stones that opening does not read: every read that meets it fails.
+// (Damage that opening finds, such as the search index's, is salvaged: tst_RegisterSalvage.)
 void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
 {
-    QFETCH(QString, rootOf);
     const QByteArray created = "2001-02-03T04:05:06.789Z";
     {
         auto stones = openRegister(registerPath());
@@ -364,7 +318,7 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
         }
         QVERIFY(stones->addAll(many, QStringLiteral("ana")));
     }
-    QVERIFY(damagePage(registerPath(), created, rootOf));
+    QVERIFY(RegisterDamage::damagePage(registerPath(), created, QString()));
     auto stones = openRegister(registerPath());
     QVERIFY(stones->isOpen());
     // Each read either comes back whole or fails with the reason: never fewer stones, no error.
@@ -383,8 +337,7 @@ void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
         ++exported;
         return true;
     });
-    QVERIFY(whole ? exported == 3000 : !stones->lastError().isEmpty());
-    QVERIFY(!whole || !rootOf.isEmpty()); // a damaged page of the stones cannot be exported
+    QVERIFY(!whole && !stones->lastError().isEmpty());
 }
 
 void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp_data()
@@ -416,8 +369,19 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
         QCOMPARE(sapphire->scaleWeightMct, std::optional<qint64>(1234));
         QCOMPARE(sapphire->attachments.size(), 1);
         QVERIFY(sapphire->colourFamilies.isEmpty());
-        QCOMPARE(stones->history(sapphire->number).size(), 2);
+        const QList<StoneChange> earlier = stones->history(sapphire->number);
+        QCOMPARE(earlier.size(), 2);
         QCOMPARE(stones->search({QStringLiteral("sapphire"), {}, {}, {}}, 0, 10).size(), 1);
+        // Rows from before change sets are given one each (they were written apart), which no
+        // undo takes back.
+        QVERIFY(earlier.at(0).changeSet > 0);
+        QVERIFY(earlier.at(1).changeSet > earlier.at(0).changeSet);
+        const auto first = stones->changeSet(earlier.at(0).changeSet);
+        QVERIFY(first);
+        QCOMPARE(first->action, QString(ChangeSet::actionEarlier));
+        QCOMPARE(first->who, QStringLiteral("ana"));
+        QCOMPARE(first->when, earlier.at(0).when);
+        QVERIFY(!stones->lastUndoable(QStringLiteral("ana")));
 
         // And it goes on: an edit from the stone as read, a stale one beside it, a new stone.
         Stone edited = *sapphire;
@@ -435,11 +399,63 @@ void tst_SqliteRegisterEngine::everyEarlierStepIsBroughtUp()
                  (QList<ColourFamily>{ColourFamily::Violet, ColourFamily::Blue}));
         QCOMPARE(stones->search({QStringLiteral("violet"), {}, {}, {}}, 0, 10).size(), 1);
         QCOMPARE(now.comments, QStringLiteral("re-cut"));
+        const auto edit = stones->lastUndoable(QStringLiteral("ana"));
+        QVERIFY(edit && edit->id > earlier.at(1).changeSet);
+        QVERIFY(stones->undo(edit->id, QStringLiteral("ana")));
+        QCOMPARE(stones->get(sapphire->number)->colour, sapphire->colour);
         Stone added;
         QVERIFY(stones->add(added, QStringLiteral("ana")));
         QCOMPARE(added.number, QStringLiteral("2026-000003"));
     }
     QCOMPARE(layoutStep(registerPath()), RegisterSchema::latest());
+}
+
+void tst_SqliteRegisterEngine::theNumbersCurrencyAndSpeciesStep()
+{
+    // Stones of layout 3 as a program of that layout could have written them.
+    QVERIFY(
+        QFile::copy(QStringLiteral(REGISTER_FIXTURES "/register-step3.sqlite"), registerPath()));
+    QFile::setPermissions(registerPath(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(registerPath());
+        QVERIFY(db.open());
+        for (const char* values :
+             {"'2026-1000000', 'Spinel', 5000, NULL", "'2026-999999', 'spinel', NULL, NULL",
+              "'2026-000010', 'Ruby', 150000, 'USD'", "'OLD', 'Tiger''s Eye', NULL, NULL"})
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO stones (number, species, "
+                                                      "price_total_minor, currency) VALUES (%1)")
+                                           .arg(QLatin1String(values))));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    RegisterFactory::Options options;
+    options.currency = QStringLiteral("JPY");
+    const RegisterFactory::Opened opened = RegisterFactory::open(registerPath(), options);
+    QVERIFY2(opened.isOpen(), qPrintable(opened.message));
+    StoneRegister& stones = *opened.stones;
+    QVERIFY(stones.writable());
+    // Sorted as numbers.
+    QStringList numbers;
+    for (const StoneRow& row : stones.search({}, 0, 10))
+        numbers << row.number;
+    QCOMPARE(numbers, (QStringList{"2026-000001", "2026-000002", "2026-000010", "2026-999999",
+                                   "2026-1000000", "OLD"}));
+    // The default currency for a price without one; a currency given stays, none for no price.
+    QCOMPARE(stones.get(QStringLiteral("2026-1000000"))->currency, QStringLiteral("JPY"));
+    QCOMPARE(stones.get(QStringLiteral("2026-000010"))->currency, QStringLiteral("USD"));
+    QCOMPARE(stones.get(QStringLiteral("2026-000001"))->currency, QStringLiteral("EUR"));
+    QCOMPARE(stones.get(QStringLiteral("2026-999999"))->currency, QString());
+    // The catalogue's entry where the text is the catalogue's name as written, and only there.
+    const auto spinel = stones.get(QStringLiteral("2026-1000000"));
+    QCOMPARE(spinel->speciesId, QStringLiteral("32"));
+    QCOMPARE(spinel->speciesNature, std::optional<SpeciesNature>(SpeciesNature::Natural));
+    QCOMPARE(stones.get(QStringLiteral("2026-999999"))->speciesId, QString());
+    QCOMPARE(stones.get(QStringLiteral("2026-000001"))->speciesId, QString()); // "Corundum"
+    QCOMPARE(stones.get(QStringLiteral("OLD"))->speciesNature,
+             std::optional<SpeciesNature>(SpeciesNature::Natural));
+    QVERIFY(!stones.get(QStringLiteral("OLD"))->speciesId.isEmpty());
 }
 
 void tst_SqliteRegisterEngine::aNewRegisterIsAtTheLastStep()

@@ -86,7 +86,8 @@ void tst_StoneExchange::headerIsTheDocumentedOne()
         StoneExchange::csvHeader(),
         QByteArray("number,created,changed,measured_by,length_mm,length_source,width_mm,"
                    "width_source,depth_mm,depth_source,min_diameter_mm,min_diameter_source,"
-                   "max_diameter_mm,max_diameter_source,shape,cutting_style,species,variety,"
+                   "max_diameter_mm,max_diameter_source,shape,cutting_style,species,species_id,"
+                   "species_nature,variety,"
                    "species_source,identify_score,identify_readings,colour,colour_family,"
                    "transparency,phenomenon,treatment,treatment_note,ri_low,ri_high,birefringence,"
                    "optic_character,sg,sg_method,hardness,fluorescence_lw,fluorescence_sw,"

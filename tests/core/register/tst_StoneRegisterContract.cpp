@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -79,9 +80,16 @@ private Q_SLOTS:
     void keptFilesAreListedWithTheStoneAdded();
     void historyKeepsEveryEdit();
     void updateOfAnUnknownNumberFails();
+    void anUpdateMeetsTheOneCheck();
+    void numbersSortAsNumbers();
     void staleEditKeepsBothOrRefuses_data();
     void staleEditKeepsBothOrRefuses();
     void attachingDoesNotMakeAnEditStale();
+    void undoTakesBackTheLastChangeSet();
+    void undoMeetingAnotherChange_data();
+    void undoMeetingAnotherChange();
+    void anImportIsOneChangeSet();
+    void undoTakesOffAnAttachment();
     void writesRefusedReadsWork_data();
     void writesRefusedReadsWork();
     void anotherWriterHoldingOnIsBusy();
@@ -337,6 +345,77 @@ void tst_StoneRegisterContract::updateOfAnUnknownNumberFails()
     QCOMPARE(stones->lastProblem(), RegisterProblem::NotFound);
 }
 
+void tst_StoneRegisterContract::anUpdateMeetsTheOneCheck()
+{
+    // Each field on its own is fine; together with what is stored, the range ends below its
+    // start. The register refuses it whoever asks (no door checks for it).
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone stone;
+    stone.refinedLowMct = 1000;
+    stone.refinedHighMct = 1200;
+    QVERIFY(stones->add(stone, QStringLiteral("ana")));
+    Stone edited = stone;
+    edited.refinedLowMct = 1300;
+    const RegisterResult result =
+        stones->update(StoneEdit::between(stone, edited), QStringLiteral("ben"));
+    QCOMPARE(result.problem, RegisterProblem::Refused);
+    QCOMPARE(result.message, QStringLiteral("The refined range must not end below its start."));
+    const auto stored = stones->get(stone.number);
+    QVERIFY(stored);
+    QCOMPARE(stored->refinedLowMct, std::optional<qint64>(1000));
+    QCOMPARE(stored->version, 1);
+    QCOMPARE(stones->history(stone.number).size(), 1);
+    // A text past the limit, given as a whole stone.
+    edited = stone;
+    edited.comments = QString(70 * 1024, u'x');
+    QCOMPARE(stones->update(StoneEdit::whole(edited), QStringLiteral("ben")).problem,
+             RegisterProblem::Refused);
+}
+
+void tst_StoneRegisterContract::numbersSortAsNumbers()
+{
+    // Text order would put 2026-1000000 before 2026-999999, and LAB-10 before LAB-9.
+    const auto reg = openRegister();
+    QVERIFY2(reg->isOpen(), qPrintable(reg->lastError()));
+    const QStringList inOrder{"2026-000002", "2026-999999", "2026-1000000", "LAB-9",
+                              "LAB-10",      "LAB-X",       "LAB-X-2"};
+    QList<Stone> stones;
+    for (const QString& number : {inOrder.at(4), inOrder.at(2), inOrder.at(6), inOrder.at(0),
+                                  inOrder.at(5), inOrder.at(1), inOrder.at(3)}) {
+        Stone s;
+        s.number = number;
+        s.species = QStringLiteral("Spinel");
+        stones << s;
+    }
+    QVERIFY2(reg->addAll(stones, QStringLiteral("ana")), qPrintable(reg->lastError()));
+    StoneQuery query;
+    QCOMPARE(numbersOf(reg->search(query, 0, 100)), inOrder);
+    // Page after page, and in a column's order with equal values.
+    for (StoneColumn column : {StoneColumn::Number, StoneColumn::Species}) {
+        for (bool descending : {false, true}) {
+            query.sortBy = column;
+            query.descending = descending;
+            QList<StoneRow> walked = reg->search(query, 0, 2);
+            while (walked.size() < inOrder.size()) {
+                const QList<StoneRow> page = reg->searchAfter(query, walked.last(), 2);
+                QVERIFY(!page.isEmpty());
+                walked += page;
+            }
+            QStringList expected = inOrder;
+            if (descending)
+                std::reverse(expected.begin(), expected.end());
+            QCOMPARE(numbersOf(walked), expected);
+        }
+    }
+    QStringList exported;
+    QVERIFY(reg->forEach({}, [&](const Stone& stone) {
+        exported << stone.number;
+        return true;
+    }));
+    QCOMPARE(exported, inOrder);
+}
+
 void tst_StoneRegisterContract::staleEditKeepsBothOrRefuses_data()
 {
     QTest::addColumn<StoneField>("theirField");
@@ -461,6 +540,185 @@ void tst_StoneRegisterContract::attachingDoesNotMakeAnEditStale()
     QCOMPARE(written.version, 3);
     QCOMPARE(written.attachments.size(), 1);
     QCOMPARE(written.colour, QStringLiteral("green"));
+}
+
+void tst_StoneRegisterContract::undoTakesBackTheLastChangeSet()
+{
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    s.species = QStringLiteral("Spinel");
+    s.colour = QStringLiteral("red");
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    Stone edited = s;
+    edited.colour = QStringLiteral("pink");
+    edited.comments = QStringLiteral("silky");
+    QVERIFY(stones->update(StoneEdit::between(s, edited), QStringLiteral("ana")));
+    // Another user's later change of another field is not theirs to lose.
+    Stone other = *stones->get(s.number);
+    other.variety = QStringLiteral("Balas");
+    QVERIFY(
+        stones->update(StoneEdit::between(*stones->get(s.number), other), QStringLiteral("ben")));
+
+    const auto last = stones->lastUndoable(QStringLiteral("ana"));
+    QVERIFY(last);
+    QCOMPARE(last->action, QString(ChangeSet::actionEdit));
+    QCOMPARE(last->who, QStringLiteral("ana"));
+    QVERIFY(last->when.isValid());
+    const QList<StoneChange> rows = stones->changeSetRows(last->id);
+    QCOMPARE(rows.size(), 2); // colour and comments, one set
+    const int historyBefore = int(stones->history(s.number).size());
+
+    const RegisterResult undone = stones->undo(last->id, QStringLiteral("ana"));
+    QVERIFY2(undone, qPrintable(undone.message));
+    const Stone now = *stones->get(s.number);
+    QCOMPARE(now.colour, QStringLiteral("red"));
+    QCOMPARE(now.comments, QString());
+    QCOMPARE(now.variety, QStringLiteral("Balas"));
+    QCOMPARE(now.version, 4);
+
+    // Written as a new set that names the one it reverses; history only grows.
+    const QList<StoneChange> history = stones->history(s.number);
+    QCOMPARE(history.size(), historyBefore + 2);
+    QCOMPARE(history.first().field, StoneChange::addedField());
+    const qint64 undoSet = history.constLast().changeSet;
+    QVERIFY(undoSet > last->id);
+    QCOMPARE(history.at(history.size() - 2).changeSet, undoSet);
+    const auto undoRow = stones->changeSet(undoSet);
+    QVERIFY(undoRow);
+    QCOMPARE(undoRow->action, QString(ChangeSet::actionUndo));
+    QCOMPARE(undoRow->undoes, std::optional<qint64>(last->id));
+    QCOMPARE(stones->changeSet(last->id)->undoneBy, std::optional<qint64>(undoSet));
+
+    // Undone once; an undo is not undone; the next of ana's sets is the addition, which stays.
+    QCOMPARE(stones->undo(last->id, QStringLiteral("ana")).problem, RegisterProblem::Refused);
+    QCOMPARE(stones->undo(undoSet, QStringLiteral("ana")).problem, RegisterProblem::Refused);
+    const auto added = stones->lastUndoable(QStringLiteral("ana"));
+    QVERIFY(added);
+    QCOMPARE(added->action, QString(ChangeSet::actionAdd));
+    const RegisterResult refused = stones->undo(added->id, QStringLiteral("ana"));
+    QCOMPARE(refused.problem, RegisterProblem::Refused);
+    QVERIFY2(refused.message.contains(QStringLiteral("stay in the register")),
+             qPrintable(refused.message));
+    QCOMPARE(stones->get(s.number)->version, 4);
+    QCOMPARE(stones->history(s.number).size(), history.size());
+    QVERIFY(!stones->lastUndoable(QStringLiteral("dee")));
+    QCOMPARE(stones->lastError(), QString());
+}
+
+void tst_StoneRegisterContract::undoMeetingAnotherChange_data()
+{
+    QTest::addColumn<QString>("theirColour");
+    QTest::addColumn<RegisterProblem>("problem");
+    QTest::addColumn<QString>("colourAfter");
+    QTest::newRow("changed to another value: conflict")
+        << "orange" << RegisterProblem::Conflict << "orange";
+    QTest::newRow("changed back already: nothing to write")
+        << "red" << RegisterProblem::None << "red";
+}
+
+void tst_StoneRegisterContract::undoMeetingAnotherChange()
+{
+    QFETCH(QString, theirColour);
+    QFETCH(RegisterProblem, problem);
+    QFETCH(QString, colourAfter);
+    // Two users, each on a connection of their own.
+    const auto mine = openRegister();
+    const auto theirs = openRegister();
+    QVERIFY2(mine->isOpen() && theirs->isOpen(), qPrintable(mine->lastError()));
+    Stone s;
+    s.colour = QStringLiteral("red");
+    QVERIFY(mine->add(s, QStringLiteral("ana")));
+    Stone edited = s;
+    edited.colour = QStringLiteral("pink");
+    edited.comments = QStringLiteral("silky");
+    QVERIFY(mine->update(StoneEdit::between(s, edited), QStringLiteral("ana")));
+    const Stone seen = *theirs->get(s.number);
+    Stone theirEdit = seen;
+    theirEdit.colour = theirColour;
+    QVERIFY(theirs->update(StoneEdit::between(seen, theirEdit), QStringLiteral("ben")));
+    const Stone before = *mine->get(s.number);
+
+    const auto last = mine->lastUndoable(QStringLiteral("ana"));
+    QVERIFY(last);
+    const RegisterResult result = mine->undo(last->id, QStringLiteral("ana"));
+    QCOMPARE(result.problem, problem);
+    const Stone after = *mine->get(s.number);
+    QCOMPARE(after.colour, colourAfter);
+    if (problem == RegisterProblem::None) {
+        QCOMPARE(after.comments, QString());
+        return;
+    }
+    // Nothing written, not even the comments; the conflict shows what is stored now.
+    QCOMPARE(after, before);
+    QVERIFY(result.message.contains(QStringLiteral("colour")));
+    QVERIFY(result.conflict);
+    QCOMPARE(result.conflict->fields, QList<StoneField>{StoneField::Colour});
+    QCOMPARE(result.conflict->stored, before);
+    QCOMPARE(result.conflict->mine.colour, QStringLiteral("red"));
+    QVERIFY(!mine->changeSet(last->id)->undoneBy);
+    QCOMPARE(mine->lastUndoable(QStringLiteral("ana"))->id, last->id);
+}
+
+void tst_StoneRegisterContract::anImportIsOneChangeSet()
+{
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    QBuffer file;
+    file.setData("species,colour\nRuby,red\nSpinel,pink\nPeridot,green\n");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ImportResult imported =
+        stones->importFrom(file, ExchangeFormat::Csv, QStringLiteral("ana"));
+    QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
+    QCOMPARE(imported.imported, 3);
+
+    const auto last = stones->lastUndoable(QStringLiteral("ana"));
+    QVERIFY(last);
+    QCOMPARE(last->action, QString(ChangeSet::actionImport));
+    const QList<StoneChange> rows = stones->changeSetRows(last->id);
+    QCOMPARE(rows.size(), 3);
+    QStringList numbers;
+    for (const StoneChange& row : rows) {
+        QVERIFY(row.isAddition());
+        QCOMPARE(row.changeSet, last->id);
+        QCOMPARE(stones->history(row.number), QList<StoneChange>{row});
+        numbers << row.number;
+    }
+    // Every stone of it stays, all together: numbers once given are never taken back.
+    const RegisterResult refused = stones->undo(last->id, QStringLiteral("ana"));
+    QCOMPARE(refused.problem, RegisterProblem::Refused);
+    QVERIFY2(refused.message.contains(QStringLiteral("3 stones")), qPrintable(refused.message));
+    QCOMPARE(stones->count({}), 3);
+    for (const QString& number : std::as_const(numbers))
+        QCOMPARE(stones->history(number).size(), 1);
+}
+
+void tst_StoneRegisterContract::undoTakesOffAnAttachment()
+{
+    const auto stones = openRegister();
+    QVERIFY2(stones->isOpen(), qPrintable(stones->lastError()));
+    Stone s;
+    QVERIFY(stones->add(s, QStringLiteral("ana")));
+    const QString first = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("a.jpg"), "a");
+    const QString second = RegisterEngines::fileToAttach(*m_dir, QStringLiteral("b.jpg"), "b");
+    QVERIFY(stones->attach(s.number, first, QStringLiteral("ana")));
+    QVERIFY(stones->attach(s.number, second, QStringLiteral("ana")));
+
+    const auto last = stones->lastUndoable(QStringLiteral("ana"));
+    QVERIFY(last);
+    QCOMPARE(last->action, QString(ChangeSet::actionAttach));
+    const RegisterResult undone = stones->undo(last->id, QStringLiteral("ana"));
+    QVERIFY2(undone, qPrintable(undone.message));
+    const Stone now = *stones->get(s.number);
+    QCOMPARE(now.attachments.size(), 1);
+    QCOMPARE(now.attachments.first().originalName, QStringLiteral("a.jpg"));
+    QCOMPARE(stones->history(s.number).constLast().newValue, QStringLiteral("a.jpg"));
+
+    // A file taken off is not put back by undo.
+    QVERIFY(stones->detach(s.number, now.attachments.first().storedName, QStringLiteral("ana")));
+    QCOMPARE(stones->undo(stones->lastUndoable(QStringLiteral("ana"))->id, QStringLiteral("ana"))
+                 .problem,
+             RegisterProblem::Refused);
 }
 
 void tst_StoneRegisterContract::writesRefusedReadsWork_data()

@@ -8,6 +8,7 @@
 #include "ui/estimators/WeightEstimatorInputs.h"
 #include "ui/home/AppContext.h"
 #include "ui/home/HomeScreen.h"
+#include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportScreen.h"
 #include "ui/stones/StoneAttachmentsView.h"
 #include "ui/stones/StoneConflictDialog.h"
@@ -16,12 +17,14 @@
 #include "ui/stones/StonesDetail.h"
 #include "ui/stones/StonesSideMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,12 +40,6 @@
 #include <memory>
 
 namespace {
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 void type(QLineEdit* edit, const QString& text)
 {
@@ -79,8 +76,11 @@ private Q_SLOTS:
     void editRefusesAReadingThatCannotBe_data();
     void editRefusesAReadingThatCannotBe();
     void editIsKeptWithItsHistory();
+    void pricesHaveTheirCurrencysDecimals_data();
+    void pricesHaveTheirCurrencysDecimals();
     void aSaveMeetingAnotherEditOffersBothValues_data();
     void aSaveMeetingAnotherEditOffersBothValues();
+    void undoTakesBackTheLastSave();
     void selectedStonesGoToTheReport();
     void toolRecordEntersTheRegister();
     void attachmentThatDisappearsShowsAsMissing();
@@ -91,11 +91,19 @@ private Q_SLOTS:
     void numberPrefixIsSetBesideTheList();
     void numberAndTimeColumnsShowTheirText();
     void closedRegisterLeavesTheToolsWorking();
+    void aDamagedRegisterIsToldWhenOpened();
+    void attachmentLimitIsASetting();
 
 private:
+    // Events handled and every answer the register's worker owes given: each call is answered
+    // in the order asked, so an answer to a call made after the others is the last. Four
+    // times: an answer may ask again (a count asks for the pages the view paints).
+    void settle();
+    // Opens the stone and waits until it is shown.
+    void open(const QString& number);
     QString add(const QString& species, const QString& colour, const QString& comments,
                 qint64 weightMct, ShapeType shape, Treatment treatment);
-    QStringList listedSpecies() const;
+    QStringList listedSpecies();
     void openStones();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,6 +159,27 @@ QString tst_StonesScreens::add(const QString& species, const QString& colour,
     return stone.number;
 }
 
+void tst_StonesScreens::settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+        if (!m_context)
+            continue;
+        const auto answered = std::make_shared<bool>(false);
+        m_context->registerClient().run<int>([](StoneRegister&) { return 0; },
+                                             [answered](int) { *answered = true; });
+        QVERIFY(QTest::qWaitFor([&] { return *answered; }, 10000));
+    }
+    QCoreApplication::processEvents();
+}
+
+void tst_StonesScreens::open(const QString& number)
+{
+    m_detail->openNumber(number);
+    settle();
+    QCOMPARE(m_detail->shownStone().number, number);
+}
+
 void tst_StonesScreens::openStones()
 {
     m_home->openTool(HomeScreen::Stones);
@@ -159,10 +188,15 @@ void tst_StonesScreens::openStones()
     QCOMPARE(m_home->currentDetail(), m_detail);
 }
 
-QStringList tst_StonesScreens::listedSpecies() const
+QStringList tst_StonesScreens::listedSpecies()
 {
+    settle();
     QStringList species;
     const QAbstractItemModel* model = m_detail->stonesTable->model();
+    // Rows not painted yet are asked for here.
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->index(row, 0).data();
+    settle();
     for (int row = 0; row < model->rowCount(); ++row)
         species << model->index(row, int(StoneColumn::Species)).data().toString();
     species.sort();
@@ -286,7 +320,7 @@ void tst_StonesScreens::filtersNarrowTheList()
     QFETCH(QString, from);
     QFETCH(QStringList, expected);
     openStones();
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_sapphire);
     StonesSideMenu* menu = m_home->stonesSideMenu();
     menu->txtfSpecies->setText(species);
     if (!shape.isEmpty())
@@ -339,7 +373,7 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe()
     QFETCH(QString, text);
     QFETCH(QString, message);
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     m_detail->form->setFieldText(StoneField::RiHigh, QStringLiteral("1.770"));
     m_detail->form->setFieldText(StoneField(field), text);
     AlertRecorder alerts;
@@ -351,10 +385,52 @@ void tst_StonesScreens::editRefusesAReadingThatCannotBe()
     QCOMPARE(m_context->stones().history(m_ruby).size(), 1);
 }
 
+void tst_StonesScreens::pricesHaveTheirCurrencysDecimals_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("yen") << "JPY"
+                         << "150000" << qint64(150000) << "150000";
+    QTest::newRow("euro") << "EUR"
+                          << "1250.5" << qint64(125050) << "1250.50";
+    QTest::newRow("dinar") << "BHD"
+                           << "12.345" << qint64(12345) << "12.345";
+    QTest::newRow("typed in small letters") << "bhd"
+                                            << "1.5" << qint64(1500) << "1.500";
+}
+
+void tst_StonesScreens::pricesHaveTheirCurrencysDecimals()
+{
+    QFETCH(QString, currency);
+    QFETCH(QString, typed);
+    QFETCH(qint64, minor);
+    QFETCH(QString, shown);
+    openStones();
+    open(m_ruby);
+    m_detail->form->setFieldText(StoneField::Currency, currency);
+    m_detail->form->setFieldText(StoneField::PriceTotalMinor, typed);
+    AlertRecorder alerts;
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QTRY_COMPARE(m_context->stones().get(m_ruby)->priceTotalMinor, std::optional<qint64>(minor));
+    QCOMPARE(m_context->stones().get(m_ruby)->currency, currency.toUpper());
+    QCOMPARE(alerts.count(), 0);
+    open(m_ruby);
+    QCOMPARE(m_detail->form->fieldText(StoneField::PriceTotalMinor), shown);
+    // More decimals than the currency has are refused, never rounded away.
+    m_detail->form->setFieldText(
+        StoneField::PriceTotalMinor,
+        shown + (shown.contains(u'.') ? QStringLiteral("1") : QStringLiteral(".5")));
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(m_context->stones().get(m_ruby)->priceTotalMinor, std::optional<qint64>(minor));
+}
+
 void tst_StonesScreens::editIsKeptWithItsHistory()
 {
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     AlertRecorder alerts;
     m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
     m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
@@ -368,6 +444,7 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     }
     QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
     QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
+    settle();
 
     const std::optional<Stone> kept = m_context->stones().get(m_ruby);
     QCOMPARE(kept->colour, QStringLiteral("pinkish red"));
@@ -386,6 +463,7 @@ void tst_StonesScreens::editIsKeptWithItsHistory()
     QVERIFY2(rows.contains(QStringLiteral("red>pinkish red")), qPrintable(rows.join(u'|')));
     QCOMPARE(history->item(0, 1)->text(), m_context->settings.measuredBy());
     // The list shows the new colour without a new search.
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     QStringList colours;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -409,7 +487,7 @@ void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues()
     QFETCH(std::optional<ConflictChoice>, choice);
     QFETCH(QString, colour);
     openStones();
-    QVERIFY(m_detail->openNumber(m_ruby));
+    open(m_ruby);
     AlertRecorder alerts;
     m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pinkish red"));
     m_detail->form->setFieldText(StoneField::Hardness, QStringLiteral("9"));
@@ -462,9 +540,62 @@ void tst_StonesScreens::aSaveMeetingAnotherEditOffersBothValues()
     QCOMPARE(m_detail->form->stone(), kept);
 }
 
+void tst_StonesScreens::undoTakesBackTheLastSave()
+{
+    openStones();
+    open(m_ruby);
+    AlertRecorder alerts;
+    const auto save = [&](const QString& colour) {
+        m_detail->form->setFieldText(StoneField::Colour, colour);
+        QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+        settle();
+        QCOMPARE(m_context->stones().get(m_ruby)->colour, colour);
+    };
+    save(QStringLiteral("pinkish red"));
+
+    // Ctrl+Z: written as a change of its own; the form and the history follow.
+    auto* undo = m_detail->findChild<QAction*>(QStringLiteral("actionUndoStoneChange"));
+    QVERIFY(undo);
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    undo->trigger();
+    settle();
+    QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("red"));
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QVERIFY2(alerts.last().message.contains(m_ruby), qPrintable(alerts.last().message));
+    QCOMPARE(m_detail->form->fieldText(StoneField::Colour), QStringLiteral("red"));
+    QCOMPARE(m_detail->historyTable->rowCount(), 3);
+    QCOMPARE(m_detail->historyTable->item(0, 4)->text(), QStringLiteral("red"));
+    QCOMPARE(m_detail->historyTable->item(2, 2)->text(), QStringLiteral("Added to the register"));
+    QCOMPARE(m_detail->historyTable->item(2, 3)->text(), QString());
+    // The stones were added by another user: nothing of this one's is left to undo.
+    QTest::mouseClick(m_home->stonesSideMenu()->btnUndo, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.last().message, QStringLiteral("There is no change of yours to undo."));
+
+    // Another window changes the colour after this one's save: the undo shows both values and
+    // changes nothing.
+    save(QStringLiteral("pinkish red"));
+    {
+        const auto other =
+            RegisterFactory::open(m_dir->filePath(QStringLiteral("records.sqlite"))).stones;
+        const Stone loaded = *other->get(m_ruby);
+        Stone edited = loaded;
+        edited.colour = QStringLiteral("purplish red");
+        QVERIFY(other->update(StoneEdit::between(loaded, edited), QStringLiteral("bench 2")));
+    }
+    QTest::mouseClick(m_home->stonesSideMenu()->btnUndo, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.last().style, AlertStyle::Warning);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("now “purplish red”, before your "
+                                                           "change “red”")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("purplish red"));
+}
+
 void tst_StonesScreens::selectedStonesGoToTheReport()
 {
     openStones();
+    listedSpecies();
     ReportScreen* report = m_home->reportScreen();
     const int before = int(report->recordList().size());
     AlertRecorder alerts;
@@ -530,19 +661,22 @@ void tst_StonesScreens::toolRecordEntersTheRegister()
     QCOMPARE(stone->estimatedWeightMct,
              std::optional<qint64>(std::llround(menu->txtfWeight->text().toDouble() * 1000)));
     QCOMPARE(stone->pricePerCaratMinor, std::optional<qint64>(12000));
+    QCOMPARE(stone->currency, m_context->settings.currency()); // the default
+    QCOMPARE(stone->speciesId, QStringLiteral("20"));          // the catalogue's entry
     QCOMPARE(stone->measuredBy, m_context->settings.measuredBy());
     QCOMPARE(m_context->stones().count(StoneQuery{}), 4);
 
     // The Stones tool lists it at once, and its number opens it.
     openStones();
     m_detail->submitSearch(*record->registerNumber());
+    settle();
     QCOMPARE(m_detail->shownStone().species, QStringLiteral("Garnet"));
 }
 
 void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
 {
     openStones();
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_sapphire);
     const QString photo = m_dir->filePath(QStringLiteral("sapphire front.png"));
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -559,8 +693,8 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     const std::optional<Stone> kept = m_context->stones().get(m_sapphire);
     QCOMPARE(kept->attachments.size(), 1);
     QVERIFY(QFile::remove(m_context->stones().attachmentPath(kept->attachments.first())));
-    QVERIFY(m_detail->openNumber(m_spinel));
-    QVERIFY(m_detail->openNumber(m_sapphire));
+    open(m_spinel);
+    open(m_sapphire);
     QCOMPARE(view->list->count(), 1);
     QVERIFY(view->list->item(0)->text().contains(QStringLiteral("missing")));
 
@@ -600,6 +734,7 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     QCOMPARE(view->list->count(), 0);
     QVERIFY(!view->btnRemove->isEnabled());
     QVERIFY(m_context->stones().get(m_sapphire)->attachments.isEmpty());
+    settle();
     QTableWidget* history = m_detail->historyTable;
     QCOMPARE(history->item(0, 3)->text(), QStringLiteral("sapphire front.png"));
     QCOMPARE(history->item(0, 4)->text(), QString());
@@ -628,6 +763,7 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
         asked << number;
         return StonesDetail::UnsavedEdits(answer);
     };
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     const auto rowOf = [model](const QString& number) {
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -637,14 +773,18 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
         return -1;
     };
     m_detail->stonesTable->selectRow(rowOf(m_ruby));
+    settle();
     QCOMPARE(m_detail->shownStone().number, m_ruby);
     // Unedited: no question.
     m_detail->stonesTable->selectRow(rowOf(m_spinel));
+    settle();
     QCOMPARE(m_detail->shownStone().number, m_spinel);
     m_detail->stonesTable->selectRow(rowOf(m_ruby));
+    settle();
     QVERIFY(asked.isEmpty());
     // A stone added by a tool counts the list again; the shown stone stays selected.
     m_detail->refresh();
+    settle();
     QCOMPARE(m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(),
              m_ruby);
 
@@ -670,6 +810,7 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
     asked.clear();
     type(m_home->stoneSearchBar()->txtfSearch, m_spinel);
     QTest::keyClick(m_home->stoneSearchBar()->txtfSearch, Qt::Key_Return);
+    settle();
     QCOMPARE(asked.size(), moves ? 0 : 1);
 }
 
@@ -696,6 +837,7 @@ void tst_StonesScreens::numberPrefixIsSetBesideTheList()
 void tst_StonesScreens::numberAndTimeColumnsShowTheirText()
 {
     openStones();
+    listedSpecies();
     QTableView* table = m_detail->stonesTable;
     const QFontMetrics metrics(table->font());
     for (StoneColumn column : {StoneColumn::Number, StoneColumn::Created}) {
@@ -712,6 +854,7 @@ void tst_StonesScreens::exportSelectedAndImportNamesTakenNumbers()
     openStones();
     const QString path = m_dir->filePath(QStringLiteral("two.jsonl"));
     m_detail->chooseExportPath = [path] { return path; };
+    listedSpecies();
     const QAbstractItemModel* model = m_detail->stonesTable->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString number = model->index(row, 0).data(StoneListModel::numberRole).toString();
@@ -795,6 +938,59 @@ void tst_StonesScreens::closedRegisterLeavesTheToolsWorking()
     settle();
     QVERIFY(!m_home->stonesDetail()->isEnabled());
     QVERIFY(m_home->stonesDetail()->lblCount->text().contains(QStringLiteral("not open")));
+}
+
+void tst_StonesScreens::aDamagedRegisterIsToldWhenOpened()
+{
+    // The fixture's register, closed, its header damaged, and opened by the next run.
+    const QString file = m_dir->filePath(QStringLiteral("records.sqlite"));
+    m_home.reset();
+    m_context.reset();
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        damaged.write(QByteArray(16, 'x'));
+    }
+    AlertRecorder alerts;
+    m_context = std::make_unique<AppContext>();
+    QVERIFY(m_context->openStoneRegister(file));
+    QCOMPARE(alerts.count(), 1);
+    const QString told = alerts.last().message;
+    QVERIFY2(
+        told.contains(QStringLiteral("all of it could be read: 3 stones")) &&
+            told.contains(QStringLiteral("moved aside as ") + file + QStringLiteral(".damaged-")),
+        qPrintable(told));
+    QCOMPARE(m_context->stones().count({}), 3);
+}
+
+void tst_StonesScreens::attachmentLimitIsASetting()
+{
+    const QString photo = m_dir->filePath(QStringLiteral("scan.tif"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536 * 1024, 't'));
+    file.close();
+    // The Options menu's entry asks; the answer is kept and holds at once.
+    auto* action = m_home->findChild<QAction*>(QStringLiteral("actionAttachmentLimit"));
+    QVERIFY(action);
+    const auto answer = [action](int mib) {
+        const auto before = ModalPresenter::setPresenter([mib](QDialog* window) {
+            auto* ask = qobject_cast<QInputDialog*>(window);
+            QVERIFY(ask);
+            ask->setIntValue(mib);
+            ask->accept();
+            window->deleteLater();
+        });
+        action->trigger();
+        ModalPresenter::setPresenter(before);
+    };
+    answer(1);
+    QCOMPARE(m_context->settings.attachmentLimitMiB(), 1);
+    QVERIFY(!m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
+    QVERIFY2(m_context->stones().lastError().contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(m_context->stones().lastError()));
+    answer(2);
+    QVERIFY(m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
 }
 
 QTEST_MAIN(tst_StonesScreens)
