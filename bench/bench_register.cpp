@@ -70,9 +70,17 @@ Stone benchStone(quint32 i)
     return stone;
 }
 
+// Large registers are made in the build folder (bench/run's results, else beside this program),
+// never in whatever folder the benchmark was started from.
+QString benchFolder()
+{
+    const QString files = qEnvironmentVariable("GEMGAUGE_BENCH_FILES");
+    return files.isEmpty() ? QCoreApplication::applicationDirPath() : files;
+}
+
 QString folderTemplate()
 {
-    return QDir::current().filePath(QStringLiteral("register-bench-XXXXXX"));
+    return QDir(benchFolder()).filePath(QStringLiteral("register-bench-XXXXXX"));
 }
 
 int largeCount()
@@ -460,12 +468,12 @@ void exchange(benchmark::State& state, ExchangeFormat format, bool import)
         state.SkipWithError("the register could not be built");
         return;
     }
-    const QString folder = qEnvironmentVariableIsSet("GEMGAUGE_BENCH_FILES")
-                               ? qEnvironmentVariable("GEMGAUGE_BENCH_FILES")
-                               : dir.path();
-    const QString path = QDir(folder).filePath(format == ExchangeFormat::Csv
-                                                   ? QStringLiteral("register-100k.csv")
-                                                   : QStringLiteral("register-100k.jsonl"));
+    const QString folder =
+        qEnvironmentVariableIsSet("GEMGAUGE_BENCH_FILES") ? benchFolder() : dir.path();
+    const QString path = QDir(folder).filePath(
+        format == ExchangeFormat::Csv         ? QStringLiteral("register-100k.csv")
+        : format == ExchangeFormat::JsonLines ? QStringLiteral("register-100k.jsonl")
+                                              : QStringLiteral("register-100k.gemarchive"));
     int round = 0;
     for (auto _ : state) {
         if (!import) {
@@ -509,10 +517,21 @@ void BM_ImportJsonLines100k(benchmark::State& state)
 {
     exchange(state, ExchangeFormat::JsonLines, true);
 }
+// The archive: every stone with its history row, into an empty register.
+void BM_ExportArchive100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::Archive, false);
+}
+void BM_ImportArchive100k(benchmark::State& state)
+{
+    exchange(state, ExchangeFormat::Archive, true);
+}
 BENCHMARK(BM_ExportCsv100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportJsonLines100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportCsv100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportJsonLines100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportArchive100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportArchive100k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The longest time the window's thread goes without turning its events while the list and an
 // import run on the register's worker: what a user feels as a frozen window (goal: 50 ms). A

@@ -153,6 +153,21 @@ if large_register.endswith(register_tail) and os.path.exists(large_register):
     with sqlite3.connect(f"file:{large_register}?mode=ro", uri=True) as db:
         large_stones = db.execute("SELECT count(*) FROM stones").fetchone()[0]
 
+# What takes the room in the large register: each table and index, by dbstat's pages.
+register_mb = None
+if large_register and os.path.exists(large_register):
+    register_mb = os.path.getsize(large_register) / 1e6
+    try:
+        with sqlite3.connect(f"file:{large_register}?mode=ro", uri=True) as db:
+            sizes = db.execute("SELECT name, sum(pgsize) FROM dbstat GROUP BY name "
+                               "ORDER BY 2 DESC").fetchall()
+        print()
+        print(f"register file {register_mb:.1f} MB; largest tables and indexes:")
+        for name, size in sizes[:12]:
+            print(f"  {name:40} {size / 1e6:9.1f} MB")
+    except sqlite3.OperationalError as error:
+        print(f"register file {register_mb:.1f} MB (no dbstat: {error})")
+
 print()
 print(f"{'benchmark':58} {'ms':>12}  program")
 for name, (ms, program) in sorted(figures.items(), key=lambda kv: (kv[1][1], kv[0])):
@@ -270,8 +285,14 @@ row("adding one record with its record-book commit (median)",
 for label, kind, name in (("CSV", "csv", "Csv"), ("JSON Lines", "jsonl", "JsonLines")):
     row(f"register export, 100,000 stones, {label}", rf"BM_Export{name}100k.*", None,
         [f"Python {kind} register write/100000"])
+    # Goal: within 3 times the time Python's csv or json module takes to read the same file.
     row(f"register import, 100,000 stones, {label}", rf"BM_Import{name}100k.*", None,
-        [f"Python {kind} register read/100000"])
+        [f"Python {kind} register read/100000"], [-3])
+row("register archive export, 100,000 stones", r"BM_ExportArchive100k.*")
+row("register archive restore, 100,000 stones", r"BM_ImportArchive100k.*")
+if register_mb is not None:
+    print(f"  {'register file with the full-text index':52} {register_mb:9.1f} MB  goal <= 400 MB"
+          f" ({large_stones or 0:,} stones)" + ("" if register_mb <= 400 else "   NOT MET"))
 row("register search, common word, 1,000,000 stones", r"BM_SearchCommonWord.*median", 50)
 row("register search, two words, 1,000,000 stones", r"BM_SearchTwoWords.*median", 50)
 row("register search, a number, 1,000,000 stones", r"BM_SearchNumber.*median", 50)

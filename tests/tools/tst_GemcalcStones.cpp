@@ -259,8 +259,9 @@ void tst_GemcalcStones::usageErrors_data()
         << QStringList{"search"} << "gemcalc: search takes one TEXT";
     QTest::newRow("show without number") << QStringList{"show"} << "gemcalc: show takes one NUMBER";
     QTest::newRow("export without format") << QStringList{"export"} << "gemcalc: missing --format";
-    QTest::newRow("export as xml") << QStringList{"export", "--format", "xml"}
-                                   << "gemcalc: --format: \"xml\" is not csv or jsonl";
+    QTest::newRow("export as xml")
+        << QStringList{"export", "--format", "xml"}
+        << "gemcalc: --format: \"xml\" is not one of csv, jsonl, archive";
     QTest::newRow("import unreadable")
         << QStringList{"import", "/no/such.csv"} << "gemcalc: cannot read '/no/such.csv'";
     QTest::newRow("limit not a number") << QStringList{"list", "--limit", "ten"}
@@ -364,6 +365,7 @@ void tst_GemcalcStones::exportImportRoundTrip_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("csv") << "csv";
     QTest::newRow("jsonl") << "jsonl";
+    QTest::newRow("archive") << "archive";
 }
 
 void tst_GemcalcStones::exportImportRoundTrip()

@@ -3,6 +3,7 @@
 #include "core/base/BoundedFile.h"
 #include "core/base/OwnerOnly.h"
 #include "core/register/AttachmentCopy.h"
+#include "core/register/RegisterArchive.h"
 #include "core/register/RegisterEngine.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneFields.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -792,4 +794,200 @@ QString EngineStoneRegister::attachmentPath(const StoneAttachment& attachment) c
     if (!hashName.match(attachment.storedName).hasMatch())
         return QString();
     return QDir(attachmentFolder()).filePath(attachment.storedName);
+}
+
+bool EngineStoneRegister::writeArchive(QIODevice& device, const QStringList& numbers)
+{
+    if (!m_engine)
+        return refusedWrite();
+    m_error.clear();
+    m_problem = RegisterProblem::None;
+    const auto sequences = m_engine->lastSequences();
+    if (!sequences)
+        return fail(m_engine->problem(),
+                    QStringLiteral("the register could not be read: %1").arg(m_engine->error()));
+    const auto sets = archivedChangeSets(numbers);
+    if (!sets)
+        return fail(m_engine->problem(),
+                    QStringLiteral("the change sets could not be read: %1").arg(m_engine->error()));
+    RegisterArchive::Writer writer(device);
+    QSet<QString> written;
+    bool ok = writer.begin({m_prefix, *sequences});
+    for (const ChangeSet& set : *sets)
+        ok = ok && writer.changeSet(set);
+    const bool read =
+        ok && forEach(numbers, [&](const Stone& stone) {
+            // Each file once, before the first stone that lists it; a copy already missing or
+            // damaged here stays listed, as missing, where the archive is restored.
+            for (const StoneAttachment& attachment : stone.attachments) {
+                const QString& name = attachment.storedName;
+                if (written.contains(name) ||
+                    !AttachmentCopy::isIntact(attachmentPath(attachment), name.left(64)))
+                    continue;
+                written.insert(name);
+                if (!(ok = writer.file(name, attachmentPath(attachment))))
+                    return false;
+            }
+            const QList<StoneChange> history = m_engine->selectHistory(stone.number);
+            if (!m_engine->error().isEmpty() && history.isEmpty()) {
+                ok = fail(m_engine->problem(),
+                          QStringLiteral("the history of %1 could not be read: %2")
+                              .arg(stone.number, m_engine->error()));
+                return false;
+            }
+            return ok = writer.stone(stone, history);
+        });
+    if (ok && read && writer.end())
+        return true;
+    if (m_error.isEmpty())
+        m_error = writer.error();
+    return false;
+}
+
+std::optional<QList<ChangeSet>> EngineStoneRegister::archivedChangeSets(const QStringList& numbers)
+{
+    QList<ChangeSet> sets;
+    if (!m_engine->selectChangeSets([&](const ChangeSet& set) {
+            sets << set;
+            return true;
+        }))
+        return std::nullopt;
+    if (numbers.isEmpty())
+        return sets;
+    // Some stones only: the sets their rows name, and the sets those undo (always earlier).
+    QSet<qint64> named;
+    for (const QString& number : numbers) {
+        const QList<StoneChange> history = m_engine->selectHistory(number);
+        if (!m_engine->error().isEmpty() && history.isEmpty())
+            return std::nullopt;
+        for (const StoneChange& change : history)
+            named.insert(change.changeSet);
+    }
+    for (auto it = sets.crbegin(); it != sets.crend(); ++it) {
+        if (it->undoes && named.contains(it->id))
+            named.insert(*it->undoes);
+    }
+    sets.removeIf([&](const ChangeSet& set) { return !named.contains(set.id); });
+    return sets;
+}
+
+ImportResult EngineStoneRegister::restoreArchive(QIODevice& device)
+{
+    ImportResult result;
+    const QString prefix = m_prefix;
+    int restored = 0;
+    QStringList keptFiles;
+    QString why;
+    if (inTransaction([&] {
+            why = restoreRecords(device, restored, keptFiles);
+            return why.isEmpty() ||
+                   fail(m_problem == RegisterProblem::None ? RegisterProblem::Refused : m_problem,
+                        why);
+        })) {
+        result.imported = restored;
+        return result;
+    }
+    // Nothing of it stays: the files this restore wrote go with the rows.
+    for (const QString& path : std::as_const(keptFiles))
+        QFile::remove(path);
+    m_prefix = prefix;
+    result.error = m_error.isEmpty() ? why : m_error;
+    return result;
+}
+
+QString EngineStoneRegister::restoreRecords(QIODevice& device, int& restored,
+                                            QStringList& keptFiles)
+{
+    const auto held = m_engine->countRows(StoneQuery(), 1);
+    if (!held)
+        return QStringLiteral("the register could not be read: %1").arg(m_engine->error());
+    if (*held > 0)
+        return QStringLiteral("the register already holds stones: an archive is restored only "
+                              "into an empty register");
+    // The engine's failure keeps its kind (a full disk, a busy register) for the caller.
+    const auto engineFailed = [&] {
+        m_problem = m_engine->problem();
+        return m_engine->error().isEmpty() ? QStringLiteral("the register could not be written")
+                                           : m_engine->error();
+    };
+    qint64 stoneId = 0;
+    // The archived register's change set ids, and the ones they were given here.
+    QHash<qint64, qint64> sets;
+    RegisterArchive::Reading reading;
+    reading.begin = [&](const RegisterArchive::Register& archived) {
+        if (!validPrefix(archived.prefix))
+            return QStringLiteral("the archive's number prefix \"%1\" is not one")
+                .arg(archived.prefix.left(40));
+        if (!m_engine->setSetting(prefixSetting, archived.prefix))
+            return engineFailed();
+        m_prefix = archived.prefix;
+        for (auto it = archived.sequences.cbegin(); it != archived.sequences.cend(); ++it) {
+            if (!validPrefix(it.key()) || it.value() > StoneCheck::maxSequence)
+                return QStringLiteral("the archive's number counters are damaged");
+            if (it.value() > 0 && !m_engine->passSequence(it.key(), it.value()))
+                return engineFailed();
+            m_issuing[it.key()] = std::max(m_issuing.value(it.key()), it.value());
+        }
+        return QString();
+    };
+    reading.changeSet = [&](const ChangeSet& archived) {
+        if (sets.contains(archived.id))
+            return QStringLiteral("change set %1 is in the archive twice").arg(archived.id);
+        ChangeSet set = archived;
+        if (archived.undoes) {
+            const auto undone = sets.constFind(*archived.undoes);
+            if (undone == sets.constEnd())
+                return QStringLiteral("change set %1 undoes set %2, which the archive does not "
+                                      "hold before it")
+                    .arg(archived.id)
+                    .arg(*archived.undoes);
+            set.undoes = *undone;
+        }
+        const auto id = m_engine->insertChangeSet(set);
+        if (!id)
+            return engineFailed();
+        sets.insert(archived.id, *id);
+        return QString();
+    };
+    reading.fileTarget = [&](const QString& storedName) {
+        if (!OwnerOnly::makePath(attachmentFolder()))
+            return QString();
+        return attachmentPath({storedName, QString()});
+    };
+    reading.kept = [&](const QString& path) { keptFiles << path; };
+    reading.stone = [&](const Stone& stone) {
+        if (const QString problem = StoneCheck::problem(stone); !problem.isEmpty())
+            return QStringLiteral("stone %1: %2").arg(stone.number.left(40), problem);
+        if (m_engine->exists(stone.number))
+            return QStringLiteral("number %1 is in the archive twice").arg(stone.number);
+        if (!stone.created.isValid() || !stone.changed.isValid())
+            return QStringLiteral("stone %1 has no time of its addition or change")
+                .arg(stone.number);
+        // Numbers keep their counters ahead of them, as an import's do.
+        if (const auto parts = splitNumber(stone.number); parts && validPrefix(parts->first)) {
+            if (!m_engine->passSequence(parts->first, parts->second))
+                return engineFailed();
+            m_issuing[parts->first] = std::max(m_issuing.value(parts->first), parts->second);
+        }
+        const auto id = m_engine->insertStone(stone);
+        if (!id)
+            return engineFailed();
+        stoneId = *id;
+        ++restored;
+        return QString();
+    };
+    reading.change = [&](const StoneChange& archived) {
+        StoneChange change = archived;
+        if (archived.changeSet != 0) {
+            const auto set = sets.constFind(archived.changeSet);
+            if (set == sets.constEnd())
+                return QStringLiteral("a history row of %1 names change set %2, which the "
+                                      "archive does not hold")
+                    .arg(archived.number)
+                    .arg(archived.changeSet);
+            change.changeSet = *set;
+        }
+        return m_engine->insertChange(stoneId, change) ? QString() : engineFailed();
+    };
+    return RegisterArchive::read(device, reading);
 }

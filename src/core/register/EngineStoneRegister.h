@@ -61,6 +61,8 @@ public:
                                           const QString& who) override;
     bool detach(const QString& number, const QString& storedName, const QString& who) override;
     QString attachmentPath(const StoneAttachment& attachment) const override;
+    bool writeArchive(QIODevice& device, const QStringList& numbers = {}) override;
+    ImportResult restoreArchive(QIODevice& device) override;
 
     EngineStoneRegister(const EngineStoneRegister&) = delete;
     EngineStoneRegister& operator=(const EngineStoneRegister&) = delete;
@@ -102,6 +104,11 @@ private:
     bool record(qint64 stone, StoneChange change);
     // The stone's attachment list was changed: its new version, changed time and history row.
     bool writeAttachments(qint64 id, Stone& stone, const QString& before, const QString& who);
+    // The change sets an archive of these stones (all when empty) carries, oldest first;
+    // nothing when they could not be read.
+    std::optional<QList<ChangeSet>> archivedChangeSets(const QStringList& numbers);
+    // The archive's records into the register, in the transaction under way; why not, or empty.
+    QString restoreRecords(QIODevice& device, int& restored, QStringList& keptFiles);
     // A refusal before anything is tried: the register is closed or cannot be written.
     bool refusedWrite();
 

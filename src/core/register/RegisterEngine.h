@@ -5,6 +5,7 @@
 #include "core/register/StoneRegister.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,9 @@ public:
     virtual std::optional<ChangeSet> selectLastUndoable(const QString& who) = 0;
     // The history rows of the set in the order written, each with its stone's number.
     virtual QList<StoneChange> selectChangeSetRows(qint64 id) = 0;
+    // Every set, oldest first (undoneBy not filled in); visit returns false to stop. False
+    // when the sets could not be read.
+    virtual bool selectChangeSets(const std::function<bool(const ChangeSet&)>& visit) = 0;
 
     // After the stone's last one.
     virtual bool insertAttachment(StoneId stone, const StoneAttachment& attachment) = 0;
@@ -120,4 +124,6 @@ public:
     // The highest sequence of the prefix taken or passed so far, 0 when none; nothing when it
     // could not be read.
     virtual std::optional<qint64> lastSequence(const QString& prefix) = 0;
+    // The highest sequence of every prefix there is; nothing when they could not be read.
+    virtual std::optional<QMap<QString, qint64>> lastSequences() = 0;
 };

@@ -537,11 +537,11 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
 
 QList<StoneChange> SqliteRegisterEngine::selectHistory(const QString& number)
 {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
-                                 "h.stone_id WHERE s.number=? ORDER BY h.id")
-                      .arg(historyColumns));
+    // Prepared once: an archive reads the history of every stone.
+    QSqlQuery& query =
+        prepared(QStringLiteral("SELECT %1 FROM stone_history h JOIN stones s ON s.id = "
+                                "h.stone_id WHERE s.number=? ORDER BY h.id")
+                     .arg(historyColumns));
     query.addBindValue(number);
     return historyRows(query);
 }
@@ -567,7 +567,9 @@ QList<StoneChange> SqliteRegisterEngine::historyRows(QSqlQuery& query)
         change.number = query.value(0).toString();
         changes.append(change);
     }
-    if (readFailed(query))
+    const bool failedMidway = readFailed(query);
+    query.finish();
+    if (failedMidway)
         return {};
     return changes;
 }
@@ -586,6 +588,24 @@ std::optional<qint64> SqliteRegisterEngine::insertChangeSet(const ChangeSet& set
     return query.lastInsertId().toLongLong();
 }
 
+namespace {
+
+// A change set from a row whose first columns are id, at, who, action, undoes.
+ChangeSet changeSetFromRow(const QSqlQuery& row)
+{
+    ChangeSet set{row.value(0).toLongLong(),
+                  QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs),
+                  row.value(2).toString(),
+                  row.value(3).toString(),
+                  std::nullopt,
+                  std::nullopt};
+    if (!row.value(4).isNull())
+        set.undoes = row.value(4).toLongLong();
+    return set;
+}
+
+} // namespace
+
 std::optional<ChangeSet> SqliteRegisterEngine::changeSetRead(QSqlQuery& query)
 {
     m_error.clear();
@@ -593,14 +613,7 @@ std::optional<ChangeSet> SqliteRegisterEngine::changeSetRead(QSqlQuery& query)
         return std::nullopt;
     std::optional<ChangeSet> set;
     if (query.next()) {
-        set = ChangeSet{query.value(0).toLongLong(),
-                        QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs),
-                        query.value(2).toString(),
-                        query.value(3).toString(),
-                        std::nullopt,
-                        std::nullopt};
-        if (!query.value(4).isNull())
-            set->undoes = query.value(4).toLongLong();
+        set = changeSetFromRow(query);
         if (!query.value(5).isNull())
             set->undoneBy = query.value(5).toLongLong();
     }
@@ -617,6 +630,22 @@ std::optional<ChangeSet> SqliteRegisterEngine::selectChangeSet(qint64 id)
         "WHERE u.undoes = c.id) FROM change_sets c WHERE c.id=?"));
     query.addBindValue(id);
     return changeSetRead(query);
+}
+
+bool SqliteRegisterEngine::selectChangeSets(const std::function<bool(const ChangeSet&)>& visit)
+{
+    m_error.clear();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT id, at, who, action, undoes FROM change_sets ORDER BY id"));
+    if (!exec(query))
+        return false;
+    while (query.next()) {
+        if (!visit(changeSetFromRow(query)))
+            return true;
+    }
+    return !readFailed(query);
 }
 
 std::optional<ChangeSet> SqliteRegisterEngine::selectLastUndoable(const QString& who)
@@ -707,6 +736,22 @@ std::optional<qint64> SqliteRegisterEngine::lastSequence(const QString& prefix)
         return std::nullopt;
     }
     query.finish();
+    return last;
+}
+
+std::optional<QMap<QString, qint64>> SqliteRegisterEngine::lastSequences()
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT prefix, next - 1 FROM register_sequences"))) {
+        failed(query.lastError());
+        return std::nullopt;
+    }
+    QMap<QString, qint64> last;
+    while (query.next())
+        last.insert(query.value(0).toString(), query.value(1).toLongLong());
+    if (readFailed(query))
+        return std::nullopt;
     return last;
 }
 

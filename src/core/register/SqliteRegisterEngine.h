@@ -68,6 +68,7 @@ public:
     std::optional<ChangeSet> selectChangeSet(qint64 id) override;
     std::optional<ChangeSet> selectLastUndoable(const QString& who) override;
     QList<StoneChange> selectChangeSetRows(qint64 id) override;
+    bool selectChangeSets(const std::function<bool(const ChangeSet&)>& visit) override;
 
     bool insertAttachment(StoneId stone, const StoneAttachment& attachment) override;
     bool deleteAttachment(StoneId stone, const QString& storedName) override;
@@ -80,6 +81,7 @@ public:
     std::optional<qint64> takeSequence(const QString& prefix) override;
     bool passSequence(const QString& prefix, qint64 sequence) override;
     std::optional<qint64> lastSequence(const QString& prefix) override;
+    std::optional<QMap<QString, qint64>> lastSequences() override;
 
     // A stone's columns as a statement names them (every field, then its version), and the
     // stone read from a row whose columns from first on are those: for whoever reads stones

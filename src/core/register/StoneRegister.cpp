@@ -27,6 +27,8 @@ bool StoneRegister::attachmentAvailable(const StoneAttachment& attachment) const
 
 bool StoneRegister::exportTo(QIODevice& device, ExchangeFormat format, const QStringList& numbers)
 {
+    if (format == ExchangeFormat::Archive)
+        return writeArchive(device, numbers);
     const bool csv = format == ExchangeFormat::Csv;
     if (csv && device.write(StoneExchange::csvHeader()) < 0)
         return false;
@@ -42,6 +44,8 @@ bool StoneRegister::exportTo(QIODevice& device, ExchangeFormat format, const QSt
 
 ImportResult StoneRegister::importFrom(QIODevice& device, ExchangeFormat format, const QString& who)
 {
+    if (format == ExchangeFormat::Archive)
+        return restoreArchive(device);
     ImportResult result;
     // Standard input or a pipe cannot be read twice: it is kept aside as it streams.
     QTemporaryFile spool;
@@ -74,6 +78,7 @@ ImportResult StoneRegister::importFrom(QIODevice& device, ExchangeFormat format,
 
     int added = 0;
     QSet<QString> seen;
+    bool unnumbered = false;
     const bool whole = addEach(
         [&](const AddStone& add) {
             bool failed = false;
@@ -96,10 +101,15 @@ ImportResult StoneRegister::importFrom(QIODevice& device, ExchangeFormat format,
                 } else if (!number.isEmpty()) {
                     seen.insert(number);
                     addOne(line.stone);
+                } else {
+                    unnumbered = true;
                 }
             });
             if (!result.error.isEmpty() || failed)
                 return false;
+            // A file of numbered stones (an export) is read once.
+            if (!unnumbered)
+                return true;
             // Second reading: the unnumbered ones, given the numbers that are left.
             result.error = read([&](const StoneExchange::ReadLine& line) {
                 if (!failed && line.problem.isEmpty() && line.stone.number.isEmpty())

@@ -124,7 +124,9 @@ struct ChangeSet
     friend bool operator==(const ChangeSet&, const ChangeSet&) = default;
 };
 
-enum class ExchangeFormat { Csv, JsonLines };
+// CSV and JSON Lines exchange the stones' fields with other programs; the archive
+// (RegisterArchive) holds a register whole, history and attached files with it.
+enum class ExchangeFormat { Csv, JsonLines, Archive };
 
 struct ImportResult
 {
@@ -240,12 +242,25 @@ public:
     virtual QString attachmentPath(const StoneAttachment& attachment) const = 0;
     bool attachmentAvailable(const StoneAttachment& attachment) const;
 
-    // Writes the given stones (all when numbers is empty) with the format's header.
+    // Writes the given stones (all when numbers is empty) with the format's header; an archive
+    // with their history and attached files (writeArchive).
     bool exportTo(QIODevice& device, ExchangeFormat format, const QStringList& numbers = {});
     // Adds every readable line as a stone, all in one transaction: a failure, a kill or a full
     // disk leaves the register as it was. A stone whose number is taken is unreadable. Numbered
     // lines are added first, so that an unnumbered line is never given a number a later line
     // of the file holds; the device is read twice (a sequential one is kept in a temporary file
     // for that).
+    // An archive is restored (restoreArchive) rather than added line by line.
     ImportResult importFrom(QIODevice& device, ExchangeFormat format, const QString& who);
+
+    // The stones with every field and version, their history rows as written and their attached
+    // files, and the register's number prefix and counters, as one archive (RegisterArchive).
+    // False with lastError() set when the register or a file cannot be read or written.
+    virtual bool writeArchive(QIODevice& device, const QStringList& numbers = {}) = 0;
+    // Restores an archive into this register, which must hold no stone: the stones keep their
+    // numbers, versions and times, their history is taken as it is and their files are kept;
+    // the number counters go past the archive's. All of it or, on any fault (a damaged or cut
+    // archive, a full disk), nothing: the register and its attachment folder as they were.
+    // The result's imported counts the stones; error says why nothing was restored.
+    virtual ImportResult restoreArchive(QIODevice& device) = 0;
 };

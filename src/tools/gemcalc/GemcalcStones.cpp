@@ -5,7 +5,7 @@
 #include "core/app/AppSettings.h"
 #include "core/base/BoundedFile.h"
 #include "core/base/Currency.h"
-#include "core/base/OwnerOnly.h"
+#include "core/register/RegisterArchive.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneCheck.h"
 #include "core/register/StoneEdit.h"
@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -150,6 +151,8 @@ private:
     // Options of the command other than the ones it takes: a usage problem.
     QString unknownOption(const Arguments& arguments, const QStringList& known) const;
     std::optional<QString> option(const Arguments& arguments, const QString& name) const;
+    static std::optional<ExchangeFormat> exchangeFormat(const QString& name);
+    static QString formatProblem(const QString& name);
     bool openRegister();
     int refused(const QString& problem);
     // A usage problem: one line, and where the usage is (exit 2).
@@ -170,6 +173,22 @@ private:
     std::optional<int> m_attachmentLimitMiB; // --attachment-limit-mib
     std::unique_ptr<StoneRegister> m_register = RegisterFactory::closed(QString());
 };
+
+std::optional<ExchangeFormat> Command::exchangeFormat(const QString& name)
+{
+    if (name.compare(u"csv", Qt::CaseInsensitive) == 0)
+        return ExchangeFormat::Csv;
+    if (name.compare(u"jsonl", Qt::CaseInsensitive) == 0)
+        return ExchangeFormat::JsonLines;
+    if (name.compare(u"archive", Qt::CaseInsensitive) == 0)
+        return ExchangeFormat::Archive;
+    return std::nullopt;
+}
+
+QString Command::formatProblem(const QString& name)
+{
+    return QStringLiteral("--format: \"%1\" is not one of csv, jsonl, archive").arg(name);
+}
 
 int Command::refused(const QString& problem)
 {
@@ -594,8 +613,9 @@ int Command::exportStones(const Arguments& arguments)
     const auto format = option(arguments, QStringLiteral("format"));
     if (!format)
         return usage(QStringLiteral("missing --format"));
-    if (*format != u"csv" && *format != u"jsonl")
-        return usage(QStringLiteral("--format: \"%1\" is not csv or jsonl").arg(*format));
+    const auto exchange = exchangeFormat(*format);
+    if (!exchange)
+        return usage(formatProblem(*format));
     if (!openRegister())
         return 1;
     for (const QString& number : arguments.words) {
@@ -603,24 +623,29 @@ int Command::exportStones(const Arguments& arguments)
             return refused(QStringLiteral("number %1 is not in the register").arg(number));
     }
     const auto output = option(arguments, QStringLiteral("output"));
-    QFile file;
     // The register names clients and prices: a file written from it is the user's alone, made so
-    // from the start and kept so when it was there before.
-    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool opened = output && *output != u"-" ? (file.setFileName(*output),
-                                                     file.open(QIODevice::WriteOnly, ownerOnly) &&
-                                                         OwnerOnly::restrictFile(*output))
-                                                  : file.open(stdout, QIODevice::WriteOnly);
+    // from the start; it is written under a temporary name and takes its own only when whole.
+    const bool toFile = output && *output != u"-";
+    QSaveFile saved(toFile ? *output : QString());
+    QFile console;
+    const bool opened =
+        toFile ? saved.open(QIODevice::WriteOnly) &&
+                     saved.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+               : console.open(stdout, QIODevice::WriteOnly);
     if (!opened)
         return refused(
             QStringLiteral("cannot write '%1'").arg(output.value_or(QStringLiteral("-"))));
     m_out.flush();
-    const bool written = m_register->exportTo(
-        file, *format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines, arguments.words);
-    file.close();
+    QFileDevice& file = toFile ? static_cast<QFileDevice&>(saved) : console;
+    const bool written =
+        m_register->exportTo(file, *exchange, arguments.words) && (!toFile || saved.commit());
+    if (!written && toFile)
+        saved.cancelWriting();
+    console.close();
     return written ? 0
-                   : refused(m_register->lastError().isEmpty() ? QStringLiteral("export failed")
-                                                               : m_register->lastError());
+                   : refused(m_register->lastError().isEmpty()
+                                 ? QStringLiteral("export failed: %1").arg(file.errorString())
+                                 : m_register->lastError());
 }
 
 int Command::importStones(const Arguments& arguments)
@@ -633,23 +658,27 @@ int Command::importStones(const Arguments& arguments)
     if (arguments.words.size() != 1)
         return usage(QStringLiteral("import takes one FILE"));
     const QString path = arguments.words.first();
-    QString format = option(arguments, QStringLiteral("format")).value_or(QString());
-    if (format.isEmpty())
-        format = path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive) ||
-                         path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
-                     ? QStringLiteral("jsonl")
-                     : QStringLiteral("csv");
-    if (format != u"csv" && format != u"jsonl")
-        return usage(QStringLiteral("--format: \"%1\" is not csv or jsonl").arg(format));
+    const auto given = option(arguments, QStringLiteral("format"));
+    const auto chosen = given ? exchangeFormat(*given) : std::nullopt;
+    if (given && !chosen)
+        return usage(formatProblem(*given));
     // Standard input is read as it streams; a named file must be a regular one.
     const BoundedFile::Stream file = BoundedFile::openOnce(path);
     if (!file.ok())
         return usage(QStringLiteral("cannot read '%1': %2").arg(path, file.error));
+    // An archive is known by its first line, the others by the file's name.
+    ExchangeFormat format = ExchangeFormat::Csv;
+    if (chosen)
+        format = *chosen;
+    else if (file.device->peek(qstrlen(RegisterArchive::magic)) == RegisterArchive::magic)
+        format = ExchangeFormat::Archive;
+    else if (path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive) ||
+             path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        format = ExchangeFormat::JsonLines;
     if (!openRegister())
         return 1;
     const ImportResult result = m_register->importFrom(
-        *file.device, format == u"csv" ? ExchangeFormat::Csv : ExchangeFormat::JsonLines,
-        option(arguments, QStringLiteral("who")).value_or(who()));
+        *file.device, format, option(arguments, QStringLiteral("who")).value_or(who()));
     m_out << "imported: " << result.imported << "\n";
     m_out.flush();
     for (const QString& line : result.unreadable)
@@ -678,8 +707,8 @@ QString usageLines()
         "       gemcalc stones edit NUMBER --FIELD VALUE... [--if-version N] [--register FILE]\n"
         "       gemcalc stones list|search TEXT [filters] [--register FILE]\n"
         "       gemcalc stones show NUMBER [--history] [--register FILE]\n"
-        "       gemcalc stones export --format csv|jsonl [--output FILE] [NUMBER]...\n"
-        "       gemcalc stones import FILE [--format csv|jsonl] [--register FILE]\n");
+        "       gemcalc stones export --format csv|jsonl|archive [--output FILE] [NUMBER]...\n"
+        "       gemcalc stones import FILE [--format csv|jsonl|archive] [--register FILE]\n");
 }
 
 QString helpParagraph()
@@ -712,9 +741,13 @@ QString helpParagraph()
               --history every change. export writes every stone (or the numbers given) as CSV
               or JSON Lines to standard output or --output FILE; import reads either back,
               names each line it could not read on standard error ("line N: REASON") and
-              exits 1 when there were any. A register found damaged on opening is salvaged
-              first: what can be read goes into a new file, the damaged one is moved aside,
-              a line on standard error says so, and a command that was done exits 4.
+              exits 1 when there were any. CSV and JSON Lines carry the fields only; --format
+              archive writes the register whole (stones with their versions, history, change
+              sets, attached files, number counters), and import restores such an archive
+              (known by its first line) into an empty register only, all of it or nothing. A
+              register found damaged on opening is salvaged first: what can be read goes into a
+              new file, the damaged one is moved aside, a line on standard error says so, and a
+              command that was done exits 4.
 )");
 }
 

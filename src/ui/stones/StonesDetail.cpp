@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +48,8 @@ QString stoneCount(int count)
 
 ExchangeFormat formatOf(const QString& path)
 {
+    if (path.endsWith(QStringLiteral(".gemarchive"), Qt::CaseInsensitive))
+        return ExchangeFormat::Archive;
     return path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive) ? ExchangeFormat::JsonLines
                                                                         : ExchangeFormat::Csv;
 }
@@ -65,7 +68,8 @@ QString numbersOf(const QStringList& duplicateLines)
 QString exchangeFilter()
 {
     return QCoreApplication::translate("StonesDetail",
-                                       "Stones (*.csv *.jsonl);;CSV (*.csv);;JSON Lines (*.jsonl)");
+                                       "Stones (*.csv *.jsonl *.gemarchive);;CSV (*.csv);;JSON "
+                                       "Lines (*.jsonl);;Register archive (*.gemarchive)");
 }
 
 } // namespace
@@ -224,7 +228,14 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     connect(m_model, &StoneListModel::pageArrived, this, &StonesDetail::reselectArrived);
 
     chooseExportPath = [this] {
-        return QFileDialog::getSaveFileName(this, tr("Export Stones"), QString(), exchangeFilter());
+        QString chosen;
+        QString path = QFileDialog::getSaveFileName(this, tr("Export Stones"), QString(),
+                                                    exchangeFilter(), &chosen);
+        // The archive chosen by its filter but named without its suffix: the suffix says it.
+        if (!path.isEmpty() && chosen.contains(QLatin1String("*.gemarchive)")) &&
+            !chosen.contains(QLatin1String("*.csv")) && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".gemarchive");
+        return path;
     };
     chooseImportPath = [this] {
         return QFileDialog::getOpenFileName(this, tr("Import Stones"), QString(), exchangeFilter());
@@ -371,10 +382,20 @@ bool StonesDetail::importStones(const QString& path)
         return false;
     }
     refresh();
+    const bool archive = formatOf(path) == ExchangeFormat::Archive;
     if (!result.error.isEmpty()) {
-        showAlert(tr("Warning"), tr("%1 cannot be read: %2").arg(path, result.error),
+        showAlert(tr("Warning"),
+                  (archive ? tr("%1 was not restored, nothing was changed: %2")
+                           : tr("%1 cannot be read: %2"))
+                      .arg(path, result.error),
                   AlertStyle::Warning);
         return false;
+    }
+    if (archive) {
+        showConfirmation(QStringLiteral("Success"),
+                         tr("%1 restored with their history and attached files.")
+                             .arg(stoneCount(result.imported)));
+        return true;
     }
     // A number already in the register is a stone kept, not a line gone wrong: the two are
     // counted apart, so that importing the same file twice does not read as a damaged file.

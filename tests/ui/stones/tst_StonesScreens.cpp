@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 
+#include "core/register/RegisterArchive.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void toolRecordEntersTheRegister();
     void attachmentThatDisappearsShowsAsMissing();
     void exportSelectedAndImportNamesTakenNumbers();
+    void archiveIsWrittenAndRefusedIntoAFullRegister();
     void switchingStonesAsksAboutUnsavedEdits_data();
     void switchingStonesAsksAboutUnsavedEdits();
     void numberPrefixIsSetBesideTheList();
@@ -895,6 +897,34 @@ void tst_StonesScreens::exportSelectedAndImportNamesTakenNumbers()
     QVERIFY2(message.contains(QStringLiteral("2 lines skipped")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("1 line could not be read: line 3")),
              qPrintable(message));
+}
+
+void tst_StonesScreens::archiveIsWrittenAndRefusedIntoAFullRegister()
+{
+    openStones();
+    const QString path = m_dir->filePath(QStringLiteral("all.gemarchive"));
+    m_detail->chooseExportPath = [path] { return path; };
+    AlertRecorder alerts;
+    QTest::mouseClick(m_home->stonesSideMenu()->btnExport, Qt::LeftButton);
+    QCOMPARE(alerts.last().title, QStringLiteral("Success"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.startsWith(RegisterArchive::magic));
+    QVERIFY(written.contains(m_ruby.toUtf8()) && written.contains(m_sapphire.toUtf8()));
+    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+
+    // Restored only into an empty register: this one is refused as a whole, and says so.
+    alerts.clear();
+    m_detail->chooseImportPath = [path] { return path; };
+    QTest::mouseClick(m_home->stonesSideMenu()->btnImport, Qt::LeftButton);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().title, QStringLiteral("Warning"));
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("nothing was changed")) &&
+                 alerts.last().message.contains(QStringLiteral("already holds stones")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
 }
 
 void tst_StonesScreens::closedRegisterLeavesTheToolsWorking()
