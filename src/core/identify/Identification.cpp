@@ -18,8 +18,6 @@ namespace {
 // The share of a reading's likelihood that a stone beyond the resolution of its range keeps, at
 // most: a near miss stays ahead of a far one, behind every stone that holds the reading.
 constexpr double nearReach = 0.1;
-// No reading's likelihood goes below this share of the best: far stones keep their order.
-constexpr double likelihoodFloor = 1e-9;
 
 // Weight of each property in the score: the refractometer is the gemmologist's most telling
 // instrument, S.G. and birefringence come next; a dimension S.G., the polariscope's verdict, a
