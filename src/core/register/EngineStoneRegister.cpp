@@ -338,13 +338,9 @@ bool EngineStoneRegister::applyEdit(const StoneEdit& edit, const QString& who, S
                                     std::optional<StoneConflict>& conflict)
 {
     const QString& number = edit.values.number;
-    const auto stored = m_engine->selectStone(number);
-    if (!stored) {
-        if (m_engine->error().isEmpty())
-            return fail(RegisterProblem::NotFound,
-                        QStringLiteral("number %1 is not in the register").arg(number));
+    const auto stored = stoneToChange(number);
+    if (!stored)
         return false;
-    }
     const Stone& now = stored->second;
     const auto text = [](const Stone& stone, StoneField field) {
         return StoneFields::text(stone, field);
@@ -429,6 +425,15 @@ bool EngineStoneRegister::writeFields(qint64 id, const Stone& now, const Stone& 
             return false;
     }
     return true;
+}
+
+std::optional<std::pair<qint64, Stone>> EngineStoneRegister::stoneToChange(const QString& number)
+{
+    auto stored = m_engine->selectStone(number);
+    if (!stored && m_engine->error().isEmpty())
+        fail(RegisterProblem::NotFound,
+             QStringLiteral("number %1 is not in the register").arg(number));
+    return stored;
 }
 
 std::optional<Stone> EngineStoneRegister::get(const QString& number)
@@ -611,13 +616,9 @@ bool EngineStoneRegister::reverse(qint64 id, const QString& who,
 bool EngineStoneRegister::reverseStone(const QString& number, const QList<StoneChange>& rows,
                                        const QString& who, std::optional<StoneConflict>& conflict)
 {
-    const auto stored = m_engine->selectStone(number);
-    if (!stored) {
-        if (m_engine->error().isEmpty())
-            return fail(RegisterProblem::NotFound,
-                        QStringLiteral("number %1 is not in the register").arg(number));
+    const auto stored = stoneToChange(number);
+    if (!stored)
         return false;
-    }
     const Stone& now = stored->second;
     // Each field back to its value before the set's first row of it; the set's last row of it
     // gives what the set left there.
@@ -729,7 +730,7 @@ EngineStoneRegister::attach(const QString& number, const QString& filePath, cons
 
     startSet(ChangeSet::actionAttach, who);
     const bool listed = inTransaction([&] {
-        auto stored = m_engine->selectStone(number);
+        auto stored = stoneToChange(number);
         if (!stored)
             return false;
         Stone& stone = stored->second;
@@ -754,13 +755,9 @@ bool EngineStoneRegister::detach(const QString& number, const QString& storedNam
     // The file stays: another stone may list the same content, and history names it.
     startSet(ChangeSet::actionDetach, who);
     return inTransaction([&] {
-        auto stored = m_engine->selectStone(number);
-        if (!stored) {
-            if (m_engine->error().isEmpty())
-                fail(RegisterProblem::NotFound,
-                     QStringLiteral("number %1 is not in the register").arg(number));
+        auto stored = stoneToChange(number);
+        if (!stored)
             return false;
-        }
         Stone& stone = stored->second;
         const QString before = attachmentNames(stone.attachments);
         if (!m_engine->deleteAttachment(stored->first, storedName)) {

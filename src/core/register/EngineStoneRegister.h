@@ -83,6 +83,8 @@ private:
     template <typename Change> bool inTransaction(Change&& change);
     // Leaves the reason for the caller; false.
     bool fail(RegisterProblem problem, const QString& message);
+    // The stored stone a change is about; nothing, with NotFound or the engine's error, else.
+    std::optional<std::pair<qint64, Stone>> stoneToChange(const QString& number);
     // The edit on the stored stone, or the conflict it meets (see update()).
     bool applyEdit(const StoneEdit& edit, const QString& who, Stone& written,
                    std::optional<StoneConflict>& conflict);
