@@ -153,25 +153,25 @@ RegisterClient::Request RegisterClient::count(const StoneQuery& query, int atMos
 
 RegisterClient::Request RegisterClient::search(const StoneQuery& query, int offset, int limit)
 {
-    const Request request = m_next + 1;
-    return post([this, request, query, offset, limit](StoneRegister& stones) {
-        QList<StoneRow> rows = stones.search(query, offset, limit);
-        const QString error = readError(stones, rows.isEmpty());
-        return std::function<void()>([this, request, rows = std::move(rows), error] {
-            if (!error.isEmpty())
-                Q_EMIT failed(request, error, false);
-            else
-                Q_EMIT rowsArrived(request, rows);
-        });
+    return postRows([query, offset, limit](StoneRegister& stones) {
+        return stones.search(query, offset, limit);
     });
 }
 
 RegisterClient::Request RegisterClient::searchAfter(const StoneQuery& query, const StoneRow& after,
                                                     int limit)
 {
+    return postRows([query, after, limit](StoneRegister& stones) {
+        return stones.searchAfter(query, after, limit);
+    });
+}
+
+RegisterClient::Request
+RegisterClient::postRows(std::function<QList<StoneRow>(StoneRegister&)> read)
+{
     const Request request = m_next + 1;
-    return post([this, request, query, after, limit](StoneRegister& stones) {
-        QList<StoneRow> rows = stones.searchAfter(query, after, limit);
+    return post([this, request, read = std::move(read)](StoneRegister& stones) {
+        QList<StoneRow> rows = read(stones);
         const QString error = readError(stones, rows.isEmpty());
         return std::function<void()>([this, request, rows = std::move(rows), error] {
             if (!error.isEmpty())

@@ -102,6 +102,8 @@ Q_SIGNALS:
 private:
     // Runs work(register) on the worker; its returned function runs here afterwards.
     Request post(std::function<std::function<void()>(StoneRegister&)> work);
+    // A page of the list read on the worker: rowsArrived, or failed when the read failed.
+    Request postRows(std::function<QList<StoneRow>(StoneRegister&)> read);
     // Writes the stone on the worker with write(register, stone); done() with the stone as
     // stored when it succeeded, failed() with the reason when not.
     Request writeStone(const Stone& stone, std::function<bool(StoneRegister&, Stone&)> write,
