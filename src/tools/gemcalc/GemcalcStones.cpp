@@ -126,6 +126,7 @@ struct SharedSettings
 {
     QString measuredBy;
     QString currency;
+    int attachmentLimitMiB = 0;
 };
 
 class Command
@@ -212,7 +213,7 @@ int Command::usage(const QString& problem)
 SharedSettings Command::applicationSettings()
 {
     const AppSettings settings(applicationSettingsPath());
-    return {settings.measuredBy(), settings.currency()};
+    return {settings.measuredBy(), settings.currency(), settings.attachmentLimitMiB()};
 }
 
 QString Command::who() const
@@ -253,14 +254,14 @@ QString Command::unknownOption(const Arguments& arguments, const QStringList& kn
 
 bool Command::openRegister()
 {
+    const SharedSettings shared = applicationSettings();
     RegisterFactory::Options options;
-    options.currency = applicationSettings().currency;
+    options.currency = shared.currency;
     RegisterFactory::Opened opened = m_ownRegister ? RegisterFactory::openDefault(false, options)
                                                    : RegisterFactory::open(m_path, options);
     m_register = std::move(opened.stones);
     // The application's limit, unless the command gave its own.
-    m_register->setAttachmentLimit(qint64(m_attachmentLimitMiB.value_or(
-                                       AppSettings(applicationSettingsPath()).attachmentLimitMiB()))
+    m_register->setAttachmentLimit(qint64(m_attachmentLimitMiB.value_or(shared.attachmentLimitMiB))
                                    << 20);
     if (!opened.notice.isEmpty()) {
         m_err << "gemcalc: stones: register " << m_path << ": " << opened.notice << "\n";
