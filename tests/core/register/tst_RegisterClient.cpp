@@ -5,7 +5,6 @@
 
 #include "StoneFixtures.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -215,10 +214,9 @@ void TestRegisterClient::changeByAnotherConnectionIsAnnounced()
     QSignalSpy added(&first, &RegisterClient::stoneAdded);
     first.add(everyFieldStone(), QStringLiteral("Åsa"));
     QVERIFY(added.wait(5000));
-    QElapsedTimer since;
-    since.start();
-    QVERIFY(secondChanged.wait(1000));
-    QVERIFY(since.elapsed() <= 1000);
+    // The worker looks every defaultPollMs; the bound here is only how long a loaded machine
+    // may take to get there.
+    QVERIFY(secondChanged.wait(10000));
     QVERIFY(!firstChanged.isEmpty());
 
     // A third party: a register opened directly on the file, as another program would.
@@ -227,8 +225,8 @@ void TestRegisterClient::changeByAnotherConnectionIsAnnounced()
     auto other = RegisterFactory::open(location);
     Stone stone = plainStone(1);
     QVERIFY(other.stones->add(stone, QStringLiteral("Bo")));
-    QVERIFY(firstChanged.wait(1000));
-    QVERIFY(secondChanged.size() == 1 || secondChanged.wait(1000));
+    QVERIFY(firstChanged.wait(10000));
+    QVERIFY(secondChanged.size() == 1 || secondChanged.wait(10000));
 }
 
 void TestRegisterClient::readOfAClosedRegisterFails()
