@@ -49,8 +49,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <QMetaObject>
-
 namespace {
 
 template <typename Screen, typename... Pieces>
@@ -88,17 +86,26 @@ HomeScreen::HomeScreen(AppContext& context, QWidget* parent) : QWidget(parent), 
     wireSettings();
     wireRegister();
 
-    // The report screen must exist from the start so that it receives every record; the user
-    // first sees the weight estimator.
-    openTool(Report);
-    QMetaObject::invokeMethod(
-        this, [this] { openTool(WeightEstimator); }, Qt::QueuedConnection);
-    // Records the record book restored after a crash: the report opens with them and says so.
+    // The report screen is built when it is first needed: opened, asked for by the side menu's
+    // Add, or handed a tool's record. Until then every record it would show is in the list
+    // model, which it reads when built.
+    connect(&m_context.events, &AppEvents::recordAdded, this, [this](const RecordPtr& record) {
+        if (m_report)
+            return; // the screen takes it itself
+        // Built during the emission: Qt does not call a slot connected after the emission began,
+        // so the new screen's own connection misses this record and it is handed over here.
+        reportScreen();
+        if (record && !m_context.records.recordList().contains(record))
+            m_report->appendRecord(record);
+    });
+
+    // The user first sees the weight estimator; records the record book restored after a crash
+    // open the report instead, which says so.
+    openTool(WeightEstimator);
     if (const QList<RecordPtr>& restored = m_context.recordBook.restoredRecords();
         !restored.isEmpty()) {
         reportScreen()->showRestoredNote(restored);
-        QMetaObject::invokeMethod(
-            this, [this] { openTool(Report); }, Qt::QueuedConnection);
+        openTool(Report);
     }
 }
 
@@ -111,28 +118,47 @@ void HomeScreen::wireScreens()
 
     WeightEstimatorInputs* weightMenu = weightEstimatorInputs();
     WeightEstimatorDetail* weightDetail = weightEstimatorDetail();
-    ReportScreen* report = reportScreen();
     connect(weightMenu, &WeightEstimatorInputs::shapeChanged, weightDetail,
             &WeightEstimatorDetail::setShape);
-    connect(weightMenu, &WeightEstimatorInputs::shapeChanged, report, &ReportScreen::setShape);
     connect(weightMenu, &WeightEstimatorInputs::shapeChanged, this,
             [this, panel](const Shape& shape) {
                 if (m_mode == WeightEstimator || m_mode == Report)
                     panel->setSelectedShape(shape);
             });
-    connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, report,
-            &ReportScreen::appendRecord);
+    // The side menu's Add and Remove Selected act on the report, built for them if need be.
+    connect(weightMenu, &WeightEstimatorInputs::recordAddRequested, this,
+            [this](const RecordPtr& record) { reportScreen()->appendRecord(record); });
     connect(weightMenu, &WeightEstimatorInputs::stoneRecorded, this, &HomeScreen::enterStone);
     weightMenu->setCurrency(m_context.settings.currency());
-    connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, report,
-            &ReportScreen::removeSelectedRecord);
+    connect(weightMenu, &WeightEstimatorInputs::recordRemoveRequested, this,
+            [this] { reportScreen()->removeSelectedRecord(); });
 
     // A focused dimension field points the reading panel at its dimension.
     connect(weightMenu, &WeightEstimatorInputs::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
     connect(weightDetail, &WeightEstimatorDetail::readingDimensionSelected, panel,
             &ReadingPanel::selectDimension);
-    connect(report, &ReportScreen::readingDimensionSelected, panel, &ReadingPanel::selectDimension);
+}
+
+// The report screen's part of the wiring, when it is built: it shows the weight tool's shape and
+// keeps the folders the user last chose.
+void HomeScreen::wireReportScreen()
+{
+    ReportScreen* report = m_report;
+    report->setRecordBook(&m_context.recordBook);
+    WeightEstimatorInputs* weightMenu = weightEstimatorInputs();
+    if (weightMenu->selectedShape())
+        report->setShape(*weightMenu->selectedShape());
+    connect(weightMenu, &WeightEstimatorInputs::shapeChanged, report, &ReportScreen::setShape);
+    connect(report, &ReportScreen::readingDimensionSelected, readingPanel(),
+            &ReadingPanel::selectDimension);
+
+    AppSettings& settings = m_context.settings;
+    report->setStartFolders(settings.saveFolder(), settings.importFolder());
+    connect(report, &ReportScreen::saveFolderUsed, this,
+            [&settings](const QString& folder) { settings.setSaveFolder(folder); });
+    connect(report, &ReportScreen::importFolderUsed, this,
+            [&settings](const QString& folder) { settings.setImportFolder(folder); });
 }
 
 // The dictionary's and the gemstone estimator's screens are built when their tool is first shown
@@ -321,13 +347,6 @@ void HomeScreen::wireSettings()
             [&settings](WeightCorrections::GirdleClass girdle) {
                 settings.setGirdleClass(WeightCorrections::girdleOptionName(girdle));
             });
-
-    ReportScreen* report = reportScreen();
-    report->setStartFolders(settings.saveFolder(), settings.importFolder());
-    connect(report, &ReportScreen::saveFolderUsed, this,
-            [&settings](const QString& folder) { settings.setSaveFolder(folder); });
-    connect(report, &ReportScreen::importFolderUsed, this,
-            [&settings](const QString& folder) { settings.setImportFolder(folder); });
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -609,7 +628,7 @@ ReportScreen* HomeScreen::reportScreen()
 {
     if (!m_report) {
         createOnce(m_report, this, m_context.records, m_context.weightDimensions, m_context.events);
-        m_report->setRecordBook(&m_context.recordBook);
+        wireReportScreen();
     }
     return m_report;
 }

@@ -28,9 +28,9 @@ class StonesDetail;
 class StonesSideMenu;
 struct Stone;
 
-// Content of the main window. Owns one instance of every tool screen, places them in four
-// containers, switches between the tools, opens the Tutorial, Contact and Information pages,
-// and enables the tools according to whether the gauge is connected.
+// Content of the main window. Owns one instance of every tool screen, each built when first
+// used, places them in four containers, switches between the tools, opens the Tutorial, Contact and
+// Information pages, and enables the tools according to whether the gauge is connected.
 class HomeScreen : public QWidget
 {
     Q_OBJECT
@@ -96,6 +96,7 @@ private:
     // Hands a reading entered in the reading panel to the current tool.
     void enterMeasurement(DimensionType dimension, const QString& value);
     void wireScreens();
+    void wireReportScreen();
     void wireSettings();
     void addOptionsMenu(class QHBoxLayout* bar);
     // Asks for the largest file kept with a stone; the answer goes to the settings and the

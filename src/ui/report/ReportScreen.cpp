@@ -71,13 +71,15 @@ ReportScreen::ReportScreen(RecordListModel& records, DimensionValues& dimensions
     buildLayout();
     installDefaultSeams();
 
-    // Loading: the mirrored dimensions and the events, then the dimensions emptied (every view of
-    // them follows).
+    // Loading: the mirrored dimensions, starting from what the weight tool holds (the screen may
+    // be built after the user measured there), and the events.
     auto* fields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
     connect(fields, &DimensionFields::readingDimensionSelected, this,
             &ReportScreen::readingDimensionSelected);
+    txtfLength->setText(dimensions.length());
+    txtfWidth->setText(dimensions.width());
+    txtfDepth->setText(dimensions.depth());
     connect(&events, &AppEvents::recordAdded, this, &ReportScreen::appendRecord);
-    dimensions.clear();
 
     // The heading belongs to the report (the record book keeps it with the records).
     txtfHeading->setText(m_model.heading());

@@ -16,6 +16,7 @@
 #include "ui/identify/IdentifyInputs.h"
 #include "ui/info/ModalPresenter.h"
 #include "ui/report/ReportScreen.h"
+#include "ui/widgets/FocusAwareTextField.h"
 #include "ui/widgets/RankedStonesTable.h"
 #include "ui/widgets/SubviewsEnabled.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -74,7 +76,9 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void loadVisitsReportThenShowsWeightEstimator();
+    void loadShowsWeightEstimatorAndLeavesReportUnbuilt();
+    void recordBeforeReportIsBuiltLandsOnce();
+    void reportBuiltLateShowsWeightDimensions();
     void firstStartHint();
     void identifyWithoutGauge();
     void navigation_data();
@@ -126,13 +130,14 @@ SimulatedGaugeBackend* tst_HomeScreen::installGauge(HIDDeviceConnector& connecto
     return qobject_cast<SimulatedGaugeBackend*>(connector.backend());
 }
 
-void tst_HomeScreen::loadVisitsReportThenShowsWeightEstimator()
+void tst_HomeScreen::loadShowsWeightEstimatorAndLeavesReportUnbuilt()
 {
     AppContext context;
     HomeScreen home(context);
-    // Synchronously at load: the report screen exists and is embedded.
-    QCOMPARE(home.mode(), 3);
-    QCOMPARE(home.currentDetail(), home.reportScreen());
+    // Synchronously at load: the weight estimator is on screen, the report not yet built.
+    QCOMPARE(home.mode(), 0);
+    QCOMPARE(home.currentDetail(), home.weightEstimatorDetail());
+    QVERIFY(!home.findChild<ReportScreen*>());
     QCOMPARE(home.gaugeStatusPanel()->parentWidget(),
              home.findChild<QWidget*>(QStringLiteral("statusContainer")));
     // The filter panel's search reaches the dictionary table, which announces what it kept.
@@ -142,12 +147,54 @@ void tst_HomeScreen::loadVisitsReportThenShowsWeightEstimator()
 
     settle();
     QCOMPARE(home.mode(), 0);
-    QCOMPARE(home.currentDetail(), home.weightEstimatorDetail());
     QVERIFY(!home.deviceConnectFlag());
     QCOMPARE(controlsState(home.findChild<QWidget*>(QStringLiteral("sideMenuContainer"))),
              QStringLiteral("off"));
     QVERIFY(home.gaugeStatusPanel()->btnConnect->isEnabled());
     QVERIFY(!home.gaugeStatusPanel()->btnDisconnect->isEnabled());
+
+    home.openTool(HomeScreen::Report);
+    QCOMPARE(home.currentDetail(), home.reportScreen());
+    QCOMPARE(home.findChildren<ReportScreen*>().size(), 1);
+}
+
+// A tool's record that arrives before the report screen exists builds it and is listed once,
+// and later records reach the same screen.
+void tst_HomeScreen::recordBeforeReportIsBuiltLandsOnce()
+{
+    AppContext context;
+    HomeScreen home(context);
+    QVERIFY(!home.findChild<ReportScreen*>());
+    auto first = RecordPtr::create();
+    first->setStoneName(QStringLiteral("Ruby"));
+    Q_EMIT context.events.recordAdded(first);
+    auto second = RecordPtr::create();
+    second->setStoneName(QStringLiteral("Spinel"));
+    Q_EMIT context.events.recordAdded(second);
+
+    QCOMPARE(home.findChildren<ReportScreen*>().size(), 1);
+    QCOMPARE(home.reportScreen()->recordList(), (QList<RecordPtr>{first, second}));
+    // The side menu's Remove Selected reaches the same screen.
+    home.openTool(HomeScreen::Report);
+    home.reportScreen()->reportTableView->selectRow(0);
+    Q_EMIT home.weightEstimatorInputs()->recordRemoveRequested();
+    QCOMPARE(home.reportScreen()->recordList(), QList<RecordPtr>{second});
+}
+
+// Dimensions measured in the weight estimator before the report was first opened stay, and the
+// report's fields show them.
+void tst_HomeScreen::reportBuiltLateShowsWeightDimensions()
+{
+    AppContext context;
+    HomeScreen home(context);
+    context.weightDimensions.setValue(DimensionType::length, QStringLiteral("8.1"));
+    context.weightDimensions.setValue(DimensionType::depth, QStringLiteral("3.9"));
+    home.openTool(HomeScreen::Report);
+    QCOMPARE(context.weightDimensions.length(), QStringLiteral("8.1"));
+    QCOMPARE(home.reportScreen()->txtfLength->text(), QStringLiteral("8.1"));
+    QCOMPARE(home.reportScreen()->txtfDepth->text(), QStringLiteral("3.9"));
+    context.weightDimensions.setValue(DimensionType::width, QStringLiteral("6.0"));
+    QCOMPARE(home.reportScreen()->txtfWidth->text(), QStringLiteral("6.0"));
 }
 
 // A first start greys out the weight estimator: the hint above it says what to do.
