@@ -15,8 +15,6 @@
 #include <QThread>
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 // Every field but the attachment list (a table of its own) is a column named by its key.
@@ -27,24 +25,20 @@ QList<StoneField> columnFields()
     return fields;
 }
 
+// Typed values bound as they are: no text or JSON made on the way.
 QVariant columnValue(const Stone& stone, StoneField field)
 {
     switch (StoneFields::kind(field)) {
     case StoneFields::Kind::Text:
         return StoneFields::text(stone, field);
     case StoneFields::Kind::Number: {
-        const QJsonValue value = StoneFields::json(stone, field);
-        return value.isNull() ? QVariant(QMetaType::fromType<double>()) : value.toDouble();
+        const auto value = StoneFields::number(stone, field);
+        return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
     }
-    case StoneFields::Kind::Carats: {
-        const QString text = StoneFields::text(stone, field);
-        if (text.isEmpty())
-            return QVariant(QMetaType::fromType<qint64>());
-        return qint64(std::llround(StoneFields::json(stone, field).toDouble() * 1000.0));
-    }
+    case StoneFields::Kind::Carats:
     case StoneFields::Kind::Minor: {
-        const QJsonValue value = StoneFields::json(stone, field);
-        return value.isNull() ? QVariant(QMetaType::fromType<qint64>()) : value.toInteger();
+        const auto value = StoneFields::whole(stone, field);
+        return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
     }
     default: {
         const QString text = StoneFields::text(stone, field);
@@ -523,8 +517,13 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
         prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
                                 "old_value, new_value, version, change_set) VALUES "
                                 "(?,?,?,?,?,?,?,?)"));
+    // The rows of one change set share their time: its text is made once.
+    if (change.when != m_historyTime) {
+        m_historyTime = change.when;
+        m_historyTimeText = SqliteRegisterSearch::utcText(change.when);
+    }
     query.addBindValue(stoneId);
-    query.addBindValue(SqliteRegisterSearch::utcText(change.when));
+    query.addBindValue(m_historyTimeText);
     query.addBindValue(change.who);
     query.addBindValue(change.field);
     query.addBindValue(change.oldValue);

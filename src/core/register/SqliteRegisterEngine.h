@@ -4,6 +4,7 @@
 #include "core/register/RegisterEngine.h"
 #include "core/register/SqliteRegisterSearch.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
 
@@ -134,4 +135,7 @@ private:
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;
     SqliteRegisterSearch m_search;
+    // The time of the last history row written and its text.
+    QDateTime m_historyTime;
+    QString m_historyTimeText;
 };

@@ -391,7 +391,9 @@ QList<StoneField> all()
     return fields;
 }
 
-Kind kind(StoneField field)
+namespace {
+
+Kind kindOf(StoneField field)
 {
     Stone probe;
     if (textMember(probe, field))
@@ -411,6 +413,38 @@ Kind kind(StoneField field)
     default:
         return Kind::Choice;
     }
+}
+
+} // namespace
+
+Kind kind(StoneField field)
+{
+    // Looked up for every field of every stone a file brings: worked out once.
+    static const auto kinds = [] {
+        std::array<Kind, stoneFieldCount> all{};
+        for (int i = 0; i < stoneFieldCount; ++i)
+            all[size_t(i)] = kindOf(StoneField(i));
+        return all;
+    }();
+    return kinds.at(size_t(field));
+}
+
+std::optional<double> number(const Stone& stone, StoneField field)
+{
+    const auto* member = doubleMember(const_cast<Stone&>(stone), field);
+    if (!member || !*member)
+        return std::nullopt;
+    return onResolution(field, **member);
+}
+
+std::optional<qint64> whole(const Stone& stone, StoneField field)
+{
+    Stone& s = const_cast<Stone&>(stone);
+    if (const auto* member = mctMember(s, field))
+        return *member;
+    if (const auto* member = minorMember(s, field))
+        return *member;
+    return std::nullopt;
 }
 
 QString key(StoneField field)

@@ -69,6 +69,11 @@ QList<StoneField> all();
 // units of money, a choice (an enumeration's key), a UTC time, the attachment list.
 enum class Kind { Text, Number, Carats, Minor, Choice, Time, Attachments };
 Kind kind(StoneField field);
+// The value of a Number field on its resolution; nothing when absent or of another kind.
+std::optional<double> number(const Stone& stone, StoneField field);
+// The value of a Carats field (milli-carats) or a Minor one; nothing when absent or of another
+// kind.
+std::optional<qint64> whole(const Stone& stone, StoneField field);
 // "number", "created", …, "length_mm", "length_source", …, "attachments".
 QString key(StoneField field);
 std::optional<StoneField> fromKey(const QString& key);
