@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace Identification {
 
@@ -364,16 +366,56 @@ struct SpeciesDensity
     double mean = 0; // sum / count, once every stone is in
 };
 
-// What ranking keeps of a stone between its passes: the judgements, and for each property its
-// peak (then its likelihood) and its cover; as bits by property, the readings the stone holds
-// (agree in full) and those its row lacks.
+// What the passes after the first read of a stone, kept apart from its judgements so that they
+// walk a short record: for each property its peak (then its likelihood) and its cover (for a
+// property taken by its closeness, the closeness); as bits by property, the readings the stone
+// holds (agree in full) and those its row lacks. Left uninitialised: the first pass writes what
+// the others read.
 struct StoneScratch
 {
-    std::array<Judgement, propertyCount> judgements;
     std::array<double, propertyCount> likelihood;
     std::array<float, propertyCount> cover;
     unsigned holds;
     unsigned unknown;
+};
+static_assert(std::is_trivially_default_constructible_v<StoneScratch>);
+
+// std::llround for 0 <= x < 2^53, without the library call: the truncation and what remains of x
+// beyond it are exact, and halves round up as llround's do away from zero.
+[[gnu::always_inline]] inline std::int64_t roundNonNegative(double x)
+{
+    const auto whole = std::int64_t(x);
+    return whole + (x - double(whole) >= 0.5 ? 1 : 0);
+}
+
+// x to the power `root`, remembered for the last values seen: tied stones share their ratio, and
+// pow is the dearest step of scoring a stone. The same ratio gives the same bits either way.
+class RootCache
+{
+public:
+    explicit RootCache(double root) : m_root(root) {}
+
+    double operator()(double x)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        Entry& e = m_entries[(bits ^ (bits >> 17) ^ (bits >> 35)) & (size - 1)];
+        if (e.x != x) {
+            e.x = x;
+            e.power = std::pow(x, m_root);
+        }
+        return e.power;
+    }
+
+private:
+    static constexpr std::size_t size = 64;
+    struct Entry
+    {
+        double x = -1; // no ratio is negative
+        double power = 0;
+    };
+    double m_root;
+    std::array<Entry, size> m_entries{};
 };
 
 // Sorts keys by their bits from `from` up, equal ones kept in their order: a radix sort, a byte
@@ -482,11 +524,35 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
             ranged[rangedCount++] = p;
     }
 
+    // How each property judged comes to its likelihood, in the order of `judged`.
+    enum class Likelihood : std::uint8_t { ByRange, ByColour, ByCloseness };
+    std::array<Likelihood, propertyCount> likelihoodOf{};
+    for (std::size_t k = 0; k < judgedCount; ++k) {
+        const auto property = Property(judged[k]);
+        likelihoodOf[k] =
+            property == Property::Colour ? Likelihood::ByColour
+            : property == Property::OpticCharacter || property == Property::Phenomenon ||
+                    (property == Property::RefractiveIndex && input.refractiveIndices.isEmpty())
+                ? Likelihood::ByCloseness
+                : Likelihood::ByRange;
+    }
+    // Those whose closeness the second pass reads: kept in the stone's cover, which they do not
+    // use.
+    std::array<std::size_t, propertyCount> byCloseness{};
+    std::size_t byClosenessCount = 0;
+    for (std::size_t k = 0; k < judgedCount; ++k) {
+        if (likelihoodOf[k] != Likelihood::ByRange)
+            byCloseness[byClosenessCount++] = judged[k];
+    }
+
     // Pass 1: each reading's closeness to each stone's range and its density for the stone, and,
     // per species, the densities over the stones that hold it.
     std::vector<std::array<SpeciesDensity, propertyCount>> bySpecies;
-    // The judgements start as not judged; what is judged is filled stone by stone.
     const std::unique_ptr<StoneScratch[]> scratch(new StoneScratch[stones.size()]);
+    // The candidates in row order, each with its judgements (those not judged stay so); put in
+    // rank order at the end.
+    std::vector<Candidate> candidates;
+    candidates.reserve(stones.size());
     // Colour separates the varieties of a species, never one species from another, nor a natural
     // stone from its synthetic: the colour telling is taken against the best stone of the same
     // species and origin that shows the colours.
@@ -503,7 +569,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
             bySpecies.resize(std::size_t(s.species) + 1);
             colourBest.resize(bySpecies.size() * 4, 0.0);
         }
-        auto& j = scratch[i].judgements;
+        std::array<Judgement, propertyCount> j{};
         // What the stone holds (agrees in full) and what its row lacks, as bits by property.
         unsigned holds = 0, unknown = 0;
         const auto record = [&](std::size_t p, const Judgement& judgement) {
@@ -638,8 +704,11 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
             record(std::size_t(Property::Phenomenon),
                    judgeAppearance(phenomenaSeen, s.phenomena, s.colours != 0));
 
+        for (std::size_t k = 0; k < byClosenessCount; ++k)
+            cover[byCloseness[k]] = j[byCloseness[k]].closeness;
         scratch[i].holds = holds;
         scratch[i].unknown = unknown;
+        candidates.push_back(Candidate{int(i), 0.0, j});
         auto& species = bySpecies[std::size_t(s.species)];
         for (std::size_t k = 0; k < rangedCount; ++k) {
             const std::size_t p = ranged[k];
@@ -664,23 +733,10 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 d.mean = d.sum / d.count;
         }
     }
-    // How each property judged comes to its likelihood, in the order of `judged`.
-    enum class Likelihood : std::uint8_t { ByRange, ByColour, ByCloseness };
-    std::array<Likelihood, propertyCount> likelihoodOf{};
-    for (std::size_t k = 0; k < judgedCount; ++k) {
-        const auto property = Property(judged[k]);
-        likelihoodOf[k] =
-            property == Property::Colour ? Likelihood::ByColour
-            : property == Property::OpticCharacter || property == Property::Phenomenon ||
-                    (property == Property::RefractiveIndex && input.refractiveIndices.isEmpty())
-                ? Likelihood::ByCloseness
-                : Likelihood::ByRange;
-    }
     std::array<double, propertyCount> bestFit{}, bestAny{};
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const PreparedStone& s = stones[i];
         StoneScratch& one = scratch[i];
-        const auto& j = one.judgements;
         auto& l = one.likelihood;
         for (std::size_t k = 0; k < judgedCount; ++k) {
             const std::size_t p = judged[k];
@@ -698,11 +754,11 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
             }
             case Likelihood::ByColour: {
                 const double best = colourBest[colourGroup(s)];
-                l[p] = j[p].closeness * (best > 0 ? std::min(l[p] / best, 1.0) : 1.0);
+                l[p] = double(one.cover[p]) * (best > 0 ? std::min(l[p] / best, 1.0) : 1.0);
                 break;
             }
             case Likelihood::ByCloseness:
-                l[p] = j[p].closeness;
+                l[p] = one.cover[p];
                 break;
             }
             bestAny[p] = std::max(bestAny[p], l[p]);
@@ -723,7 +779,7 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
         totalWeight += propertyWeight[p];
         reference[p] = bestFit[p] > 0 ? bestFit[p] : bestAny[p];
     }
-    const double rootOf = 1.0 / totalWeight;
+    RootCache root(1.0 / totalWeight);
     const std::unique_ptr<double[]> scores(new double[stones.size()]);
     std::vector<std::uint64_t> keys(stones.size());
     for (std::size_t i = 0; i < stones.size(); ++i) {
@@ -748,10 +804,10 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
                 ratio *= share;
             }
         }
-        const double score = 100.0 * std::pow(ratio, rootOf);
+        const double score = 100.0 * root(ratio);
         scores[i] = score;
         const PreparedStone& s = stones[i];
-        const auto fall = std::uint64_t(100'000'000 - std::llround(score * 1e6));
+        const auto fall = std::uint64_t(100'000'000 - roundNonNegative(score * 1e6));
         const auto origin = std::uint64_t(std::clamp(s.originOrder, 0, 3));
         const auto trade = std::uint64_t(s.tradeRank > 0 ? std::min(s.tradeRank, 0xfe) : 0xff);
         keys[i] = (fall << 36) | (origin << 34) | (trade << 26) | std::uint64_t(i);
@@ -761,11 +817,22 @@ std::vector<Candidate> rank(const Input& input, const std::vector<PreparedStone>
     constexpr unsigned rowBits = 26; // 67 million rows
     sortByHighBits(keys, rowBits);
     constexpr std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
-    std::vector<Candidate> candidates;
-    candidates.reserve(stones.size());
-    for (const std::uint64_t key : keys) {
-        const auto row = std::size_t(key & rowMask);
-        candidates.push_back(Candidate{int(row), scores[row], scratch[row].judgements});
+    // Into rank order in place: each candidate moved once along the cycles of the permutation, a
+    // key marked in its top bit (which the key leaves free) once its place is filled.
+    constexpr std::uint64_t placed = std::uint64_t(1) << 63;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k] & placed)
+            continue;
+        const Candidate held = candidates[k];
+        for (std::size_t at = k;;) {
+            const auto from = std::size_t(keys[at] & rowMask);
+            keys[at] |= placed;
+            candidates[at] = from == k ? held : candidates[from];
+            candidates[at].score = scores[from];
+            if (from == k)
+                break;
+            at = from;
+        }
     }
     return candidates;
 }
