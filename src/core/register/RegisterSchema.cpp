@@ -18,6 +18,10 @@ QString literal(const QString& text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// The columns a list sorts by, each with an index of its own.
+constexpr const char* listColumns[] = {"created",    "species", "variety",   "shape",
+                                       "weight_mct", "colour",  "treatment", "measured_by"};
+
 // Step 5: the number's parts as StoneCheck::numberOrder splits it, with the functions every SQL
 // engine has: the prefix is what is left when the trailing digits and the "-" before them are
 // taken off.
@@ -41,8 +45,7 @@ QStringList numberOrderIndexes()
 {
     QStringList statements{QStringLiteral("CREATE INDEX IF NOT EXISTS stones_by_number_order ON "
                                           "stones (number_prefix, number_sequence, number)")};
-    for (const char* column : {"created", "species", "variety", "shape", "weight_mct", "colour",
-                               "treatment", "measured_by"})
+    for (const char* column : listColumns)
         statements << QStringLiteral("DROP INDEX IF EXISTS stones_by_%1").arg(column)
                    << QStringLiteral("CREATE INDEX stones_by_%1 ON stones (%1, number_prefix, "
                                      "number_sequence, number)")
@@ -72,6 +75,21 @@ QStringList currencyAndSpecies(const QString& defaultCurrency)
                                nature.isEmpty() ? QStringLiteral("NULL") : nature,
                                literal(row.stoneName));
     }
+    return statements;
+}
+
+// Step 6: the list orders keyed on the column and the number's parts alone. An index holds the
+// row's id anyway, and the few rows alike in both parts are put in order as they are read.
+QStringList smallerListIndexes()
+{
+    QStringList statements{QStringLiteral("DROP INDEX IF EXISTS stones_by_number_order"),
+                           QStringLiteral("CREATE INDEX stones_by_number_order ON stones "
+                                          "(number_prefix, number_sequence)")};
+    for (const char* column : listColumns)
+        statements << QStringLiteral("DROP INDEX IF EXISTS stones_by_%1").arg(column)
+                   << QStringLiteral("CREATE INDEX stones_by_%1 ON stones (%1, number_prefix, "
+                                     "number_sequence)")
+                          .arg(QLatin1String(column));
     return statements;
 }
 
@@ -125,6 +143,12 @@ const QList<RegisterSchemaStep>& RegisterSchema::steps()
              QStringLiteral("ALTER TABLE stones ADD COLUMN species_nature TEXT")} +
              numberParts() + numberOrderIndexes(),
          currencyAndSpecies},
+        {6,
+         "a smaller register: the list orders indexed by their column and the number's parts "
+         "alone; on engines that need it, times kept as numbers and a text index that reads the "
+         "stones rather than keeping a copy of their texts",
+         // Each engine's own form adds what only it needs around these (SqliteRegisterForms).
+         smallerListIndexes()},
     };
     return list;
 }

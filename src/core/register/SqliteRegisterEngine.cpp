@@ -40,6 +40,9 @@ QVariant columnValue(const Stone& stone, StoneField field)
         const auto value = StoneFields::whole(stone, field);
         return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
     }
+    case StoneFields::Kind::Time:
+        return SqliteRegisterSearch::timeValue(field == StoneField::Created ? stone.created
+                                                                            : stone.changed);
     default: {
         const QString text = StoneFields::text(stone, field);
         return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -62,6 +65,10 @@ void setColumnValue(Stone& stone, StoneField field, const QVariant& value)
         break;
     case StoneFields::Kind::Minor:
         StoneFields::setJson(stone, field, QJsonValue(value.toLongLong()));
+        break;
+    case StoneFields::Kind::Time:
+        (field == StoneField::Created ? stone.created : stone.changed) =
+            SqliteRegisterSearch::timeOf(value);
         break;
     default:
         StoneFields::setText(stone, field, value.toString());
@@ -168,7 +175,7 @@ Stone SqliteRegisterEngine::stoneFromRow(const QSqlQuery& row, int first)
 StoneChange SqliteRegisterEngine::changeFromRow(const QSqlQuery& row, int first)
 {
     StoneChange change;
-    change.when = QDateTime::fromString(row.value(first).toString(), Qt::ISODateWithMs);
+    change.when = SqliteRegisterSearch::timeOf(row.value(first));
     change.who = row.value(first + 1).toString();
     change.field = row.value(first + 2).toString();
     change.oldValue = row.value(first + 3).toString();
@@ -412,6 +419,10 @@ bool SqliteRegisterEngine::updateStone(qint64 id, const Stone& stone, qint64 fro
 bool SqliteRegisterEngine::writeIndex(qint64 id, const Stone& stone, bool replace)
 {
     m_search.forget();
+    // The full-text index follows the stones and their attachment rows by itself (its triggers,
+    // SqliteRegisterForms.cpp); the plain table of texts is written here.
+    if (m_fullText)
+        return true;
     if (replace) {
         QSqlQuery& remove = prepared(QStringLiteral("DELETE FROM stones_text WHERE rowid=?"));
         remove.addBindValue(id);
@@ -517,13 +528,8 @@ bool SqliteRegisterEngine::insertChange(qint64 stoneId, const StoneChange& chang
         prepared(QStringLiteral("INSERT INTO stone_history (stone_id, at, who, field, "
                                 "old_value, new_value, version, change_set) VALUES "
                                 "(?,?,?,?,?,?,?,?)"));
-    // The rows of one change set share their time: its text is made once.
-    if (change.when != m_historyTime) {
-        m_historyTime = change.when;
-        m_historyTimeText = SqliteRegisterSearch::utcText(change.when);
-    }
     query.addBindValue(stoneId);
-    query.addBindValue(m_historyTimeText);
+    query.addBindValue(SqliteRegisterSearch::timeValue(change.when));
     query.addBindValue(change.who);
     query.addBindValue(change.field);
     query.addBindValue(change.oldValue);
@@ -577,7 +583,7 @@ std::optional<qint64> SqliteRegisterEngine::insertChangeSet(const ChangeSet& set
 {
     QSqlQuery& query = prepared(QStringLiteral("INSERT INTO change_sets (at, who, action, undoes) "
                                                "VALUES (?,?,?,?)"));
-    query.addBindValue(SqliteRegisterSearch::utcText(set.when));
+    query.addBindValue(SqliteRegisterSearch::timeValue(set.when));
     query.addBindValue(set.who);
     query.addBindValue(set.action);
     query.addBindValue(set.undoes ? QVariant(*set.undoes)
@@ -593,7 +599,7 @@ namespace {
 ChangeSet changeSetFromRow(const QSqlQuery& row)
 {
     ChangeSet set{row.value(0).toLongLong(),
-                  QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs),
+                  SqliteRegisterSearch::timeOf(row.value(1)),
                   row.value(2).toString(),
                   row.value(3).toString(),
                   std::nullopt,

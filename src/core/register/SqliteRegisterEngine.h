@@ -117,6 +117,9 @@ private:
     QSqlQuery& prepared(const QString& statement);
     // The statements of the first layout step in SQLite's dialect (SqliteRegisterForms.cpp).
     QStringList firstStep() const;
+    // Layout step 6 in SQLite's dialect: times as numbers, the full-text index without a copy
+    // of the texts (SqliteRegisterForms.cpp).
+    QStringList sixthStep() const;
     void failed(const class QSqlError& error);
     // A read or write met damage: the mark for the next opening's whole check.
     void noteDamage(bool damaged);
@@ -135,7 +138,4 @@ private:
     QSqlQuery m_unprepared; // a statement that failed to prepare, for its error
     bool m_fullText = false;
     SqliteRegisterSearch m_search;
-    // The time of the last history row written and its text.
-    QDateTime m_historyTime;
-    QString m_historyTimeText;
 };

@@ -228,7 +228,7 @@ void SqliteRegisterSalvage::changeSets(const std::function<void(const ChangeSet&
          [&](const QSqlQuery& row, qint64 rowId) {
              ChangeSet set;
              set.id = rowId;
-             set.when = QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs);
+             set.when = SqliteRegisterSearch::timeOf(row.value(1));
              set.who = row.value(2).toString();
              set.action = row.value(3).toString();
              if (!row.value(4).isNull())

@@ -88,9 +88,19 @@ bool SqliteRegisterSearch::isDamage(const QSqlError& error)
     return code == sqliteCorrupt || code == sqliteNotADatabase;
 }
 
-QString SqliteRegisterSearch::utcText(const QDateTime& time)
+QVariant SqliteRegisterSearch::timeValue(const QDateTime& time)
 {
-    return time.toUTC().toString(Qt::ISODateWithMs);
+    return time.isValid() ? QVariant(time.toMSecsSinceEpoch())
+                          : QVariant(QMetaType::fromType<qint64>());
+}
+
+QDateTime SqliteRegisterSearch::timeOf(const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    if (stored.typeId() == QMetaType::QString)
+        return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
+    return QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
 }
 
 bool SqliteRegisterSearch::readFailed(const QSqlQuery& query)
@@ -153,11 +163,11 @@ QStringList dateConditions(const StoneFilter& filter, QVariantList& values)
     QStringList conditions;
     if (filter.createdFrom.isValid()) {
         conditions << QStringLiteral("created >= ?");
-        values << SqliteRegisterSearch::utcText(filter.createdFrom.startOfDay());
+        values << SqliteRegisterSearch::timeValue(filter.createdFrom.startOfDay());
     }
     if (filter.createdTo.isValid()) {
         conditions << QStringLiteral("created < ?");
-        values << SqliteRegisterSearch::utcText(filter.createdTo.addDays(1).startOfDay());
+        values << SqliteRegisterSearch::timeValue(filter.createdTo.addDays(1).startOfDay());
     }
     return conditions;
 }
@@ -454,7 +464,7 @@ QList<StoneRow> SqliteRegisterSearch::rowsWhere(const StoneQuery& stoneQuery,
     while (query.next()) {
         StoneRow row;
         row.number = query.value(0).toString();
-        row.created = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
+        row.created = timeOf(query.value(1));
         row.species = query.value(2).toString();
         row.variety = query.value(3).toString();
         row.shape = StoneFields::enumFromKey<ShapeType>(query.value(4).toString());

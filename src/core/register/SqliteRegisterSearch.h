@@ -35,8 +35,10 @@ public:
     // Counts no further than atMost when given.
     std::optional<int> countRows(const StoneQuery& query, std::optional<int> atMost);
 
-    // The statements' text for a stored time: UTC with milliseconds, as every time is written.
-    static QString utcText(const QDateTime& time);
+    // A time as stored: milliseconds since 1970 UTC (NULL for none). Registers laid out before
+    // step 6 hold UTC text with milliseconds, which timeOf() reads as well.
+    static QVariant timeValue(const QDateTime& time);
+    static QDateTime timeOf(const QVariant& stored);
     // What SQLite said, else what Qt did.
     static QString errorText(const QSqlError& error);
     // SQLite said the file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB).

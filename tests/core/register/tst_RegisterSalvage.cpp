@@ -34,6 +34,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     const QByteArray m_created = "2001-02-03T04:05:06.789Z";
+    // Every stone's comments, which only the stones' own table holds: its pages are told by them.
+    const QByteArray m_comments = QByteArray(200, 'c');
     static constexpr int stoneCount = 3000;
 };
 
@@ -51,7 +53,7 @@ void tst_RegisterSalvage::fill()
     for (Stone& stone : many) {
         stone.species = QStringLiteral("Ruby");
         stone.created = QDateTime::fromString(QString::fromLatin1(m_created), Qt::ISODateWithMs);
-        stone.comments = QString(200, u'c');
+        stone.comments = QString::fromLatin1(m_comments);
     }
     QVERIFY(stones->addAll(many, QStringLiteral("ana")));
     const QString photo = m_dir->filePath(QStringLiteral("front.jpg"));
@@ -94,7 +96,7 @@ void tst_RegisterSalvage::whatCanBeReadIsCarried()
     if (header)
         QVERIFY(RegisterDamage::overwrite(registerPath(), 0, QByteArray(16, 'x')));
     else
-        QVERIFY(RegisterDamage::damagePage(registerPath(), m_created, rootOf,
+        QVERIFY(RegisterDamage::damagePage(registerPath(), m_comments, rootOf,
                                            lastLeaf ? RegisterDamage::Leaf::Last
                                                     : RegisterDamage::Leaf::Middle));
     QString salvagedNotice;
@@ -191,7 +193,7 @@ void tst_RegisterSalvage::nothingReadableStaysClosed()
     if (rootOf.isEmpty())
         QVERIFY(RegisterDamage::overwrite(registerPath(), offset, QByteArray(1, char(0xFF))));
     else
-        QVERIFY(RegisterDamage::damagePage(registerPath(), m_created, rootOf));
+        QVERIFY(RegisterDamage::damagePage(registerPath(), m_comments, rootOf));
     for (int attempt = 0; attempt < 2; ++attempt) {
         RegisterFactory::Opened opened = RegisterFactory::open(registerPath());
         QVERIFY(!opened.isOpen());
@@ -213,7 +215,7 @@ void tst_RegisterSalvage::readOnlyIsNotSalvaged()
 {
     fill();
     QVERIFY(
-        RegisterDamage::damagePage(registerPath(), m_created, QStringLiteral("stones_text_data")));
+        RegisterDamage::damagePage(registerPath(), m_comments, QStringLiteral("stones_text_data")));
     RegisterFactory::Options readOnly;
     readOnly.readOnly = true;
     {

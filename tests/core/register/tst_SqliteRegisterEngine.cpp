@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void everyEarlierStepIsBroughtUp_data();
     void everyEarlierStepIsBroughtUp();
     void theNumbersCurrencyAndSpeciesStep();
+    void theSmallerLayoutStep();
     void aNewRegisterIsAtTheLastStep();
     void aFullDiskIsTyped();
     void aFileThatCannotBeWrittenIsRead();
@@ -307,18 +309,18 @@ void tst_SqliteRegisterEngine::aLostJournalIsReportedAndItsNumbersNeverReissued(
 // (Damage that opening finds, such as the search index's, is salvaged: tst_RegisterSalvage.)
 void tst_SqliteRegisterEngine::damageIsAnErrorNeverAShorterList()
 {
-    const QByteArray created = "2001-02-03T04:05:06.789Z";
+    // The stones' pages are told by their comments, which only the stones' own table holds.
+    const QByteArray comments(200, 'c');
     {
         auto stones = openRegister(registerPath());
         QList<Stone> many(3000);
         for (Stone& stone : many) {
             stone.species = QStringLiteral("Ruby");
-            stone.created = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODateWithMs);
-            stone.comments = QString(200, u'c');
+            stone.comments = QString::fromLatin1(comments);
         }
         QVERIFY(stones->addAll(many, QStringLiteral("ana")));
     }
-    QVERIFY(RegisterDamage::damagePage(registerPath(), created, QString()));
+    QVERIFY(RegisterDamage::damagePage(registerPath(), comments, QString()));
     auto stones = openRegister(registerPath());
     QVERIFY(stones->isOpen());
     // Each read either comes back whole or fails with the reason: never fewer stones, no error.
@@ -456,6 +458,91 @@ void tst_SqliteRegisterEngine::theNumbersCurrencyAndSpeciesStep()
     QCOMPARE(stones.get(QStringLiteral("OLD"))->speciesNature,
              std::optional<SpeciesNature>(SpeciesNature::Natural));
     QVERIFY(!stones.get(QStringLiteral("OLD"))->speciesId.isEmpty());
+}
+
+void tst_SqliteRegisterEngine::theSmallerLayoutStep()
+{
+    QVERIFY(
+        QFile::copy(QStringLiteral(REGISTER_FIXTURES "/register-step5.sqlite"), registerPath()));
+    QFile::setPermissions(registerPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const QDateTime written =
+        QDateTime::fromString(QStringLiteral("2026-12-17T13:54:35.633Z"), Qt::ISODateWithMs);
+    {
+        const auto stones = openRegister(registerPath());
+        QVERIFY2(stones->isOpen() && stones->writable(), qPrintable(stones->lastError()));
+        // Times kept to the millisecond: the stone's, its history's and its change set's.
+        const auto sapphire = stones->get(QStringLiteral("2026-000001"));
+        QVERIFY(sapphire);
+        QCOMPARE(sapphire->created, written);
+        QCOMPARE(sapphire->changed, written.addMSecs(7));
+        const QList<StoneChange> earlier = stones->history(sapphire->number);
+        QCOMPARE(earlier.at(0).when, written);
+        QCOMPARE(stones->changeSet(earlier.at(0).changeSet)->when, written);
+        // Dates filter and sort as before.
+        StoneQuery day;
+        day.filter.createdFrom = day.filter.createdTo = QDate(2026, 12, 17);
+        day.sortBy = StoneColumn::Created;
+        day.descending = true;
+        const QList<StoneRow> rows = stones->search(day, 0, 10);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).number, QStringLiteral("2026-000002"));
+        QCOMPARE(rows.at(1).created, written);
+        QCOMPARE(stones->searchAfter(day, rows.at(0), 10).size(), 1);
+        day.filter.createdFrom = day.filter.createdTo = QDate(2026, 12, 16);
+        QCOMPARE(stones->count(day), 0);
+
+        // The text index reads the stones: an edit, an attachment and its removal are found as
+        // they are made, the texts they replace no longer.
+        const auto find = [&](const char* words) {
+            return stones->count({QString::fromLatin1(words), {}, {}, {}});
+        };
+        QCOMPARE(find("certificate"), 1);
+        Stone edited = *sapphire;
+        edited.comments = QStringLiteral("polished girdle");
+        QVERIFY2(stones->update(StoneEdit::between(*sapphire, edited), QStringLiteral("ana")),
+                 qPrintable(stones->lastError()));
+        QCOMPARE(find("polished"), 1);
+        QCOMPARE(find("step one"), 0);
+        const QString file = m_dir->filePath(QStringLiteral("appraisal.txt"));
+        QFile note(file);
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("appraised") > 0);
+        note.close();
+        const auto attached = stones->attach(sapphire->number, file, QStringLiteral("ana"));
+        QVERIFY2(attached, qPrintable(stones->lastError()));
+        QCOMPARE(find("appraisal"), 1);
+        QCOMPARE(find("certificate polished"), 1);
+        QVERIFY(stones->detach(sapphire->number, attached->storedName, QStringLiteral("ana")));
+        QCOMPARE(find("appraisal"), 0);
+        QCOMPARE(find("certificate"), 1);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    db.setDatabaseName(registerPath());
+    QVERIFY(db.open());
+    {
+        QSqlQuery query(db);
+        // The index agrees with the stones it reads, word for word.
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO stones_text (stones_text) VALUES "
+                                           "('integrity-check')")),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("SELECT typeof(created), typeof(changed), (SELECT "
+                                          "typeof(at) FROM stone_history LIMIT 1), (SELECT "
+                                          "typeof(at) FROM change_sets LIMIT 1) FROM stones "
+                                          "LIMIT 1")) &&
+                query.next());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(query.value(i).toString(), QStringLiteral("integer"));
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                          "'stones_text_content'")) &&
+                query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+        // History and change sets are still only ever added to.
+        QVERIFY(!query.exec(QStringLiteral("UPDATE stone_history SET at = 0")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE change_sets SET at = 0")));
+        QVERIFY(!query.exec(QStringLiteral("DELETE FROM change_sets")));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 void tst_SqliteRegisterEngine::aNewRegisterIsAtTheLastStep()
