@@ -79,6 +79,8 @@ private Q_SLOTS:
     void editRefusesAReadingThatCannotBe_data();
     void editRefusesAReadingThatCannotBe();
     void editIsKeptWithItsHistory();
+    void speciesNatureIsShownBesideTheSpecies_data();
+    void speciesNatureIsShownBesideTheSpecies();
     void pricesHaveTheirCurrencysDecimals_data();
     void pricesHaveTheirCurrencysDecimals();
     void aSaveMeetingAnotherEditOffersBothValues_data();
@@ -627,6 +629,39 @@ void tst_StonesScreens::undoTakesBackTheLastSave()
                                                            "change “red”")),
              qPrintable(alerts.last().message));
     QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("purplish red"));
+}
+
+void tst_StonesScreens::speciesNatureIsShownBesideTheSpecies_data()
+{
+    QTest::addColumn<int>("nature"); // -1: none known
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none known") << -1 << QString();
+    QTest::newRow("synthetic") << int(SpeciesNature::Synthetic) << "Synthetic";
+    QTest::newRow("imitation") << int(SpeciesNature::Imitation) << "Imitation";
+}
+
+void tst_StonesScreens::speciesNatureIsShownBesideTheSpecies()
+{
+    QFETCH(int, nature);
+    QFETCH(QString, shown);
+    Stone stone;
+    stone.species = QStringLiteral("Spinel");
+    if (nature >= 0) {
+        stone.speciesId = QStringLiteral("40");
+        stone.speciesNature = SpeciesNature(nature);
+    }
+    QVERIFY(m_context->stones().add(stone, QStringLiteral("bench 1")));
+    openStones();
+    open(stone.number);
+    QLabel* label = m_detail->form->lblSpeciesNature;
+    QCOMPARE(label->isVisible(), nature >= 0);
+    QCOMPARE(label->text(), shown);
+    // Shown, not edited: a save of another field keeps it.
+    m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pink"));
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(m_context->stones().get(stone.number)->speciesNature, stone.speciesNature);
+    QCOMPARE(label->text(), shown);
 }
 
 void tst_StonesScreens::selectedStonesGoToTheReport()
