@@ -418,6 +418,11 @@ void tst_Gemcalc::commandHelp_data()
         << QStringList{"sg", "--help"}
         << QStringList{"gemcalc sg", "use\n              the coloured-stone factors",
                        "For R.I. and other properties use identify"};
+    QTest::newRow("stones --help")
+        << QStringList{"stones", "--help"}
+        << QStringList{"gemcalc stones edit NUMBER", "(100 MiB unless set)", "exits 4."};
+    QTest::newRow("--help") << QStringList{"--help"}
+                            << QStringList{"gemcalc stones add", "gemcalc identify"};
 }
 
 void tst_Gemcalc::commandHelp()
@@ -429,6 +434,9 @@ void tst_Gemcalc::commandHelp()
     QCOMPARE(run.err, QString());
     for (const QString& text : documented)
         QVERIFY2(run.out.contains(text), qPrintable(text));
+    // Readable in a terminal of 100 columns.
+    for (const QString& line : run.out.split(u'\n'))
+        QVERIFY2(line.size() <= 100, qPrintable(line));
 }
 
 void tst_Gemcalc::sgClosestStones_data()

@@ -24,6 +24,24 @@ QString readError(StoneRegister& stones, bool gotNothing)
     return gotNothing ? stones.lastError() : QString();
 }
 
+// The register's last failure as a result: its kind (Failed when it named none) and its reason.
+RegisterResult failureOf(StoneRegister& stones)
+{
+    const RegisterProblem problem = stones.lastProblem() == RegisterProblem::None
+                                        ? RegisterProblem::Failed
+                                        : stones.lastProblem();
+    return RegisterResult::failure(problem, readError(stones, true));
+}
+
+// What a change on the worker came to: one made is announced at once.
+RegisterResult outcome(RegisterWorker& worker, StoneRegister& stones, bool made)
+{
+    if (!made)
+        return failureOf(stones);
+    worker.noteOwnChange();
+    return {};
+}
+
 } // namespace
 
 std::function<void(int)> RegisterClient::progressTo(QPointer<RegisterClient> self, Request request)
@@ -196,6 +214,91 @@ RegisterClient::Request RegisterClient::get(const QString& number)
             else
                 Q_EMIT failed(request, error, false);
         });
+    });
+}
+
+RegisterClient::Request RegisterClient::getAll(const QStringList& numbers)
+{
+    const Request request = m_next + 1;
+    return post([this, request, numbers](StoneRegister& stones) {
+        QList<Stone> found;
+        QString error;
+        for (const QString& number : numbers) {
+            if (const std::optional<Stone> stone = stones.get(number))
+                found << *stone;
+            else if (error = readError(stones, true); !error.isEmpty())
+                break;
+        }
+        return std::function<void()>([this, request, found, error] {
+            if (error.isEmpty())
+                Q_EMIT stonesArrived(request, found);
+            else
+                Q_EMIT failed(request, error, false);
+        });
+    });
+}
+
+RegisterClient::Request RegisterClient::numberPrefix()
+{
+    const Request request = m_next + 1;
+    return post([this, request](StoneRegister& stones) {
+        const QString prefix = stones.numberPrefix();
+        const RegisterResult result = stones.isOpen() ? RegisterResult() : failureOf(stones);
+        return std::function<void()>(
+            [this, request, result, prefix] { Q_EMIT prefixAnswered(request, result, prefix); });
+    });
+}
+
+RegisterClient::Request RegisterClient::setNumberPrefix(const QString& prefix)
+{
+    const Request request = m_next + 1;
+    RegisterWorker* worker = m_worker;
+    return post([this, worker, request, prefix](StoneRegister& stones) {
+        const RegisterResult result = outcome(*worker, stones, stones.setNumberPrefix(prefix));
+        const QString held = stones.numberPrefix();
+        return std::function<void()>(
+            [this, request, result, held] { Q_EMIT prefixAnswered(request, result, held); });
+    });
+}
+
+RegisterClient::Request RegisterClient::attach(const QString& number, const QStringList& paths,
+                                               const QString& who)
+{
+    const Request request = m_next + 1;
+    RegisterWorker* worker = m_worker;
+    return post([this, worker, request, number, paths, who](StoneRegister& stones) {
+        AttachAnswer answer;
+        for (const QString& path : paths) {
+            if (const std::optional<StoneAttachment> kept = stones.attach(number, path, who))
+                answer.kept << *kept;
+            else
+                answer.refused.append({path, failureOf(stones)});
+        }
+        if (!answer.kept.isEmpty())
+            worker->noteOwnChange();
+        return std::function<void()>(
+            [this, request, answer] { Q_EMIT attachedFiles(request, answer); });
+    });
+}
+
+RegisterClient::Request RegisterClient::detach(const QString& number, const QString& storedName,
+                                               const QString& who)
+{
+    const Request request = m_next + 1;
+    RegisterWorker* worker = m_worker;
+    return post([this, worker, request, number, storedName, who](StoneRegister& stones) {
+        const RegisterResult result =
+            outcome(*worker, stones, stones.detach(number, storedName, who));
+        return std::function<void()>([this, request, result] { Q_EMIT detached(request, result); });
+    });
+}
+
+void RegisterClient::setAttachmentLimit(qint64 bytes)
+{
+    RegisterWorker* worker = m_worker;
+    post([worker, bytes](StoneRegister&) {
+        worker->setAttachmentLimit(bytes);
+        return std::function<void()>([] {});
     });
 }
 

@@ -23,6 +23,19 @@ struct UndoAnswer
     RegisterResult result;
 };
 
+// What attach() did: the files kept with the stone, in the order given, and each file that was
+// not, with the register's reason.
+struct AttachAnswer
+{
+    struct Refused
+    {
+        QString path;
+        RegisterResult why;
+    };
+    QList<StoneAttachment> kept;
+    QList<Refused> refused;
+};
+
 // The window's side of the register: every call is queued to a worker thread that owns the
 // register's connection, and returns at once with the request's id; the answer comes back as a
 // value through the signal of that call (or failed()), on the thread that owns this object. So
@@ -57,6 +70,14 @@ public:
     Request searchAfter(const StoneQuery& query, const StoneRow& after, int limit);
     // One stone: stoneArrived() (found false when the register has no such number).
     Request get(const QString& number);
+    // The stones of the numbers, in the order given: stonesArrived(). A number the register no
+    // longer has is left out; a read that fails is failed(), never a shorter list.
+    Request getAll(const QStringList& numbers);
+    // The prefix new numbers begin with: prefixAnswered() with the prefix the register holds.
+    Request numberPrefix();
+    // Sets it (StoneRegister::setNumberPrefix): prefixAnswered() with the outcome (Refused for a
+    // prefix that cannot be one) and the prefix the register holds afterwards.
+    Request setNumberPrefix(const QString& prefix);
     // stoneAdded() with the stone as stored (its number given).
     Request add(const Stone& stone, const QString& who);
     // stoneSaved() with the stone as stored.
@@ -67,6 +88,13 @@ public:
     // Undoes the user's last change set that can be undone (StoneRegister::lastUndoable, undo):
     // undoFinished().
     Request undoLast(const QString& who);
+    // Copies each file into the register and lists it with the stone, one change each:
+    // attachedFiles().
+    Request attach(const QString& number, const QStringList& paths, const QString& who);
+    // Takes the attachment off the stone: detached() with the outcome.
+    Request detach(const QString& number, const QString& storedName, const QString& who);
+    // The largest file attach() takes, in bytes; kept for every register opened after too.
+    void setAttachmentLimit(qint64 bytes);
     // Reads the exchange file into the register with progress(); imported(). Cancel stops it.
     Request importFile(const QString& path, ExchangeFormat format, const QString& who);
     // Writes the stones (all when numbers is empty) to the file, replaced only when whole, with
@@ -89,6 +117,11 @@ Q_SIGNALS:
     void stoneSaved(RegisterClient::Request request, const Stone& stone);
     void edited(RegisterClient::Request request, const RegisterResult& result,
                 const Stone& written);
+    void stonesArrived(RegisterClient::Request request, const QList<Stone>& stones);
+    void prefixAnswered(RegisterClient::Request request, const RegisterResult& result,
+                        const QString& prefix);
+    void attachedFiles(RegisterClient::Request request, const AttachAnswer& answer);
+    void detached(RegisterClient::Request request, const RegisterResult& result);
     void undoFinished(RegisterClient::Request request, const UndoAnswer& answer);
     void imported(RegisterClient::Request request, const ImportResult& result);
     void exported(RegisterClient::Request request, int stones);

@@ -17,6 +17,8 @@ bool RegisterWorker::open(const QString& location, QString* message)
     close();
     RegisterFactory::Opened opened = RegisterFactory::open(location);
     m_stones = std::move(opened.stones);
+    if (m_attachmentLimit)
+        m_stones->setAttachmentLimit(*m_attachmentLimit);
     if (!opened.isOpen()) {
         if (message)
             *message = opened.message;
@@ -46,6 +48,12 @@ void RegisterWorker::noteOwnChange()
     if (m_watch)
         m_watch->changedSinceLastAsked();
     Q_EMIT changed();
+}
+
+void RegisterWorker::setAttachmentLimit(qint64 bytes)
+{
+    m_attachmentLimit = bytes;
+    m_stones->setAttachmentLimit(bytes);
 }
 
 void RegisterWorker::poll()

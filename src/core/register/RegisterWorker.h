@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -27,6 +28,8 @@ public:
     // The worker's own change ended: the watch's next poll would announce it anyway, but this
     // announces it at once and not twice.
     void noteOwnChange();
+    // The largest file the register takes as an attachment, this one and every one opened after.
+    void setAttachmentLimit(qint64 bytes);
 
 Q_SIGNALS:
     void changed();
@@ -38,4 +41,5 @@ private:
     std::unique_ptr<RegisterWatch> m_watch;
     QTimer* m_timer = nullptr;
     int m_pollMs;
+    std::optional<qint64> m_attachmentLimit;
 };

@@ -19,17 +19,19 @@ const QStringList dimensionOptions{QStringLiteral("shape"), QStringLiteral("leng
                                    QStringLiteral("width"), QStringLiteral("depth"),
                                    QStringLiteral("weight")};
 
-// Keys joined for the help, wrapped by the help's own indentation.
-template <typename Enum> QString keyList(QString (*key)(Enum), const QList<Enum>& values)
+// Keys joined for the help, wrapped by the help's own indentation within 96 columns; the list
+// begins startColumn characters after the indentation.
+template <typename Enum>
+QString keyList(QString (*key)(Enum), const QList<Enum>& values, int startColumn = 0)
 {
     QStringList keys;
     for (Enum value : values)
         keys << key(value);
     QString text;
-    int column = 0;
+    int column = startColumn;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString piece = keys[i] + (i + 1 < keys.size() ? QStringLiteral(", ") : QString());
-        if (column + piece.size() > 58) {
+        if (column + piece.size() > 82) {
             text = text.trimmed() + QStringLiteral("\n              ");
             column = 0;
         }
@@ -98,8 +100,10 @@ QString helpParagraph()
                "a\n"
                "              birefringence that differs from the two R.I.s' difference by over "
                "0.005.\n")
-        .arg(keyList(colourFamilyKey, colourFamilies()),
-             keyList(opticalPhenomenonKey, opticalPhenomena()));
+        .arg(keyList(colourFamilyKey, colourFamilies(),
+                     int(qstrlen("--colour NAME (up to twice, any case) is the colour seen: "))),
+             keyList(opticalPhenomenonKey, opticalPhenomena(),
+                     int(qstrlen("--phenomenon NAME (repeatable): "))));
 }
 
 int run(const QStringList& arguments, const std::function<const Catalogue&()>& catalogue,

@@ -718,37 +718,37 @@ QString helpParagraph()
         R"(  stones      The stone register (the application's own register.sqlite, or --register
               FILE). add takes the fields of the exchange files as options, "_" written "-"
               (--species Ruby --length-mm 7.1 --scale-weight-ct 1.234 --treatment heated);
-              numbers follow the number rule; a choice is given by its key or by the name the
-              screens show, in any case (--shape Oval, --treatment "not determined");
+              numbers follow the number rule; a choice is given by its key or by the name
+              the screens show, in any case (--shape Oval, --treatment "not determined");
               --currency CODE is an ISO 4217 code (any case), and a price given without one
               is in the default currency of the application's settings; --colour-family NAME
-              (again, or NAME;NAME, for a second colour; any case) is one of colourless, white,
-              grey, black, brown, red, orange, yellow, green, blue, violet, purple, pink,
-              multicoloured; prints "number: N".
-              --attach FILE copies a photo or certificate in with the stone, up to the
-              application's attachment limit (100 MiB unless set) or --attachment-limit-mib N.
-              edit NUMBER sets
-              the fields given the same way and prints "version: N", the stone's new version;
-              with --if-version N the edit is from that version: fields others changed since
-              are kept, and if one of them is also one of this edit's, nothing is written and
-              the command exits 3 naming the fields. list and search
-              print a CSV header and one line per stone (number,created,species,variety,
+              (again, or NAME;NAME, for a second colour; any case) is one of colourless,
+              white, grey, black, brown, red, orange, yellow, green, blue, violet, purple,
+              pink, multicoloured; prints "number: N". --attach FILE copies a photo or
+              certificate in with the stone, up to the application's attachment limit
+              (100 MiB unless set) or --attachment-limit-mib N. edit NUMBER sets the fields given
+              the same way and prints "version: N", the stone's new version; with
+              --if-version N the edit is from that version: fields others changed since are
+              kept, and if one of them is also one of this edit's, nothing is written and
+              the command exits 3 naming the fields. list and search print a CSV header and
+              one line per stone (number,created,species,variety,
               shape,weight_ct,weighed,colour,treatment,measured_by); search matches the
               beginnings of words in the number, species, variety, colour, comments and the
               stone's other text. Filters: --species NAME, --shape NAME, --treatment KEY,
-              --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN (a
-              column of the header, such as weight_ct) [--descending], --offset N, --limit N (default 100). show prints "field: value"
-              lines, the stone's "version: N", each attachment (marked "missing" when its file is gone) and with
-              --history every change. export writes every stone (or the numbers given) as CSV
-              or JSON Lines to standard output or --output FILE; import reads either back,
-              names each line it could not read on standard error ("line N: REASON") and
-              exits 1 when there were any. CSV and JSON Lines carry the fields only; --format
+              --from/--to YYYY-MM-DD, --min-weight/--max-weight CT, --sort COLUMN (a column
+              of the header, such as weight_ct) [--descending], --offset N, --limit N
+              (default 100). show prints "field: value" lines, the stone's "version: N",
+              each attachment (marked "missing" when its file is gone) and with --history
+              every change. export writes every stone (or the numbers given) as CSV or JSON
+              Lines to standard output or --output FILE; import reads either back, names
+              each line it could not read on standard error ("line N: REASON") and exits 1
+              when there were any. CSV and JSON Lines carry the fields only; --format
               archive writes the register whole (stones with their versions, history, change
               sets, attached files, number counters), and import restores such an archive
               (known by its first line) into an empty register only, all of it or nothing. A
-              register found damaged on opening is salvaged first: what can be read goes into a
-              new file, the damaged one is moved aside, a line on standard error says so, and a
-              command that was done exits 4.
+              register found damaged on opening is salvaged first: what can be read goes
+              into a new file, the damaged one is moved aside, a line on standard error says
+              so, and a command that was done exits 4.
 )");
 }
 

@@ -59,6 +59,13 @@ bool AppContext::openDefaultStoneRegister(bool simulatedGauge)
                               RegisterFactory::defaultLocation(simulatedGauge));
 }
 
+void AppContext::applyAttachmentLimit()
+{
+    const qint64 bytes = qint64(settings.attachmentLimitMiB()) << 20;
+    m_stones->setAttachmentLimit(bytes);
+    m_client->setAttachmentLimit(bytes);
+}
+
 RegisterFactory::Options AppContext::registerOptions() const
 {
     RegisterFactory::Options options;
@@ -69,7 +76,7 @@ RegisterFactory::Options AppContext::registerOptions() const
 bool AppContext::adoptStoneRegister(RegisterFactory::Opened opened, const QString& location)
 {
     m_stones = std::move(opened.stones);
-    m_stones->setAttachmentLimit(qint64(settings.attachmentLimitMiB()) << 20);
+    applyAttachmentLimit();
     // A damaged register is told at once, salvaged or not: the Stones tool may not be opened
     // for days.
     if (!opened.notice.isEmpty()) {

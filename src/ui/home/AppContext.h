@@ -76,6 +76,8 @@ public:
     // import, export, the list's pages) goes through it, and its changed() is the register's one
     // change notification. Opened with stones(), on the same location.
     RegisterClient& registerClient() { return *m_client; }
+    // The settings' largest attachment, to the register and to its worker.
+    void applyAttachmentLimit();
 
     // Optical data beside the catalogue, and identification over both.
     OpticsTable optics;

@@ -259,6 +259,10 @@ void HomeScreen::buildStonesScreens()
             &StonesDetail::setFilter);
     connect(m_stonesSideMenu, &StonesSideMenu::addToReportRequested, this,
             &HomeScreen::addSelectedStonesToReport);
+    connect(m_stonesDetail, &StonesDetail::selectedStonesRead, this,
+            &HomeScreen::addStonesToReport);
+    connect(m_stonesDetail, &StonesDetail::readingSelection, m_stonesSideMenu->btnAddToReport,
+            &QPushButton::setDisabled);
     StonesDetail* detail = m_stonesDetail;
     connect(m_stonesSideMenu, &StonesSideMenu::exportRequested, detail,
             [detail] { detail->exportStones(detail->chooseExportPath()); });
@@ -310,12 +314,19 @@ void HomeScreen::wireRegister()
 
 void HomeScreen::addSelectedStonesToReport()
 {
-    const QList<Stone> stones = stonesDetail()->selectedStones();
-    if (stones.isEmpty()) {
+    if (stonesDetail()->selectedNumbers().isEmpty()) {
         showAlert(tr("Warning"), tr("Select the stones to add in the list first."),
                   AlertStyle::Warning);
         return;
     }
+    // The stones are read by the register's worker: addStonesToReport() when they arrive.
+    stonesDetail()->readSelectedStones();
+}
+
+void HomeScreen::addStonesToReport(const QList<Stone>& stones)
+{
+    if (stones.isEmpty())
+        return;
     const QString separator = NumericText::localeDecimalSeparator();
     for (const Stone& stone : stones)
         reportScreen()->appendRecord(StoneIntake::recordFor(stone, separator));
@@ -542,7 +553,7 @@ void HomeScreen::askAttachmentLimit()
     dialog->setIntValue(settings.attachmentLimitMiB());
     connect(dialog, &QInputDialog::intValueSelected, this, [this, &settings](int mib) {
         settings.setAttachmentLimitMiB(mib);
-        m_context.stones().setAttachmentLimit(qint64(settings.attachmentLimitMiB()) << 20);
+        m_context.applyAttachmentLimit();
     });
     ModalPresenter::present(dialog);
 }

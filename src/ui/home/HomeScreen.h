@@ -110,6 +110,7 @@ private:
     void enterStone(Stone stone, const RecordPtr& record);
     void wireRegister();
     void addSelectedStonesToReport();
+    void addStonesToReport(const QList<Stone>& stones);
     void updateTabOrder();
 
     AppContext& m_context;

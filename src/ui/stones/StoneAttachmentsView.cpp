@@ -1,7 +1,8 @@
 #include "ui/stones/StoneAttachmentsView.h"
 
 #include "core/base/Alert.h"
-#include "core/register/StoneRegister.h"
+#include "core/register/RegisterClient.h"
+#include "ui/stones/PendingRegisterCall.h"
 
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -16,22 +17,45 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int thumbnailSize = 96;
 constexpr int storedNameRole = Qt::UserRole + 1;
 constexpr int originalNameRole = Qt::UserRole + 2;
 constexpr int missingPathRole = Qt::UserRole + 3;
+
+QList<AttachmentFile> readFiles(StoneRegister& stones, const QList<StoneAttachment>& attachments)
+{
+    QList<AttachmentFile> files;
+    for (const StoneAttachment& attachment : attachments) {
+        AttachmentFile file{attachment.storedName, stones.attachmentPath(attachment),
+                            stones.attachmentAvailable(attachment), QImage()};
+        QImageReader reader(file.path);
+        if (file.available && reader.canRead()) {
+            // Only the thumbnail is decoded, not the whole photo.
+            const QSize full = reader.size();
+            if (full.isValid())
+                reader.setScaledSize(
+                    full.scaled(thumbnailSize, thumbnailSize, Qt::KeepAspectRatio));
+            file.thumbnail = reader.read();
+        }
+        files << file;
+    }
+    return files;
+}
+
 } // namespace
 
-StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* parent)
-    : QWidget(parent), m_stones(stones)
+StoneAttachmentsView::StoneAttachmentsView(RegisterClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client)
 {
     setObjectName(QStringLiteral("StoneAttachmentsView"));
     setAcceptDrops(true);
@@ -53,10 +77,13 @@ StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* paren
     btnRemove->setToolTip(tr("Take the selected file off the stone"));
     btnRemove->setEnabled(false);
 
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblAttachmentCount"));
     auto* hint =
         new QLabel(tr("Drop photos or PDF certificates here. Double-click to open."), this);
     hint->setWordWrap(true);
     auto* row = new QHBoxLayout;
+    row->addWidget(lblCount);
     row->addWidget(hint, 1);
     row->addWidget(btnRemove);
     row->addWidget(btnAdd);
@@ -78,6 +105,60 @@ StoneAttachmentsView::StoneAttachmentsView(StoneRegister& stones, QWidget* paren
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
+
+    m_pending = new PendingRegisterCall(client, {btnAdd, btnRemove}, this);
+    connect(m_pending, &PendingRegisterCall::failed, this, [](const QString& message) {
+        showAlert(tr("Warning"), tr("The stone register could not be changed: %1").arg(message),
+                  AlertStyle::Warning);
+    });
+    connect(&client, &RegisterClient::attachedFiles, this,
+            [this](RegisterClient::Request request, const AttachAnswer& answer) {
+                if (!m_pending->take(request))
+                    return;
+                QStringList failed;
+                for (const AttachAnswer::Refused& refused : answer.refused)
+                    // each with the register's reason: a full disk, a file over the limit, …
+                    failed << tr("%1 (%2)").arg(QFileInfo(refused.path).fileName(),
+                                                refused.why.message);
+                if (m_stone.number == m_actingOn) {
+                    m_stone.attachments << answer.kept;
+                    showAttachments();
+                }
+                if (!answer.kept.isEmpty())
+                    Q_EMIT attachmentsChanged(m_actingOn);
+                if (!failed.isEmpty())
+                    showAlert(tr("Warning"),
+                              tr("These files could not be kept with the stone:\n%1")
+                                  .arg(failed.join(QLatin1Char('\n'))),
+                              AlertStyle::Warning);
+            });
+    connect(&client, &RegisterClient::detached, this,
+            [this](RegisterClient::Request request, const RegisterResult& result) {
+                if (!m_pending->take(request))
+                    return;
+                const QString storedName = std::exchange(m_removing, QString());
+                const auto found =
+                    std::find_if(m_stone.attachments.cbegin(), m_stone.attachments.cend(),
+                                 [&](const StoneAttachment& attachment) {
+                                     return attachment.storedName == storedName;
+                                 });
+                const QString name =
+                    found == m_stone.attachments.cend() ? storedName : found->originalName;
+                if (!result) {
+                    showAlert(
+                        tr("Warning"),
+                        tr("%1 could not be taken off the stone: %2").arg(name, result.message),
+                        AlertStyle::Warning);
+                    return;
+                }
+                if (m_stone.number == m_actingOn) {
+                    m_stone.attachments.removeIf([&](const StoneAttachment& attachment) {
+                        return attachment.storedName == storedName;
+                    });
+                    showAttachments();
+                }
+                Q_EMIT attachmentsChanged(m_actingOn);
+            });
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { addFiles(chooseFiles(), measuredBy); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { removeSelected(measuredBy); });
@@ -110,63 +191,66 @@ void StoneAttachmentsView::setStone(const Stone& stone)
 void StoneAttachmentsView::showAttachments()
 {
     list->clear();
+    const int count = int(m_stone.attachments.size());
+    lblCount->setText(m_stone.number.isEmpty() ? QString()
+                                               : tr("%n attachment(s)", nullptr, count));
     for (const StoneAttachment& attachment : m_stone.attachments) {
         auto* item = new QListWidgetItem(list);
         item->setData(storedNameRole, attachment.storedName);
         item->setData(originalNameRole, attachment.originalName);
-        const QString path = m_stones.attachmentPath(attachment);
-        if (!m_stones.attachmentAvailable(attachment)) {
+        item->setText(attachment.originalName);
+        item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    if (m_stone.attachments.isEmpty())
+        return;
+    const quint64 asked = ++m_filesAsked;
+    QPointer<StoneAttachmentsView> self(this);
+    m_client.run<QList<AttachmentFile>>(
+        [attachments = m_stone.attachments](StoneRegister& stones) {
+            return readFiles(stones, attachments);
+        },
+        [self, asked](const QList<AttachmentFile>& files) {
+            if (self && asked == self->m_filesAsked)
+                self->showFiles(files);
+        });
+}
+
+void StoneAttachmentsView::showFiles(const QList<AttachmentFile>& files)
+{
+    for (const AttachmentFile& file : files) {
+        QListWidgetItem* item = nullptr;
+        for (int row = 0; row < list->count() && !item; ++row) {
+            if (list->item(row)->data(storedNameRole).toString() == file.storedName)
+                item = list->item(row);
+        }
+        if (!item)
+            continue;
+        if (!file.available) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
-            item->setText(tr("%1 (missing)").arg(attachment.originalName));
-            item->setToolTip(tr("The copy kept in the register is gone: %1").arg(path));
-            item->setData(missingPathRole, path);
+            item->setText(tr("%1 (missing)").arg(item->data(originalNameRole).toString()));
+            item->setToolTip(tr("The copy kept in the register is gone: %1").arg(file.path));
+            item->setData(missingPathRole, file.path);
             continue;
         }
-        item->setText(attachment.originalName);
-        item->setToolTip(path);
-        item->setData(Qt::UserRole, path);
-        QImageReader reader(path);
-        if (reader.canRead()) {
-            // Only the thumbnail is decoded, not the whole photo.
-            const QSize full = reader.size();
-            if (full.isValid())
-                reader.setScaledSize(
-                    full.scaled(thumbnailSize, thumbnailSize, Qt::KeepAspectRatio));
-            const QImage image = reader.read();
-            if (!image.isNull()) {
-                item->setIcon(QIcon(QPixmap::fromImage(image)));
-                continue;
-            }
-        }
-        item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        item->setToolTip(file.path);
+        item->setData(Qt::UserRole, file.path);
+        if (!file.thumbnail.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(file.thumbnail)));
     }
 }
 
 void StoneAttachmentsView::addFiles(const QStringList& paths, const QString& who)
 {
-    if (m_stone.number.isEmpty() || paths.isEmpty())
+    if (m_stone.number.isEmpty() || paths.isEmpty() || m_pending->isWaiting())
         return;
-    QStringList failed;
-    for (const QString& path : paths) {
-        if (const auto attachment = m_stones.attach(m_stone.number, path, who))
-            m_stone.attachments << *attachment;
-        else // each with the register's reason: a full disk, a file over the limit, …
-            failed << tr("%1 (%2)").arg(QFileInfo(path).fileName(), m_stones.lastError());
-    }
-    showAttachments();
-    if (failed.size() < paths.size())
-        Q_EMIT attachmentsChanged(m_stone.number);
-    if (!failed.isEmpty())
-        showAlert(tr("Warning"),
-                  tr("These files could not be kept with the stone:\n%1")
-                      .arg(failed.join(QLatin1Char('\n'))),
-                  AlertStyle::Warning);
+    m_actingOn = m_stone.number;
+    m_pending->wait(m_client.attach(m_stone.number, paths, who));
 }
 
 void StoneAttachmentsView::removeSelected(const QString& who)
 {
     const QListWidgetItem* item = list->currentItem();
-    if (m_stone.number.isEmpty() || !item)
+    if (m_stone.number.isEmpty() || !item || m_pending->isWaiting())
         return;
     const QString storedName = item->data(storedNameRole).toString();
     const auto found = std::find_if(
@@ -174,16 +258,9 @@ void StoneAttachmentsView::removeSelected(const QString& who)
         [&](const StoneAttachment& attachment) { return attachment.storedName == storedName; });
     if (found == m_stone.attachments.cend() || !confirmRemove(found->originalName))
         return;
-    if (!m_stones.detach(m_stone.number, storedName, who)) {
-        showAlert(tr("Warning"),
-                  tr("%1 could not be taken off the stone.").arg(found->originalName),
-                  AlertStyle::Warning);
-        return;
-    }
-    m_stone.attachments.removeIf(
-        [&](const StoneAttachment& attachment) { return attachment.storedName == storedName; });
-    showAttachments();
-    Q_EMIT attachmentsChanged(m_stone.number);
+    m_actingOn = m_stone.number;
+    m_removing = storedName;
+    m_pending->wait(m_client.detach(m_stone.number, storedName, who));
 }
 
 void StoneAttachmentsView::dragEnterEvent(QDragEnterEvent* event)

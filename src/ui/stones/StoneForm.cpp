@@ -72,7 +72,10 @@ StoneForm::StoneForm(QWidget* parent)
     addEditor(stoneForm, StoneField::MeasuredBy, Kind::Text);
     addEditor(stoneForm, StoneField::Shape, Kind::Choice);
     addEditor(stoneForm, StoneField::CuttingStyle, Kind::Choice);
-    addEditor(stoneForm, StoneField::Species, Kind::Text);
+    lblSpeciesNature = new QLabel(this);
+    lblSpeciesNature->setObjectName(QStringLiteral("lblSpeciesNature"));
+    lblSpeciesNature->setToolTip(tr("What the catalogue says a stone of this species is"));
+    addEditor(stoneForm, StoneField::Species, Kind::Text, lblSpeciesNature);
     addEditor(stoneForm, StoneField::Variety, Kind::Text);
     addEditor(stoneForm, StoneField::Colour, Kind::Text);
     addEditor(stoneForm, StoneField::ColourFamily, Kind::Colours);
@@ -151,7 +154,7 @@ StoneForm::StoneForm(QWidget* parent)
     setStone(Stone{});
 }
 
-QWidget* StoneForm::addEditor(QFormLayout* form, StoneField field, Kind kind)
+QWidget* StoneForm::addEditor(QFormLayout* form, StoneField field, Kind kind, QWidget* beside)
 {
     QWidget* editor = nullptr;
     switch (kind) {
@@ -192,7 +195,14 @@ QWidget* StoneForm::addEditor(QFormLayout* form, StoneField field, Kind kind)
     editor->setObjectName(QStringLiteral("stoneField_") + StoneFields::key(field));
     m_editors.insert(field, editor);
     m_kinds.insert(field, kind);
-    form->addRow(StoneNames::name(field), editor);
+    if (!beside) {
+        form->addRow(StoneNames::name(field), editor);
+        return editor;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(editor, 1);
+    row->addWidget(beside);
+    form->addRow(StoneNames::name(field), row);
     return editor;
 }
 
@@ -247,6 +257,9 @@ void StoneForm::setStone(const Stone& stone)
         // What the editor holds now (a choice it lacks reads as its first).
         m_shownTexts.insert(it.key(), fieldText(it.key()));
     }
+    lblSpeciesNature->setText(stone.speciesNature ? StoneNames::name(*stone.speciesNature)
+                                                  : QString());
+    lblSpeciesNature->setVisible(stone.speciesNature.has_value());
     if (stone.identifyScore) {
         m_verdict->setText(tr("%1 (score %2) from: %3")
                                .arg(stone.species)

@@ -38,6 +38,9 @@ public:
 
     QPushButton* btnSave = nullptr;
     QPushButton* btnRevert = nullptr;
+    // Beside the species: what the catalogue says a stone of it is (natural, synthetic,
+    // imitation …), shown only, and only when the stone has it.
+    QLabel* lblSpeciesNature = nullptr;
 
 Q_SIGNALS:
     // Save was pressed.
@@ -46,7 +49,9 @@ Q_SIGNALS:
 private:
     // Colours: the stone's colour families in two choosers (bicolour, colour change).
     enum class Kind { Text, Number, Choice, Shown, LongText, Colours };
-    QWidget* addEditor(class QFormLayout* form, StoneField field, Kind kind);
+    // beside, when given, shares the editor's row, after it.
+    QWidget* addEditor(class QFormLayout* form, StoneField field, Kind kind,
+                       QWidget* beside = nullptr);
     void fillChoices(class QComboBox* box, StoneField field);
 
     Stone m_stone;

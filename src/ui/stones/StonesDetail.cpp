@@ -6,6 +6,7 @@
 #include "core/register/StoneFields.h"
 #include "core/register/StoneListModel.h"
 #include "core/register/StoneNames.h"
+#include "ui/stones/PendingRegisterCall.h"
 #include "ui/stones/StoneAttachmentsView.h"
 #include "ui/stones/StoneForm.h"
 
@@ -114,7 +115,7 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
     cmbCurrency->setToolTip(tr("The currency of prices given without one"));
 
     form = new StoneForm(this);
-    attachments = new StoneAttachmentsView(stones, this);
+    attachments = new StoneAttachmentsView(client, this);
     historyTable = new QTableWidget(0, 5, this);
     historyTable->setObjectName(QStringLiteral("historyTable"));
     historyTable->setHorizontalHeaderLabels(
@@ -199,6 +200,49 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
                 },
                 Qt::QueuedConnection);
         });
+    m_prefixCall = new PendingRegisterCall(client, {txtfPrefix, btnSetPrefix}, this);
+    connect(
+        &m_client, &RegisterClient::prefixAnswered, this,
+        [this](RegisterClient::Request request, const RegisterResult& result, const QString& held) {
+            if (!m_prefixCall->take(request))
+                return;
+            const QString asked = std::exchange(m_prefixAsked, QString());
+            // A register that cannot be read holds no prefix: the last one known stays.
+            if (result || !held.isEmpty())
+                m_prefix = held;
+            txtfPrefix->setText(m_prefix);
+            if (result.problem == RegisterProblem::Refused) {
+                showAlert(tr("Warning"),
+                          tr("A number prefix is 1 to 16 letters, digits, \"-\", \"_\" "
+                             "or \"/\"."),
+                          AlertStyle::Warning);
+            } else if (!result) {
+                showAlert(tr("Warning"),
+                          tr("The number prefix could not be read or set: %1").arg(result.message),
+                          AlertStyle::Warning);
+            } else if (!asked.isEmpty()) {
+                showConfirmation(QStringLiteral("Success"),
+                                 tr("Numbers of new stones begin with %1.").arg(held));
+            }
+        });
+    connect(m_prefixCall, &PendingRegisterCall::failed, this, [this](const QString& message) {
+        m_prefixAsked.clear();
+        txtfPrefix->setText(m_prefix);
+        showAlert(tr("Warning"), tr("The number prefix could not be read or set: %1").arg(message),
+                  AlertStyle::Warning);
+    });
+    m_selectionCall = new PendingRegisterCall(client, {}, this);
+    connect(m_selectionCall, &PendingRegisterCall::waitingChanged, this,
+            &StonesDetail::readingSelection);
+    connect(m_selectionCall, &PendingRegisterCall::failed, this, [](const QString& message) {
+        showAlert(tr("Warning"), tr("The selected stones could not be read: %1").arg(message),
+                  AlertStyle::Warning);
+    });
+    connect(&m_client, &RegisterClient::stonesArrived, this,
+            [this](RegisterClient::Request request, const QList<Stone>& stones) {
+                if (m_selectionCall->take(request))
+                    Q_EMIT selectedStonesRead(stones);
+            });
     connect(btnSetPrefix, &QPushButton::clicked, this,
             [this] { setNumberPrefix(txtfPrefix->text().trimmed()); });
     connect(txtfPrefix, &QLineEdit::returnPressed, btnSetPrefix, &QPushButton::click);
@@ -325,7 +369,7 @@ StonesDetail::StonesDetail(StoneRegister& stones, RegisterClient& client, QWidge
             tr("Warning"),
             tr("The stone register needs your attention:\n%1").arg(notes.join(QLatin1Char('\n'))),
             AlertStyle::Warning);
-    txtfPrefix->setText(m_stones.numberPrefix());
+    m_prefixCall->wait(m_client.numberPrefix());
     runQuery();
 }
 
@@ -632,20 +676,24 @@ void StonesDetail::showStone(const Stone& stone)
     Q_EMIT stoneShown(number);
 }
 
-QList<Stone> StonesDetail::selectedStones() const
+QStringList StonesDetail::selectedNumbers() const
 {
     QList<int> rows;
     for (const QModelIndex& index : stonesTable->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
-    QList<Stone> stones;
-    for (int row : rows) {
-        const QString number =
-            m_model->data(m_model->index(row, 0), StoneListModel::numberRole).toString();
-        if (const auto stone = m_stones.get(number))
-            stones << *stone;
-    }
-    return stones;
+    QStringList numbers;
+    for (int row : rows)
+        numbers << m_model->data(m_model->index(row, 0), StoneListModel::numberRole).toString();
+    return numbers;
+}
+
+void StonesDetail::readSelectedStones()
+{
+    const QStringList numbers = selectedNumbers();
+    if (numbers.isEmpty() || m_selectionCall->isWaiting())
+        return;
+    m_selectionCall->wait(m_client.getAll(numbers));
 }
 
 bool StonesDetail::saveStone()
@@ -770,20 +818,12 @@ bool StonesDetail::leaveShownStone()
     return false;
 }
 
-bool StonesDetail::setNumberPrefix(const QString& prefix)
+void StonesDetail::setNumberPrefix(const QString& prefix)
 {
-    if (prefix == m_stones.numberPrefix())
-        return true;
-    if (!m_stones.setNumberPrefix(prefix)) {
-        showAlert(tr("Warning"),
-                  tr("A number prefix is 1 to 16 letters, digits, \"-\", \"_\" or \"/\"."),
-                  AlertStyle::Warning);
-        txtfPrefix->setText(m_stones.numberPrefix());
-        return false;
-    }
-    showConfirmation(QStringLiteral("Success"),
-                     tr("Numbers of new stones begin with %1.").arg(prefix));
-    return true;
+    if (prefix == m_prefix || m_prefixCall->isWaiting())
+        return;
+    m_prefixAsked = prefix;
+    m_prefixCall->wait(m_client.setNumberPrefix(prefix));
 }
 
 void StonesDetail::undoLastChange()

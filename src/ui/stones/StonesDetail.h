@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class PendingRegisterCall;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,8 +50,11 @@ public:
     // Shows the stone in the details once the register's worker has read it (stoneShown());
     // nothing happens when the register has no such number.
     void openNumber(const QString& number);
-    // The stones selected in the list, in list order.
-    QList<Stone> selectedStones() const;
+    // The numbers of the stones selected in the list, in list order.
+    QStringList selectedNumbers() const;
+    // Reads the selected stones on the register's worker: selectedStonesRead() with them, in
+    // list order. A read that fails is told, and nothing is sent.
+    void readSelectedStones();
     // Counts and fetches again (a stone was added or imported elsewhere).
     void refresh();
 
@@ -70,8 +74,9 @@ public:
     // Before another stone is shown: false when the user keeps the shown one (Cancel, or the
     // edits cannot be saved).
     bool leaveShownStone();
-    // New register numbers begin with the prefix typed beside the list.
-    bool setNumberPrefix(const QString& prefix);
+    // New register numbers begin with the prefix typed beside the list: set by the register's
+    // worker (the field and its button wait meanwhile) and said when done.
+    void setNumberPrefix(const QString& prefix);
     // Writes the selected stones, or all when none is selected, as CSV or (".jsonl") JSON Lines.
     bool exportStones(const QString& path);
     // Adds the stones of a CSV or JSON Lines file; lines that cannot be read are named.
@@ -98,6 +103,10 @@ Q_SIGNALS:
     void stoneChanged(const QString& number);
     // The stone was read and is shown in the details.
     void stoneShown(const QString& number);
+    // The selected stones as read (readSelectedStones()).
+    void selectedStonesRead(const QList<Stone>& stones);
+    // A read of the selected stones began (true) or ended: what asked for it waits meanwhile.
+    void readingSelection(bool busy);
     // The user chose another default currency (ISO 4217) for prices typed without one.
     void currencyChosen(const QString& code);
 
@@ -138,6 +147,12 @@ private:
     quint64 m_longWork = 0;
     quint64 m_reloading = 0;
     quint64 m_undoing = 0;
+    PendingRegisterCall* m_prefixCall = nullptr;
+    PendingRegisterCall* m_selectionCall = nullptr;
+    // The prefix the register holds, as last heard.
+    QString m_prefix;
+    // The prefix being set, empty while only reading it.
+    QString m_prefixAsked;
     // The stone asked for to be shown; whether the shown one is to be left (its edits saved or
     // given up) when it arrives.
     quint64 m_opening = 0;

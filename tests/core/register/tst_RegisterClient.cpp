@@ -61,6 +61,8 @@ private Q_SLOTS:
     void cancelledImportAddsNothing();
     void changeByAnotherConnectionIsAnnounced();
     void readOfAClosedRegisterFails();
+    void stonesPrefixAndAttachmentsAnswerAsValues();
+    void refusedChangesCarryTheRegistersProblem();
 };
 
 // 100,000 stones through the CSV import, then searches over them: every call returns at once
@@ -240,10 +242,133 @@ void TestRegisterClient::readOfAClosedRegisterFails()
     QSignalSpy failed(&client, &RegisterClient::failed);
     QSignalSpy counted(&client, &RegisterClient::counted);
     QSignalSpy rows(&client, &RegisterClient::rowsArrived);
+    QSignalSpy stones(&client, &RegisterClient::stonesArrived);
     client.count(StoneQuery(), 100);
     client.search(StoneQuery(), 0, 100);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 5000);
-    QVERIFY(counted.isEmpty() && rows.isEmpty());
+    const RegisterClient::Request many = client.getAll({QStringLiteral("2026-000001")});
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 3, 5000);
+    QVERIFY(counted.isEmpty() && rows.isEmpty() && stones.isEmpty());
+    QCOMPARE(failed.last().at(0).value<RegisterClient::Request>(), many);
+    QVERIFY(!failed.last().at(1).toString().isEmpty());
+}
+
+// What the Stones tool asks besides the list and the form: each answer comes back as a value to
+// the request that asked, and the change it made is announced.
+void TestRegisterClient::stonesPrefixAndAttachmentsAnswerAsValues()
+{
+    QTemporaryDir dir;
+    const QString location = dir.filePath(QStringLiteral("register.sqlite"));
+    RegisterClient client;
+    // Set before the register is opened: it holds for the one opened after.
+    client.setAttachmentLimit(1024);
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(location);
+    QVERIFY(opened.wait(10000));
+    QVERIFY(opened.first().at(0).toBool());
+
+    QSignalSpy prefix(&client, &RegisterClient::prefixAnswered);
+    QSignalSpy changed(&client, &RegisterClient::changed);
+    const RegisterClient::Request setting = client.setNumberPrefix(QStringLiteral("LAB/7"));
+    QVERIFY(prefix.wait(5000));
+    QCOMPARE(prefix.first().at(0).value<RegisterClient::Request>(), setting);
+    QVERIFY(prefix.first().at(1).value<RegisterResult>().ok());
+    QCOMPARE(prefix.first().at(2).toString(), QStringLiteral("LAB/7"));
+    QVERIFY(changed.size() == 1 || changed.wait(1000));
+
+    QSignalSpy added(&client, &RegisterClient::stoneAdded);
+    for (int i = 0; i < 3; ++i)
+        client.add(plainStone(i), QStringLiteral("Åsa"));
+    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 3, 5000);
+    QStringList numbers;
+    for (const QList<QVariant>& answer : std::as_const(added))
+        numbers << answer.at(1).value<Stone>().number;
+    QCOMPARE(numbers.first(), QStringLiteral("LAB/7-000001"));
+
+    // In the order asked, a number no longer there left out.
+    QSignalSpy stones(&client, &RegisterClient::stonesArrived);
+    const RegisterClient::Request reading =
+        client.getAll({numbers.at(2), QStringLiteral("LAB/7-000099"), numbers.at(0)});
+    QVERIFY(stones.wait(5000));
+    QCOMPARE(stones.first().at(0).value<RegisterClient::Request>(), reading);
+    const QList<Stone> read = stones.first().at(1).value<QList<Stone>>();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).number, numbers.at(2));
+    QCOMPARE(read.at(1).number, numbers.at(0));
+    QCOMPARE(read.at(1).colour, plainStone(0).colour);
+
+    // One file kept, one over the limit refused with the register's reason; the kept one's copy
+    // is where the register says.
+    const QString small = dir.filePath(QStringLiteral("small.pdf"));
+    const QString large = dir.filePath(QStringLiteral("large.tif"));
+    for (const auto& [path, size] : {std::pair{small, 100}, std::pair{large, 4096}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    QSignalSpy attached(&client, &RegisterClient::attachedFiles);
+    changed.clear();
+    client.attach(numbers.at(1), {large, small}, QStringLiteral("Åsa"));
+    QVERIFY(attached.wait(5000));
+    const AttachAnswer answer = attached.first().at(1).value<AttachAnswer>();
+    QCOMPARE(answer.kept.size(), 1);
+    QCOMPARE(answer.kept.first().originalName, QStringLiteral("small.pdf"));
+    QCOMPARE(answer.refused.size(), 1);
+    QCOMPARE(answer.refused.first().path, large);
+    QVERIFY2(answer.refused.first().why.message.contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(answer.refused.first().why.message));
+    QVERIFY(changed.size() == 1 || changed.wait(1000));
+
+    QSignalSpy detached(&client, &RegisterClient::detached);
+    client.detach(numbers.at(1), answer.kept.first().storedName, QStringLiteral("Åsa"));
+    QVERIFY(detached.wait(5000));
+    QVERIFY(detached.first().at(1).value<RegisterResult>().ok());
+    const auto direct = RegisterFactory::open(location);
+    QVERIFY(direct.stones->get(numbers.at(1))->attachments.isEmpty());
+}
+
+// A change the register refuses is an answer with its typed problem, not a silence: a prefix
+// that cannot be one, an attachment the stone does not have, a stone that is not there.
+void TestRegisterClient::refusedChangesCarryTheRegistersProblem()
+{
+    QTemporaryDir dir;
+    RegisterClient client;
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(dir.filePath(QStringLiteral("register.sqlite")));
+    QVERIFY(opened.wait(10000));
+    QSignalSpy prefix(&client, &RegisterClient::prefixAnswered);
+    client.numberPrefix();
+    QVERIFY(prefix.wait(5000));
+    QVERIFY(prefix.first().at(1).value<RegisterResult>().ok());
+    const QString held = prefix.first().at(2).toString();
+    QVERIFY(!held.isEmpty());
+    client.setNumberPrefix(QStringLiteral("lab 7"));
+    QVERIFY(prefix.wait(5000));
+    QCOMPARE(prefix.last().at(1).value<RegisterResult>().problem, RegisterProblem::Refused);
+    QCOMPARE(prefix.last().at(2).toString(), held);
+
+    QSignalSpy added(&client, &RegisterClient::stoneAdded);
+    client.add(plainStone(1), QStringLiteral("Bo"));
+    QVERIFY(added.wait(5000));
+    const QString number = added.first().at(1).value<Stone>().number;
+    QSignalSpy detached(&client, &RegisterClient::detached);
+    client.detach(number, QStringLiteral("0123abcd.pdf"), QStringLiteral("Bo"));
+    QVERIFY(detached.wait(5000));
+    const RegisterResult result = detached.first().at(1).value<RegisterResult>();
+    QVERIFY(!result.ok());
+    QVERIFY(!result.message.isEmpty());
+
+    const QString file = dir.filePath(QStringLiteral("photo.png"));
+    QFile photo(file);
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    photo.write("png");
+    photo.close();
+    QSignalSpy attached(&client, &RegisterClient::attachedFiles);
+    client.attach(QStringLiteral("1999-000001"), {file}, QStringLiteral("Bo"));
+    QVERIFY(attached.wait(5000));
+    const AttachAnswer answer = attached.first().at(1).value<AttachAnswer>();
+    QVERIFY(answer.kept.isEmpty());
+    QCOMPARE(answer.refused.size(), 1);
+    QCOMPARE(answer.refused.first().why.problem, RegisterProblem::NotFound);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterClient)

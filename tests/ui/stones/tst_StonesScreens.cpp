@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 
+#include "core/app/EnglishPlurals.h"
 #include "core/register/RegisterArchive.h"
 #include "core/register/RegisterFactory.h"
 #include "core/register/StoneFields.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -65,6 +67,7 @@ class tst_StonesScreens : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void editRefusesAReadingThatCannotBe_data();
     void editRefusesAReadingThatCannotBe();
     void editIsKeptWithItsHistory();
+    void speciesNatureIsShownBesideTheSpecies_data();
+    void speciesNatureIsShownBesideTheSpecies();
     void pricesHaveTheirCurrencysDecimals_data();
     void pricesHaveTheirCurrencysDecimals();
     void aSaveMeetingAnotherEditOffersBothValues_data();
@@ -84,6 +89,7 @@ private Q_SLOTS:
     void selectedStonesGoToTheReport();
     void toolRecordEntersTheRegister();
     void attachmentThatDisappearsShowsAsMissing();
+    void attachAndDetachTellTheRegistersReason();
     void exportSelectedAndImportNamesTakenNumbers();
     void archiveIsWrittenAndRefusedIntoAFullRegister();
     void switchingStonesAsksAboutUnsavedEdits_data();
@@ -105,13 +111,25 @@ private:
                 qint64 weightMct, ShapeType shape, Treatment treatment);
     QStringList listedSpecies();
     void openStones();
+    // The register's worker loses its register (opened again on a location it refuses): every
+    // call the screens make from now on fails with the register's reason.
+    void breakTheWorkersRegister();
+    // A stone added as the tools add it, through the register's worker.
+    QString addThroughWorker(const QString& species);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<HomeScreen> m_home;
     StonesDetail* m_detail = nullptr;
     QString m_ruby, m_sapphire, m_spinel;
+    // The application's English plurals ("1 attachment").
+    EnglishPlurals m_plurals;
 };
+
+void tst_StonesScreens::initTestCase()
+{
+    QVERIFY(QCoreApplication::installTranslator(&m_plurals));
+}
 
 void tst_StonesScreens::init()
 {
@@ -186,6 +204,27 @@ void tst_StonesScreens::openStones()
     settle();
     m_detail = m_home->stonesDetail();
     QCOMPARE(m_home->currentDetail(), m_detail);
+}
+
+void tst_StonesScreens::breakTheWorkersRegister()
+{
+    RegisterClient& client = m_context->registerClient();
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(QStringLiteral("postgresql://lab/stones"));
+    QVERIFY(opened.wait(10000));
+    QVERIFY(!opened.first().at(0).toBool());
+}
+
+QString tst_StonesScreens::addThroughWorker(const QString& species)
+{
+    Stone stone;
+    stone.species = species;
+    RegisterClient& client = m_context->registerClient();
+    QSignalSpy added(&client, &RegisterClient::stoneAdded);
+    client.add(stone, QStringLiteral("bench 2"));
+    if (!added.wait(10000))
+        return QString();
+    return added.first().at(1).value<Stone>().number;
 }
 
 QStringList tst_StonesScreens::listedSpecies()
@@ -592,6 +631,39 @@ void tst_StonesScreens::undoTakesBackTheLastSave()
     QCOMPARE(m_context->stones().get(m_ruby)->colour, QStringLiteral("purplish red"));
 }
 
+void tst_StonesScreens::speciesNatureIsShownBesideTheSpecies_data()
+{
+    QTest::addColumn<int>("nature"); // -1: none known
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none known") << -1 << QString();
+    QTest::newRow("synthetic") << int(SpeciesNature::Synthetic) << "Synthetic";
+    QTest::newRow("imitation") << int(SpeciesNature::Imitation) << "Imitation";
+}
+
+void tst_StonesScreens::speciesNatureIsShownBesideTheSpecies()
+{
+    QFETCH(int, nature);
+    QFETCH(QString, shown);
+    Stone stone;
+    stone.species = QStringLiteral("Spinel");
+    if (nature >= 0) {
+        stone.speciesId = QStringLiteral("40");
+        stone.speciesNature = SpeciesNature(nature);
+    }
+    QVERIFY(m_context->stones().add(stone, QStringLiteral("bench 1")));
+    openStones();
+    open(stone.number);
+    QLabel* label = m_detail->form->lblSpeciesNature;
+    QCOMPARE(label->isVisible(), nature >= 0);
+    QCOMPARE(label->text(), shown);
+    // Shown, not edited: a save of another field keeps it.
+    m_detail->form->setFieldText(StoneField::Colour, QStringLiteral("pink"));
+    QTest::mouseClick(m_detail->form->btnSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(m_context->stones().get(stone.number)->speciesNature, stone.speciesNature);
+    QCOMPARE(label->text(), shown);
+}
+
 void tst_StonesScreens::selectedStonesGoToTheReport()
 {
     openStones();
@@ -614,7 +686,13 @@ void tst_StonesScreens::selectedStonesGoToTheReport()
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     alerts.clear();
-    QTest::mouseClick(m_home->stonesSideMenu()->btnAddToReport, Qt::LeftButton);
+    // Read by the register's worker: the button waits for the stones, the window does not.
+    QPushButton* add = m_home->stonesSideMenu()->btnAddToReport;
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(!add->isEnabled());
+    QCOMPARE(report->recordList().size(), before);
+    settle();
+    QVERIFY(add->isEnabled());
     QCOMPARE(report->recordList().size(), before + 2);
     QStringList numbers, names;
     for (const RecordPtr& record : report->recordList().mid(before)) {
@@ -629,6 +707,19 @@ void tst_StonesScreens::selectedStonesGoToTheReport()
     QCOMPARE(report->recordList().last()->shape(), std::optional<QString>("Oval"));
     // Nothing new entered the register: the stones were already in it.
     QCOMPARE(m_context->stones().count(StoneQuery{}), 3);
+
+    // A read that fails says why and adds nothing; the button can be used again.
+    breakTheWorkersRegister();
+    alerts.clear();
+    QTest::mouseClick(add, Qt::LeftButton);
+    settle();
+    QVERIFY(add->isEnabled());
+    QCOMPARE(report->recordList().size(), before + 2);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.startsWith(
+                 QStringLiteral("The selected stones could not be read: ")) &&
+                 alerts.last().message.contains(QStringLiteral("not open")),
+             qPrintable(alerts.last().message));
 }
 
 void tst_StonesScreens::toolRecordEntersTheRegister()
@@ -684,9 +775,15 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     StoneAttachmentsView* view = m_detail->attachments;
     view->chooseFiles = [photo] { return QStringList{photo}; };
     AlertRecorder alerts;
+    QCOMPARE(view->lblCount->text(), QStringLiteral("0 attachments"));
     QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    // Copied by the register's worker: the buttons wait meanwhile.
+    QVERIFY(!view->btnAdd->isEnabled());
+    settle();
+    QVERIFY(view->btnAdd->isEnabled());
     QVERIFY2(alerts.count() == 0, qPrintable(alerts.last().message));
     QCOMPARE(view->list->count(), 1);
+    QCOMPARE(view->lblCount->text(), QStringLiteral("1 attachment"));
     QCOMPARE(view->list->item(0)->text(), QStringLiteral("sapphire front.png"));
     QVERIFY(!view->list->item(0)->icon().isNull());
 
@@ -712,6 +809,7 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     // A file that cannot be read is named, and the stone keeps what it had.
     view->chooseFiles = [this] { return QStringList{m_dir->filePath(QStringLiteral("gone.jpg"))}; };
     QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    settle();
     QCOMPARE(alerts.count(), 1);
     QVERIFY(alerts.last().message.contains(QStringLiteral("gone.jpg")));
     QCOMPARE(m_context->stones().get(m_sapphire)->attachments.size(), 1);
@@ -726,10 +824,13 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
         return agree;
     };
     QTest::mouseClick(view->btnRemove, Qt::LeftButton);
+    settle();
     QCOMPARE(asked, QStringList{QStringLiteral("sapphire front.png")});
     QCOMPARE(m_context->stones().get(m_sapphire)->attachments.size(), 1);
     agree = true;
     QTest::mouseClick(view->btnRemove, Qt::LeftButton);
+    QVERIFY(!view->btnRemove->isEnabled() && !view->btnAdd->isEnabled());
+    settle();
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(view->list->count(), 0);
     QVERIFY(!view->btnRemove->isEnabled());
@@ -738,6 +839,46 @@ void tst_StonesScreens::attachmentThatDisappearsShowsAsMissing()
     QTableWidget* history = m_detail->historyTable;
     QCOMPARE(history->item(0, 3)->text(), QStringLiteral("sapphire front.png"));
     QCOMPARE(history->item(0, 4)->text(), QString());
+}
+
+// Attach and detach that the register cannot do: each says which file and the register's reason,
+// the stone shows what it had, and the buttons can be used again.
+void tst_StonesScreens::attachAndDetachTellTheRegistersReason()
+{
+    openStones();
+    open(m_ruby);
+    const QString photo = m_dir->filePath(QStringLiteral("ruby.png"));
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(photo));
+    StoneAttachmentsView* view = m_detail->attachments;
+    view->chooseFiles = [photo] { return QStringList{photo}; };
+    view->confirmRemove = [](const QString&) { return true; };
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    settle();
+    QCOMPARE(view->list->count(), 1);
+
+    breakTheWorkersRegister();
+    AlertRecorder alerts;
+    view->list->setCurrentRow(0);
+    QTest::mouseClick(view->btnRemove, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.startsWith(
+                 QStringLiteral("ruby.png could not be taken off the stone: ")) &&
+                 alerts.last().message.contains(QStringLiteral("not open")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(view->list->count(), 1);
+    QVERIFY(view->btnRemove->isEnabled() && view->btnAdd->isEnabled());
+
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.count(), 2);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("ruby.png (")) &&
+                 alerts.last().message.contains(QStringLiteral("not open")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(view->list->count(), 1);
+    QCOMPARE(m_context->stones().get(m_ruby)->attachments.size(), 1);
 }
 
 void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits_data()
@@ -821,17 +962,39 @@ void tst_StonesScreens::numberPrefixIsSetBesideTheList()
     AlertRecorder alerts;
     type(m_detail->txtfPrefix, QStringLiteral("LAB/B2"));
     QTest::mouseClick(m_detail->btnSetPrefix, Qt::LeftButton);
-    QCOMPARE(m_context->stones().numberPrefix(), QStringLiteral("LAB/B2"));
-    QCOMPARE(add("Topaz", "blue", "", 500, ShapeType::Round, Treatment::NoneIndicated),
-             QStringLiteral("LAB/B2-000001"));
+    // Set by the register's worker: the field and its button wait meanwhile.
+    QVERIFY(!m_detail->txtfPrefix->isEnabled() && !m_detail->btnSetPrefix->isEnabled());
+    settle();
+    QVERIFY(m_detail->txtfPrefix->isEnabled() && m_detail->btnSetPrefix->isEnabled());
+    // The tools add through the same worker: their next stone has the new prefix at once.
+    QCOMPARE(addThroughWorker(QStringLiteral("Topaz")), QStringLiteral("LAB/B2-000001"));
 
     const int before = alerts.count();
     type(m_detail->txtfPrefix, QStringLiteral("lab b2"));
     QTest::keyClick(m_detail->txtfPrefix, Qt::Key_Return);
+    settle();
     QCOMPARE(alerts.count(), before + 1);
     QCOMPARE(alerts.last().style, AlertStyle::Warning);
-    QCOMPARE(m_context->stones().numberPrefix(), QStringLiteral("LAB/B2"));
+    QVERIFY2(alerts.last().message.startsWith(QStringLiteral("A number prefix is 1 to 16")),
+             qPrintable(alerts.last().message));
     QCOMPARE(m_detail->txtfPrefix->text(), QStringLiteral("LAB/B2"));
+    QCOMPARE(addThroughWorker(QStringLiteral("Topaz")), QStringLiteral("LAB/B2-000002"));
+
+    // A register that cannot be written to says so with its reason; the field shows the prefix
+    // last known.
+    breakTheWorkersRegister();
+    type(m_detail->txtfPrefix, QStringLiteral("LAB3"));
+    QTest::keyClick(m_detail->txtfPrefix, Qt::Key_Return);
+    settle();
+    // (The list, read again, says it cannot be read as well.)
+    const QList<AlertRecorder::Entry>& told = alerts.alerts();
+    QVERIFY(std::any_of(told.cbegin() + before + 1, told.cend(), [](const auto& alert) {
+        return alert.message.startsWith(
+                   QStringLiteral("The number prefix could not be read or set: ")) &&
+               alert.message.contains(QStringLiteral("not open"));
+    }));
+    QCOMPARE(m_detail->txtfPrefix->text(), QStringLiteral("LAB/B2"));
+    QVERIFY(m_detail->txtfPrefix->isEnabled());
 }
 
 void tst_StonesScreens::numberAndTimeColumnsShowTheirText()
@@ -989,8 +1152,25 @@ void tst_StonesScreens::attachmentLimitIsASetting()
     QVERIFY(!m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
     QVERIFY2(m_context->stones().lastError().contains(QStringLiteral("the most a stone keeps")),
              qPrintable(m_context->stones().lastError()));
+    // The register's worker holds to it too: the Attachments tab names the reason.
+    openStones();
+    open(m_spinel);
+    StoneAttachmentsView* view = m_detail->attachments;
+    view->chooseFiles = [photo] { return QStringList{photo}; };
+    AlertRecorder alerts;
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY2(alerts.last().message.contains(QStringLiteral("scan.tif (")) &&
+                 alerts.last().message.contains(QStringLiteral("the most a stone keeps")),
+             qPrintable(alerts.last().message));
+    QCOMPARE(view->list->count(), 0);
     answer(2);
     QVERIFY(m_context->stones().attach(m_ruby, photo, QStringLiteral("ana")));
+    QTest::mouseClick(view->btnAdd, Qt::LeftButton);
+    settle();
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(view->list->count(), 1);
 }
 
 QTEST_MAIN(tst_StonesScreens)
