@@ -229,17 +229,34 @@ QString tst_StonesScreens::addThroughWorker(const QString& species)
 
 QStringList tst_StonesScreens::listedSpecies()
 {
-    settle();
-    QStringList species;
-    const QAbstractItemModel* model = m_detail->stonesTable->model();
-    // Rows not painted yet are asked for here.
-    for (int row = 0; row < model->rowCount(); ++row)
-        model->index(row, 0).data();
-    settle();
-    for (int row = 0; row < model->rowCount(); ++row)
-        species << model->index(row, int(StoneColumn::Species)).data().toString();
-    species.sort();
-    return species;
+    // The register's watch may refresh the list at any moment (a change it noticed, made on
+    // another connection): the rows are read once the count and every page are in, in one go.
+    const auto* model = qobject_cast<const StoneListModel*>(m_detail->stonesTable->model());
+    if (!model) {
+        qWarning("the Stones list is not a StoneListModel");
+        return {};
+    }
+    for (int round = 0; round < 50; ++round) {
+        settle();
+        if (model->isCounting())
+            continue;
+        QStringList species;
+        bool whole = true;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            // A row whose page has not arrived is asked for here.
+            if (!model->rowAt(row)) {
+                whole = false;
+                continue;
+            }
+            species << model->index(row, int(StoneColumn::Species)).data().toString();
+        }
+        if (whole) {
+            species.sort();
+            return species;
+        }
+    }
+    qWarning("the Stones list did not fill");
+    return {};
 }
 
 void tst_StonesScreens::searchFindsStonesByAnyText_data()
