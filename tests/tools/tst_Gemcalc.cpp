@@ -469,7 +469,7 @@ void tst_Gemcalc::sgClosestStones()
     for (const QString& line : lines) {
         if (line.startsWith(QStringLiteral("closest: ")))
             closest << line;
-        else // the spec's lines come first
+        else // the estimate's own lines come first
             QVERIFY2(closest.isEmpty(), qPrintable(line));
     }
     QCOMPARE(closest.size(), 10);
