@@ -71,14 +71,11 @@ ReportScreen::ReportScreen(RecordListModel& records, DimensionValues& dimensions
     buildLayout();
     installDefaultSeams();
 
-    // Loading: the mirrored dimensions, starting from what the weight tool holds (the screen may
-    // be built after the user measured there), and the events.
+    // Loading: the mirrored dimensions (what the weight tool holds: the screen may be built after
+    // the user measured there), and the events.
     auto* fields = new DimensionFields(dimensions, txtfLength, txtfWidth, txtfDepth, this);
     connect(fields, &DimensionFields::readingDimensionSelected, this,
             &ReportScreen::readingDimensionSelected);
-    txtfLength->setText(dimensions.length());
-    txtfWidth->setText(dimensions.width());
-    txtfDepth->setText(dimensions.depth());
     connect(&events, &AppEvents::recordAdded, this, &ReportScreen::appendRecord);
 
     // The heading belongs to the report (the record book keeps it with the records).

@@ -27,6 +27,10 @@ DimensionFields::DimensionFields(DimensionValues& values, FocusAwareTextField* l
                                  QObject* parent)
     : QObject(parent), m_values(values), m_fields{length, width, depth}
 {
+    // The fields start from the values: a screen built late shows what was measured before.
+    setTextIfChanged(length, values.length());
+    setTextIfChanged(width, values.width());
+    setTextIfChanged(depth, values.depth());
     connect(&values, &DimensionValues::lengthChanged, length,
             [length](const QString& text) { setTextIfChanged(length, text); });
     connect(&values, &DimensionValues::widthChanged, width,

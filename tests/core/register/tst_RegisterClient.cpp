@@ -48,6 +48,14 @@ QString writeCsv(const QTemporaryDir& dir, int stones)
     return file.fileName();
 }
 
+// Opens the client's register and waits for the worker's answer: whether it opened.
+bool opens(RegisterClient& client, const QString& location)
+{
+    QSignalSpy opened(&client, &RegisterClient::opened);
+    client.open(location);
+    return opened.wait(10000) && opened.first().at(0).toBool();
+}
+
 } // namespace
 
 class TestRegisterClient : public QObject
@@ -75,10 +83,7 @@ void TestRegisterClient::largeImportAndSearchLeaveTheLoopTurning()
     const QString csv = writeCsv(dir, stones);
     QVERIFY(!csv.isEmpty());
     RegisterClient client;
-    QSignalSpy opened(&client, &RegisterClient::opened);
-    client.open(dir.filePath(QStringLiteral("register.sqlite")));
-    QVERIFY(opened.wait(10000));
-    QVERIFY(opened.first().at(0).toBool());
+    QVERIFY(opens(client, dir.filePath(QStringLiteral("register.sqlite"))));
 
     QSignalSpy imported(&client, &RegisterClient::imported);
     QSignalSpy progress(&client, &RegisterClient::progress);
@@ -160,9 +165,7 @@ void TestRegisterClient::cancelledExportLeavesNoFile()
 {
     QTemporaryDir dir;
     RegisterClient client;
-    QSignalSpy opened(&client, &RegisterClient::opened);
-    client.open(dir.filePath(QStringLiteral("register.sqlite")));
-    QVERIFY(opened.wait(10000));
+    QVERIFY(opens(client, dir.filePath(QStringLiteral("register.sqlite"))));
     {
         auto direct = RegisterFactory::open(dir.filePath(QStringLiteral("register.sqlite")));
         QList<Stone> stones;
@@ -201,12 +204,8 @@ void TestRegisterClient::changeByAnotherConnectionIsAnnounced()
     const QString location = dir.filePath(QStringLiteral("register.sqlite"));
     RegisterClient first;
     RegisterClient second;
-    for (RegisterClient* client : {&first, &second}) {
-        QSignalSpy opened(client, &RegisterClient::opened);
-        client->open(location);
-        QVERIFY(opened.wait(10000));
-        QVERIFY(opened.first().at(0).toBool());
-    }
+    for (RegisterClient* client : {&first, &second})
+        QVERIFY(opens(*client, location));
     QSignalSpy firstChanged(&first, &RegisterClient::changed);
     QSignalSpy secondChanged(&second, &RegisterClient::changed);
     // Quiet while nothing changes.
@@ -261,10 +260,7 @@ void TestRegisterClient::stonesPrefixAndAttachmentsAnswerAsValues()
     RegisterClient client;
     // Set before the register is opened: it holds for the one opened after.
     client.setAttachmentLimit(1024);
-    QSignalSpy opened(&client, &RegisterClient::opened);
-    client.open(location);
-    QVERIFY(opened.wait(10000));
-    QVERIFY(opened.first().at(0).toBool());
+    QVERIFY(opens(client, location));
 
     QSignalSpy prefix(&client, &RegisterClient::prefixAnswered);
     QSignalSpy changed(&client, &RegisterClient::changed);
@@ -332,9 +328,7 @@ void TestRegisterClient::refusedChangesCarryTheRegistersProblem()
 {
     QTemporaryDir dir;
     RegisterClient client;
-    QSignalSpy opened(&client, &RegisterClient::opened);
-    client.open(dir.filePath(QStringLiteral("register.sqlite")));
-    QVERIFY(opened.wait(10000));
+    QVERIFY(opens(client, dir.filePath(QStringLiteral("register.sqlite"))));
     QSignalSpy prefix(&client, &RegisterClient::prefixAnswered);
     client.numberPrefix();
     QVERIFY(prefix.wait(5000));
