@@ -942,9 +942,11 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
     QVERIFY(asked.isEmpty());
     // A stone added by a tool counts the list again; the shown stone stays selected.
     m_detail->refresh();
-    settle();
-    QCOMPARE(m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(),
-             m_ruby);
+    // The row is selected again when its page comes back, which the register's watch may delay
+    // by a refresh of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(), m_ruby,
+        10000);
 
     type(qobject_cast<QLineEdit*>(m_detail->form->editor(StoneField::Colour)),
          QStringLiteral("deep red"));
@@ -954,8 +956,9 @@ void tst_StonesScreens::switchingStonesAsksAboutUnsavedEdits()
     QCOMPARE(m_context->stones().get(m_ruby)->colour, keptColour);
     const QString shown = moves ? m_sapphire : m_ruby;
     QCOMPARE(m_detail->shownStone().number, shown);
-    QCOMPARE(m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(),
-             shown);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_detail->stonesTable->currentIndex().data(StoneListModel::numberRole).toString(), shown,
+        10000);
     const QModelIndexList selected = m_detail->stonesTable->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().data(StoneListModel::numberRole).toString(), shown);
